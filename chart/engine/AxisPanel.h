@@ -247,6 +247,9 @@ public:
     bool ZOrderShareWhileDrawing(int zOrder, TZOrderShare& share) const;
     int ThreadCount = 0;
     bool View3DTurned = false;
+    // The rectangle the titles and the legend leave the chart and its axes, set by each drawing:
+    // a zoomed 3D chart reaches past it, and what a tool draws across the cube stops at it.
+    TRect ChartRoom;
     std::vector<TColor> CustomPalette;
     bool SeriesEventsLocked = false;
     int SeriesDepthWidth = 0;

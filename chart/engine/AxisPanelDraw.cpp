@@ -52,6 +52,7 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
     for (int i = 0; i < seriesList_->Count(); ++i)
         if (TCustomChartSeries* series = seriesList_->GetSeries(i); series->Active()) series->PrepareAxes();
     const TRect room = ChartRect;
+    ChartRoom = room;
     CalcAxisSizes();
     if (!fullRotation) FitTurnedCube(room);
     for (int i = 0; i < seriesList_->Count(); ++i)

@@ -51,6 +51,51 @@ TChartAxis* DefaultAxis(TCustomAxisPanel* chart, TChartAxis* usual, TChartAxis* 
 
 int AxisLineWidth(const TChartAxis& axis) { return axis.Axis()->Visible() ? axis.Axis()->Width() : 0; }
 
+// Cuts the segment a-b to r; false when nothing of it lies inside.
+bool ClipSegment(TPoint& a, TPoint& b, const TRect& r)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(a.X - r.Left), static_cast<double>(r.Right - a.X),
+                         static_cast<double>(a.Y - r.Top), static_cast<double>(r.Bottom - a.Y)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const TPoint from = a;
+    a = {from.X + static_cast<int>(std::lround(t0 * dx)), from.Y + static_cast<int>(std::lround(t0 * dy))};
+    b = {from.X + static_cast<int>(std::lround(t1 * dx)), from.Y + static_cast<int>(std::lround(t1 * dy))};
+    return true;
+}
+
+// A cursor line at depth z, projected: a zoomed 3D chart reaches past the room its titles and
+// legend leave it, and the line stops there instead of running through them.
+void CursorLine3D(TCustomAxisPanel& chart, TCanvas3D& canvas, int x0, int y0, int x1, int y1, int z)
+{
+    TPoint a, b;
+    canvas.Project(x0, y0, z, a);
+    canvas.Project(x1, y1, z, b);
+    const TRect& room = chart.ChartRoom;
+    const auto inside = [&room](const TPoint& p) {
+        return p.X >= room.Left && p.X <= room.Right && p.Y >= room.Top && p.Y <= room.Bottom;
+    };
+    if (room.IsEmpty() || canvas.SupportsFullRotation() || (inside(a) && inside(b))) {
+        if (y0 == y1) canvas.HorizLine3D(x0, x1, y0, z);
+        else canvas.VertLine3D(x0, y0, y1, z);
+        return;
+    }
+    if (!ClipSegment(a, b, room)) return;
+    canvas.MoveTo(a.X, a.Y);
+    canvas.LineTo(b.X, b.Y);
+}
+
 }  // namespace
 
 TChartAxis* ToolHorizAxis(const TDuvCustomToolSeries& tool)
@@ -470,11 +515,11 @@ void TCursorTool::DrawCursor()
         const TRect n = NarrowedBounds();
         if (style_ == cssScope && scopeStyle_ != scsEmpty) DrawScope(canvas, is3D, z);
         if (style_ != cssVertical && b.Top <= y_ && y_ <= b.Bottom) {
-            if (is3D) canvas.HorizLine3D(n.Left, n.Right, y_, z);
+            if (is3D) CursorLine3D(*chart, canvas, n.Left, y_, n.Right, y_, z);
             else canvas.HorizLine(n.Left, n.Right, y_);
         }
         if (style_ != cssHorizontal && b.Left <= x_ && x_ <= b.Right) {
-            if (is3D) canvas.VertLine3D(x_, n.Top, n.Bottom, z);
+            if (is3D) CursorLine3D(*chart, canvas, x_, n.Top, x_, n.Bottom, z);
             else canvas.VertLine(x_, n.Top, n.Bottom);
         }
     } else if (scopeStyle_ != scsEmpty) {

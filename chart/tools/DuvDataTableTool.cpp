@@ -426,6 +426,20 @@ void TDataTableTool::DrawTable()
         if (horizontal == a.OtherSide()) return inverted_ ? i - 1 : i + 1;
         return i;
     };
+    if (projected) {
+        // A zoomed cube carries its axis' labels past the panel: the table keeps its place
+        // whole inside the panel and the cube is what the panel cuts.
+        const TRect panel = chart->GetPanelRect();
+        const int ends[] = {boundary(-1), boundary(seriesCount), boundary(inverted_ ? seriesCount : -1),
+                            boundary(inverted_ ? -1 : seriesCount) + (a.OtherSide() ? -1 : 1)};
+        const int low = *std::min_element(std::begin(ends), std::end(ends));
+        const int high = *std::max_element(std::begin(ends), std::end(ends));
+        const int lowLimit = horizontal ? panel.Top : panel.Left, highLimit = horizontal ? panel.Bottom : panel.Right;
+        int shift = high > highLimit ? highLimit - high : 0;
+        if (low + shift < lowLimit) shift = lowLimit - low;
+        origin += shift;
+        (horizontal ? top_ : left_) = origin;
+    }
     const int fontHeight = FontHeightOf(*font_);
 
     // Separators across the rows.

@@ -130,13 +130,14 @@ struct TReach {
 }  // namespace
 
 // The layout, not only a clip, keeps the turned chart in its panel: the walls' corners, the axis
-// labels and the table's texts and lines all stand inside the panel's border.
+// labels and the table's texts and lines all stand inside the panel's border; zoomed in, the table
+// stays whole in the panel and the cursor's line under the title.
 TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInsideThePanel)
 {
     demostest::StartDemoModules();
     const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
+    int cursorsDrawn = 0;
     for (const TView& view : kViews) {
-        if (view.Zoom != 100) continue;
         for (const TClassInfo* cls : classes) {
             SCOPED_TRACE(cls->Name() + ", " + view.Name);
             TTurnedTableChart turned(*cls, view, std::make_unique<TRecordingCanvas>());
@@ -146,12 +147,18 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
             turned.chart->DrawToCanvas(nullptr, turned.chart->GetPanelRect());
             // Only what the axes and the table draw: a series may draw past the cube by its own
             // choice, which the clip takes care of.
-            TReach reach;
+            // Zoomed in, the cube is enlarged on purpose and cut at the panel; the table keeps
+            // its place whole inside the panel and the cursor its line under the title.
+            const bool zoomed = view.Zoom != 100;
+            TReach reach, cursor;
             int depth = 0;
+            bool tableDone = false;
             for (const TRecordedCall& call : canvas.Calls) {
                 if (call.Name == "PushTransform") {
-                    const bool ours = call.Args == "\"DataTable\"" || call.Args == "\"Axes\"";
+                    const bool table = call.Args == "\"DataTable\"";
+                    const bool ours = table || (!zoomed && call.Args == "\"Axes\"");
                     if (depth > 0 || ours) ++depth;
+                    tableDone = tableDone || table;
                     continue;
                 }
                 if (call.Name == "PopTransform") {
@@ -159,15 +166,26 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
                     continue;
                 }
                 int x = 0, y = 0;
-                if (depth == 0 || std::sscanf(call.Args.c_str(), "%d,%d", &x, &y) != 2) continue;
+                if (std::sscanf(call.Args.c_str(), "%d,%d", &x, &y) != 2) continue;
+                // The tools draw in their list's order: after the table, the cursor.
+                if (depth == 0 && tableDone && (call.Name == "MoveTo" || call.Name == "LineTo"))
+                    cursor.Take(x, y, call.Name + "(" + call.Args + ")");
+                if (depth == 0) continue;
                 if (call.Name == "TextOut" || call.Name == "MoveTo" || call.Name == "LineTo")
                     reach.Take(x, y, call.Name + "(" + call.Args + ")");
             }
             const TRect panel = turned.chart->GetPanelRect();
+            const TRect title = turned.chart->Title()->GetBounds();
+            cursorsDrawn += cursor.Call.empty() ? 0 : 1;
+            EXPECT_TRUE(cursor.Call.empty() || (cursor.Box.Top >= title.Bottom && cursor.Box.Bottom <= panel.Bottom &&
+                                                     cursor.Box.Left >= panel.Left && cursor.Box.Right <= panel.Right))
+                << "cursor reached " << cursor.Box.Left << "," << cursor.Box.Top << " - " << cursor.Box.Right << ","
+                << cursor.Box.Bottom << " (title ends at " << title.Bottom << ") last grown by " << cursor.Call;
             EXPECT_TRUE(reach.Box.Left >= panel.Left && reach.Box.Top >= panel.Top && reach.Box.Right <= panel.Right &&
                         reach.Box.Bottom <= panel.Bottom)
                 << "reached " << reach.Box.Left << "," << reach.Box.Top << " - " << reach.Box.Right << ","
                 << reach.Box.Bottom << " last grown by " << reach.Call;
+            if (zoomed) continue;
             const TRect& cr = turned.chart->ChartRect;
             for (const int x : {cr.Left, cr.Right})
                 for (const int y : {cr.Top, cr.Bottom})
@@ -180,4 +198,5 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
                     }
         }
     }
+    EXPECT_GT(cursorsDrawn, 40);
 }
