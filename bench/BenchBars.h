@@ -2,8 +2,11 @@
 // The price bars of the financial benchmarks: a fixed-seed random walk at x = i, each open the
 // previous close, high and low beyond both by a random amount.
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <vector>
+
+#include <QImage>
 
 namespace benchbars {
 
@@ -29,6 +32,19 @@ inline TBars RandomWalkBars(int count)
         previous = b.Close[i];
     }
     return b;
+}
+
+// Pixels of one of the bar colours or of the bars' black outline (thin bars are outline alone).
+inline long BarPixels(const QImage& image, std::initializer_list<QRgb> fills)
+{
+    long count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (const QRgb p = rgb.pixel(x, y) | 0xFF000000u;
+                p == qRgb(0, 0, 0) || std::find(fills.begin(), fills.end(), p) != fills.end())
+                ++count;
+    return count;
 }
 
 }  // namespace benchbars

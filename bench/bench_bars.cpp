@@ -14,6 +14,7 @@
 #include <qcustomplot.h>
 
 #include "BenchStart.h"
+#include "BenchBars.h"
 #include "BenchShapes.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -29,18 +30,6 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Pixels of any bar colour or of the bars' black outline in the picture.
-long BarPixels(const QImage& image)
-{
-    long count = 0;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            if (const QRgb p = rgb.pixel(x, y) | 0xFF000000u;
-                p == qRgb(0, 0, 0) || std::find(std::begin(Fills), std::end(Fills), p) != std::end(Fills))
-                ++count;
-    return count;
-}
 
 TColor ChartColor(QRgb rgb) { return static_cast<TColor>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16); }
 }  // namespace
@@ -127,7 +116,8 @@ int main(int argc, char** argv)
                     peerMin, peerMax);
         return 1;
     }
-    const long ourPixels = BarPixels(*ourPicture), peerPixels = BarPixels(peerPicture.toImage());
+    const long ourPixels = benchbars::BarPixels(*ourPicture, {Fills[0], Fills[1], Fills[2]}),
+               peerPixels = benchbars::BarPixels(peerPicture.toImage(), {Fills[0], Fills[1], Fills[2]});
     if (ourPixels == 0 || peerPixels == 0) {
         std::printf("no bars painted: ours %ld pixels, peer %ld pixels\n", ourPixels, peerPixels);
         return 1;

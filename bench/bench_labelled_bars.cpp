@@ -18,6 +18,7 @@
 #include <qcustomplot.h>
 
 #include "BenchStart.h"
+#include "BenchBars.h"
 #include "BenchShapes.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -33,16 +34,6 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Pixels of the bar colour or of the bars' black outline: thin bars are outline alone.
-long BarPixels(const QImage& image)
-{
-    long count = 0;
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x)
-            if (const QRgb p = rgb.pixel(x, y) | 0xFF000000u; p == Fill || p == qRgb(0, 0, 0)) ++count;
-    return count;
-}
 
 TColor ChartColor(QRgb rgb) { return static_cast<TColor>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16); }
 struct TTimes {
@@ -120,7 +111,8 @@ std::optional<TTimes> Measure(int bars)
                     range.upper);
         return std::nullopt;
     }
-    const long ourPixels = BarPixels(*ourPicture), peerPixels = BarPixels(peerPicture.toImage());
+    const long ourPixels = benchbars::BarPixels(*ourPicture, {Fill}),
+               peerPixels = benchbars::BarPixels(peerPicture.toImage(), {Fill});
     if (ourPixels == 0 || peerPixels == 0) {
         std::printf("no bars painted: ours %ld pixels, peer %ld pixels\n", ourPixels, peerPixels);
         return std::nullopt;
