@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <algorithm>
 #include <bit>
+#include <cassert>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <cmath>
@@ -911,7 +913,12 @@ std::unique_ptr<TDuvCanvas> TDuvCanvas3D::CreateImageCanvas(QImage& image)
 void TDuvCanvas3D::ApplyClip()
 {
     if (!ReferenceCanvas()) return;
+    clipRects_.clear();
     if (!clip_) return Device().setClipping(false);
+    if (clip_->rectCount() > 1) {
+        for (const QRect& r : *clip_) clipRects_.push_back({r.left(), r.top(), r.right(), r.bottom()});
+        assert(TSpanFill::Banded(clipRects_.data(), static_cast<int>(clipRects_.size())));
+    }
     // Regions are in device pixels: a transform pushed meanwhile must not move them.
     QPainter& d = Device();
     if (d.transform().isIdentity()) {
@@ -1105,10 +1112,12 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
         if (d.pen().style() != Qt::NoPen && !StrokedBySpans(target, points.data(), count)) {
             if (!noFill) d.setBrush(Qt::NoBrush);
             d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
+            ++painterPolygons_;
             if (!noFill) d.setBrush(deviceBrush_);
         }
     } else {
         d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
+        ++painterPolygons_;
     }
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();
@@ -1134,18 +1143,134 @@ bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
         if (qAlpha(band.Pixel) != 255) return false;
     // The pixels a clip to the polygon would let through, as ClipToPolygon makes that clip: any
     // clip in force, however many rectangles it holds, narrowed to the polygon.
-    const QRegion polygon = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
-    const QRegion region = (clip_ ? polygon.intersected(*clip_) : polygon).intersected(image->rect());
     TSpanFill::TTarget target;
-    Target(*image, image->rect(), target);
-    for (const TBand& band : bands_)
-        for (const QRect& part : region) {
-            const QRect piece = part & band.Box;
-            for (int y = piece.top(); y <= piece.bottom(); ++y)
-                std::fill_n(target.Bits + y * target.Stride + piece.left(), piece.width(), band.Pixel);
+    Target(*image, clip_ ? image->rect() & clip_->boundingRect() : image->rect(), target);
+    if (!clipRects_.empty()) {
+        target.Rects = clipRects_.data();
+        target.RectCount = static_cast<int>(clipRects_.size());
+    }
+    QRegion unkept;
+    const std::vector<QRect>* shape = ShapeRegion(points);
+    QPoint origin(points[0].X, points[0].Y);
+    if (!shape) {
+        unkept = PolygonClipRegion(QPolygon(QList<QPoint>(AsQPoints(points), AsQPoints(points) + count)));
+        bandParts_.assign(unkept.begin(), unkept.end());
+        shape = &bandParts_;
+        origin = {};
+    }
+    TSpanFill::TBandCursor cursor;
+    if (!BandsAcross(direction == gdLeftRight || direction == gdRightLeft, target)) {
+        for (const TBand& band : bands_)
+            for (const QRect& part : *shape) {
+                const QRect piece = part.translated(origin) & band.Box;
+                const QRgb pixel = band.Pixel;
+                for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                    std::uint32_t* row = target.Bits + y * target.Stride;
+                    TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1,
+                                        [row, pixel](int from, int to) { std::fill(row + from, row + to, pixel); });
+                }
+            }
+    } else if (direction == gdLeftRight || direction == gdRightLeft) {
+        const std::uint32_t* colors = bandColors_.data() - target.Left;
+        for (const QRect& part : *shape) {
+            const QRect piece = part.translated(origin);
+            for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                std::uint32_t* row = target.Bits + y * target.Stride;
+                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1, [row, colors](int from, int to) {
+                    for (int x = from; x < to; ++x)
+                        if (colors[x]) row[x] = colors[x];
+                });
+            }
         }
+    } else {
+        for (const QRect& part : *shape) {
+            const QRect piece = part.translated(origin);
+            for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                if (y < target.Top || y > target.Bottom) continue;
+                const std::uint32_t pixel = bandColors_[static_cast<std::size_t>(y - target.Top)];
+                if (!pixel) continue;
+                std::uint32_t* row = target.Bits + y * target.Stride;
+                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1,
+                                    [row, pixel](int from, int to) { std::fill(row + from, row + to, pixel); });
+            }
+        }
+    }
     Device().setBrush(Qt::NoBrush);
     return true;
+}
+
+bool TDuvCanvas3D::BandsAcross(bool columns, TSpanFill::TTarget& target)
+{
+    if (bands_.empty()) {
+        target.Right = target.Left - 1;
+        target.Bottom = target.Top - 1;
+        bandColors_.clear();
+        return true;
+    }
+    const QRect& first = bands_.front().Box;
+    int from = INT_MAX, to = INT_MIN;
+    for (const TBand& band : bands_) {
+        const QRect& b = band.Box;
+        if (columns ? b.top() != first.top() || b.bottom() != first.bottom()
+                    : b.left() != first.left() || b.right() != first.right())
+            return false;
+        from = std::min(from, columns ? b.left() : b.top());
+        to = std::max(to, columns ? b.right() : b.bottom());
+    }
+    // The pixels no band reaches are left alone: bands pass round the clip by the target's bounds.
+    const QRect area = columns ? QRect(QPoint(from, first.top()), QPoint(to, first.bottom()))
+                               : QRect(QPoint(first.left(), from), QPoint(first.right(), to));
+    const QRect kept = QRect(QPoint(target.Left, target.Top), QPoint(target.Right, target.Bottom)) & area;
+    if (kept.isEmpty()) {
+        target.Right = target.Left - 1;
+        target.Bottom = target.Top - 1;
+        bandColors_.clear();
+        return true;
+    }
+    target.Left = kept.left(), target.Top = kept.top(), target.Right = kept.right(), target.Bottom = kept.bottom();
+    const int start = columns ? kept.left() : kept.top(), end = columns ? kept.right() : kept.bottom();
+    // Zero is no band's (each band's pixel is opaque): a later band covers an earlier.
+    bandColors_.assign(static_cast<std::size_t>(end - start + 1), 0);
+    for (const TBand& band : bands_) {
+        const int a = std::max(start, columns ? band.Box.left() : band.Box.top());
+        const int b = std::min(end, columns ? band.Box.right() : band.Box.bottom());
+        for (int i = a; i <= b; ++i) bandColors_[static_cast<std::size_t>(i - start)] = band.Pixel;
+    }
+    return true;
+}
+
+std::size_t TDuvCanvas3D::TShapeHash::operator()(const TShapeKey& key) const
+{
+    std::size_t h = static_cast<std::size_t>(key.Count);
+    for (int i = 0; i < key.Count; ++i) {
+        const TPoint& p = key.Offsets[static_cast<std::size_t>(i)];
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<std::uint32_t>(p.X) * 2654435761u ^ static_cast<std::uint32_t>(p.Y));
+    }
+    return h;
+}
+
+const std::vector<QRect>* TDuvCanvas3D::ShapeRegion(const TPointArray& points)
+{
+    const int count = static_cast<int>(points.size());
+    if (count > kShapePoints) return nullptr;
+    // Beyond the box PolygonClipRegion cuts to, a moved polygon is cut elsewhere.
+    constexpr int reach = 16384;
+    TShapeKey key;
+    key.Count = count;
+    const TPoint origin = points[0];
+    for (int i = 0; i < count; ++i) {
+        const TPoint& p = points[static_cast<std::size_t>(i)];
+        if (std::abs(p.X) > reach || std::abs(p.Y) > reach) return nullptr;
+        key.Offsets[static_cast<std::size_t>(i)] = {p.X - origin.X, p.Y - origin.Y};
+    }
+    if (const auto found = shapeRegions_.find(key); found != shapeRegions_.end()) return &found->second;
+    // Shapes of a picture's figures are few; a bound keeps a canvas drawing many kinds small.
+    constexpr std::size_t kKeptShapes = 4096;
+    if (shapeRegions_.size() >= kKeptShapes) shapeRegions_.clear();
+    QPolygon shape;
+    for (int i = 0; i < count; ++i) shape << QPoint(key.Offsets[static_cast<std::size_t>(i)].X, key.Offsets[static_cast<std::size_t>(i)].Y);
+    const QRegion region = PolygonClipRegion(shape);
+    return &shapeRegions_.emplace(key, std::vector<QRect>(region.begin(), region.end())).first->second;
 }
 
 QImage* TDuvCanvas3D::PlainImage()
@@ -1181,12 +1306,12 @@ bool TDuvCanvas3D::SpanTarget(TSpanFill::TTarget& target)
     QImage* image = PlainImage();
     if (!image) return false;
     QRect area = image->rect();
-    if (Device().hasClipping()) {
-        // Only a rectangle clips spans exactly.
-        if (clip_->rectCount() != 1) return false;
-        area &= clip_->boundingRect();
-    }
+    if (Device().hasClipping()) area &= clip_->boundingRect();
     Target(*image, area, target);
+    if (!clipRects_.empty()) {
+        target.Rects = clipRects_.data();
+        target.RectCount = static_cast<int>(clipRects_.size());
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/graphics/Canvas3D.h"
@@ -245,6 +246,9 @@ public:
     const std::vector<QRegion>& ClipHistory() const { return clipHistory_; }
     // The clip in force, none when drawing is not clipped.
     const std::optional<QRegion>& CurrentClip() const { return clip_; }
+    // Polygons whose fill or outline went through the painter since the canvas was made: the
+    // rest were written straight into the picture.
+    long long PainterPolygons() const { return painterPolygons_; }
 
     enum { RGN_AND = 1, RGN_XOR = 3, RGN_DIFF = 4 };
 
@@ -288,7 +292,8 @@ private:
     bool FillSpecial(const TRect& bounds, const Clip& clip, bool pictureToo);
     void RestoreDeviceBrush();
     // The image the painter draws on, when spans written into it set the pixels the painter sets
-    // (aliased, plain, untransformed, unclipped or clipped to a rectangle); false otherwise.
+    // (aliased, plain, untransformed, unclipped or clipped by the canvas's own clip); false
+    // otherwise.
     bool SpanTarget(TSpanFill::TTarget& target);
     // Fills an opaque solid polygon into the image itself; false when the painter must fill it.
     bool FilledBySpans(const TSpanFill::TTarget& target, const TPoint* points, int count);
@@ -355,7 +360,10 @@ private:
     QFont deviceFont_;
     int compositionMode_ = 0;
     std::optional<QRegion> clip_;
+    // The rectangles of a clip of more than one, as spans are cut to them.
+    std::vector<TClipRect> clipRects_;
     std::vector<QRegion> clipHistory_;
+    long long painterPolygons_ = 0;
     struct TTransformEntry {
         std::optional<QTransform> Saved;
         bool Clipped = false;
@@ -371,6 +379,26 @@ private:
     };
     std::vector<TBand> bands_;
     std::vector<TBand>* bandSink_ = nullptr;
+    // The rectangles of a polygon's clip region, from the region of the same shape made before
+    // when there is one: a region moved by whole pixels is the moved polygon's, and the sides of
+    // bars of one height are one shape. Null when the polygon has too many points to be kept.
+    const std::vector<QRect>* ShapeRegion(const TPointArray& points);
+    static constexpr int kShapePoints = 8;
+    struct TShapeKey {
+        std::array<TPoint, kShapePoints> Offsets{};
+        int Count = 0;
+        bool operator==(const TShapeKey&) const = default;
+    };
+    struct TShapeHash {
+        std::size_t operator()(const TShapeKey& key) const;
+    };
+    std::unordered_map<TShapeKey, std::vector<QRect>, TShapeHash> shapeRegions_;
+    std::vector<QRect> bandParts_;
+    // When every band spans the same rows (columns true: bands side by side) or columns, bands_
+    // as one pixel a column (or row) in bandColors_, the target's bounds narrowed to the bands;
+    // false otherwise.
+    bool BandsAcross(bool columns, TSpanFill::TTarget& target);
+    std::vector<std::uint32_t> bandColors_;
     bool reaching_ = false;
     std::array<QRect, kReachRects> reach_;
     int reachCount_ = 0;

@@ -1,5 +1,6 @@
 #include "chart/graphics/SpanStroke.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -22,8 +23,14 @@ int Step(int along, int length)
 
 void TSpanStroke::Put(int x, int y) const
 {
-    const TTarget& t = *target_;
+    const TTarget& t = target_;
     if (x < t.Left || x > t.Right || y < t.Top || y > t.Bottom) return;
+    if (t.Rects) {
+        band_.MoveTo(t, y);
+        int k = band_.First;
+        while (k < band_.End && t.Rects[k].Right < x) ++k;
+        if (k == band_.End || t.Rects[k].Left > x) return;
+    }
     t.Bits[static_cast<long long>(y) * t.Stride + x] = pixel_;
 }
 
@@ -111,8 +118,18 @@ bool TSpanStroke::Outline(const TTarget& target, const TPoint* points, int count
         // An edge beyond a side would be cut by the painter with its own rounding.
         if (p.X < target.Left - 1 || p.X > target.Right + 1 || p.Y < target.Top - 1 || p.Y > target.Bottom + 1) return false;
     }
-    target_ = &target;
+    target_ = target;
     pixel_ = pixel;
+    band_ = {};
+    if (target.Rects) {
+        // A pixel lies at most one step off the figure's points.
+        TClipRect box{points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (int i = 1; i < count; ++i) {
+            box.Left = std::min(box.Left, points[i].X), box.Right = std::max(box.Right, points[i].X);
+            box.Top = std::min(box.Top, points[i].Y), box.Bottom = std::max(box.Bottom, points[i].Y);
+        }
+        target_ = TSpanFill::Narrowed(target, {box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1});
+    }
     TLast last{INT_MIN, INT_MIN, 0, false};
     const TPoint& first = points[0];
     const TPoint& end = points[count - 1];

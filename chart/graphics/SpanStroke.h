@@ -7,8 +7,8 @@
 // the same closed polygon with an opaque, solid, cosmetic pen of one pixel, aliased and
 // untransformed: each edge is stepped along its longer axis in the painter's 26.6 and 16.16
 // fixed point, and the pixel where two edges meet is written once, added or moved as the
-// painter's joins do; pixels outside the clip are left out one by one, as the painter leaves
-// them. Where that cannot be promised (fewer than two points, a point more than one pixel
+// painter's joins do; pixels outside the clip (its bounds, and its rectangles when it has them)
+// are left out one by one, as the painter leaves them. Where that cannot be promised (fewer than two points, a point more than one pixel
 // outside the clip, where the painter would cut an edge with its own rounding) nothing is drawn
 // and the call answers false: the caller draws through the painter instead.
 #include <cstdint>
@@ -36,6 +36,8 @@ private:
     void Edge(TLast& last, int x1, int y1, int x2, int y2, bool draw) const;
     void Put(int x, int y) const;
 
-    const TTarget* target_ = nullptr;
+    // The clip of the figure being drawn: the target's, or the one rectangle of it the figure lies in.
+    TTarget target_;
+    mutable TSpanFill::TBandCursor band_;
     std::uint32_t pixel_ = 0;
 };

@@ -958,3 +958,96 @@ TEST(DuvCanvas3D, BandedGradientPolygonsPaintWhatThePainterClippedToThemPaints)
                                                        << (middle != clNone) << ", clipped " << clipped << ", pen " << pen;
                     }
 }
+
+// A canvas clipped to a region of many rectangles (a 3D chart's series area is its cube's
+// outline) writes polygons straight into an RGB32 picture where the pen and brush let it, and
+// sets the pixels the painter sets under the same clip: an RGB888 picture, which only the
+// painter draws on, is the judge. Figures inside the clip's bounds go to the painter only for a
+// pen the canvas does not draw itself.
+TEST(DuvCanvas3D, PolygonsInAClipOfManyRectanglesSetThePainterPixelsWithoutThePainter)
+{
+    constexpr int w = 128, h = 112;
+    struct ClipCase {
+        const char* name;
+        std::function<void(TDuvCanvas3D&)> clip;
+    };
+    const ClipCase clips[] = {
+        {"a 3D chart's series area",
+         [](TDuvCanvas3D& c) { c.ClipToPolygon({{120, 100}, {112, 108}, {8, 108}, {8, 10}, {16, 2}, {120, 2}}, 6, false); }},
+        {"an ellipse", [](TDuvCanvas3D& c) { c.ClipToEllipse({4, 4, 124, 106}, false); }},
+        {"a frame round a hole",
+         [](TDuvCanvas3D& c) {
+             c.ClipToRect({2, 2, 126, 108});
+             c.ClipToPolygon({{40, 30}, {90, 30}, {90, 80}, {40, 80}}, 4, true);
+         }},
+    };
+    struct PenCase {
+        const char* name;
+        std::function<void(TDuvCanvas3D&)> set;
+        bool direct;
+    };
+    const PenCase pens[] = {
+        {"a one-pixel pen and a solid brush", [](TDuvCanvas3D&) {}, true},
+        {"a clear pen", [](TDuvCanvas3D& c) { c.Pen().SetStyle(psClear); }, true},
+        {"a clear brush", [](TDuvCanvas3D& c) { c.Brush().SetStyle(bsClear); }, true},
+        {"a dashed pen", [](TDuvCanvas3D& c) { c.Pen().SetStyle(psDash); }, false},
+        {"a pen two pixels wide", [](TDuvCanvas3D& c) { c.Pen().SetWidth(2); }, false},
+        {"a pen three pixels wide", [](TDuvCanvas3D& c) { c.Pen().SetWidth(3); }, false},
+    };
+    // Random figures, upright rectangles and bars thinner than a pixel, and their 3D sides, all
+    // within the clip's bounds.
+    auto shapes = [](const QRect& bounds, unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> x(bounds.left(), bounds.right()), y(bounds.top(), bounds.bottom()),
+            corners(3, 9), thin(0, 2), depth(1, 8);
+        std::vector<TPointArray> result;
+        for (int k = 0; k < 240; ++k) {
+            const int l = x(random), t = y(random), b = y(random), r = std::min(l + thin(random), bounds.right());
+            const int d = std::min(depth(random), bounds.right() - r);
+            switch (k % 4) {
+            case 0: {
+                TPointArray points(static_cast<std::size_t>(corners(random)));
+                for (TPoint& p : points) p = {x(random), y(random)};
+                result.push_back(points);
+                break;
+            }
+            case 1: result.push_back({{l, t}, {x(random), t}, {x(random), b}, {l, b}}); break;
+            case 2: result.push_back({{l, t}, {r, t}, {r, b}, {l, b}}); break;
+            default: result.push_back({{r, t}, {r + d, t - d / 2}, {r + d, b - d / 2}, {r, b}}); break;
+            }
+        }
+        return result;
+    };
+    for (const ClipCase& c : clips)
+        for (const PenCase& pen : pens) {
+            long long painted[2] = {0, 0};
+            QImage pictures[2];
+            const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_RGB888};
+            for (int i = 0; i < 2; ++i) {
+                pictures[i] = QImage(w, h, formats[i]);
+                pictures[i].fill(Qt::white);
+                QPainter painter(&pictures[i]);
+                TDuvCanvas3D canvas;
+                canvas.SetBufferedDisplay(false);
+                canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, w, h});
+                canvas.Pen().SetColor(clBlack);
+                pen.set(canvas);
+                c.clip(canvas);
+                ASSERT_TRUE(canvas.CurrentClip() && canvas.CurrentClip()->rectCount() > 1) << c.name;
+                const QRect bounds = canvas.CurrentClip()->boundingRect() & QRect(0, 0, w, h);
+                int k = 0;
+                for (const TPointArray& points : shapes(bounds, 173)) {
+                    canvas.Brush().SetColor(static_cast<TColor>(0x102030 * (++k % 7 + 1)));
+                    canvas.Polygon(points);
+                }
+                painted[i] = canvas.PainterPolygons();
+            }
+            EXPECT_TRUE(pictures[0].convertToFormat(QImage::Format_RGB32) == pictures[1].convertToFormat(QImage::Format_RGB32))
+                << c.name << ", " << pen.name;
+            EXPECT_EQ(painted[1], 240) << "the judge is the painter's: " << c.name << ", " << pen.name;
+            if (pen.direct)
+                EXPECT_EQ(painted[0], 0) << c.name << ", " << pen.name;
+            else
+                EXPECT_EQ(painted[0], 240) << c.name << ", " << pen.name;
+        }
+}

@@ -16,13 +16,15 @@ constexpr int W = 64, H = 48;
 constexpr QRgb Paper = 0xFFFFFFFF, Ink = 0xFF3366CC;
 
 // One polygon drawn twice on white: by the aliased painter (its pen and brush set by Paint) and by
-// our own drawing (Ours); the clip is the painter's clip rectangle and our bounds.
+// our own drawing (Ours); the clip is the painter's clip region and our bounds with, when the
+// region has more than one, its rectangles.
 struct TTwoPictures {
     QImage Painted{W, H, QImage::Format_RGB32}, Ours{W, H, QImage::Format_RGB32};
     bool Drew = false;
+    std::vector<TClipRect> Rects;
 
     template <class Paint, class OwnDraw>
-    void Draw(const std::vector<TPoint>& points, const QRect& clip, const Paint& paint, const OwnDraw& ours)
+    void Draw(const std::vector<TPoint>& points, const QRegion& clip, const Paint& paint, const OwnDraw& ours)
     {
         Painted.fill(Paper);
         Ours.fill(Paper);
@@ -30,7 +32,7 @@ struct TTwoPictures {
             QPainter p(&Painted);
             p.setRenderHint(QPainter::Antialiasing, false);
             paint(p);
-            if (clip != QRect(0, 0, W, H)) p.setClipRect(clip);
+            if (clip != QRegion(0, 0, W, H)) p.setClipRegion(clip);
             std::vector<QPoint> q;
             for (const TPoint& t : points) q.emplace_back(t.X, t.Y);
             p.drawPolygon(q.data(), static_cast<int>(q.size()), Qt::OddEvenFill);
@@ -38,10 +40,16 @@ struct TTwoPictures {
         TSpanFill::TTarget target;
         target.Bits = reinterpret_cast<std::uint32_t*>(Ours.bits());
         target.Stride = Ours.bytesPerLine() / 4;
-        target.Left = clip.left();
-        target.Top = clip.top();
-        target.Right = clip.right();
-        target.Bottom = clip.bottom();
+        const QRect bounds = clip.boundingRect() & QRect(0, 0, W, H);
+        target.Left = bounds.left();
+        target.Top = bounds.top();
+        target.Right = bounds.right();
+        target.Bottom = bounds.bottom();
+        Rects.clear();
+        if (clip.rectCount() > 1)
+            for (const QRect& r : clip) Rects.push_back({r.left(), r.top(), r.right(), r.bottom()});
+        target.Rects = Rects.empty() ? nullptr : Rects.data();
+        target.RectCount = static_cast<int>(Rects.size());
         Drew = ours(target, points.data(), static_cast<int>(points.size()));
     }
     // The first pixel that differs, or empty.
@@ -58,7 +66,7 @@ struct TTwoPictures {
 // No pen, a solid brush, even-odd.
 struct TTwoFills : TTwoPictures {
     TSpanFill Fill;
-    void Draw(const std::vector<TPoint>& points, const QRect& clip)
+    void Draw(const std::vector<TPoint>& points, const QRegion& clip)
     {
         TTwoPictures::Draw(
             points, clip,
@@ -73,7 +81,7 @@ struct TTwoFills : TTwoPictures {
 // A cosmetic one-pixel solid pen, no brush.
 struct TTwoOutlines : TTwoPictures {
     TSpanStroke Stroke;
-    void Draw(const std::vector<TPoint>& points, const QRect& clip)
+    void Draw(const std::vector<TPoint>& points, const QRegion& clip)
     {
         TTwoPictures::Draw(
             points, clip,
@@ -186,7 +194,7 @@ std::vector<std::vector<TPoint>> StrokeOutlines(int count, unsigned seed)
 // Draws every outline both ways within the clip; fails at the first that differs. Answers how many
 // were ours to draw (the rest were left to the painter).
 template <class Two>
-int DrawnAlike(const char* name, const QRect& clip, const std::vector<std::vector<TPoint>>& outlines)
+int DrawnAlike(const char* name, const QRegion& clip, const std::vector<std::vector<TPoint>>& outlines)
 {
     Two two;
     int drawn = 0;
@@ -213,7 +221,7 @@ void ExpectAlike(const char* name, const std::vector<TPoint>& points)
 
 // One case we must leave to the painter, untouched.
 template <class Two>
-void ExpectLeftToThePainter(const char* name, const std::vector<TPoint>& points, const QRect& clip)
+void ExpectLeftToThePainter(const char* name, const std::vector<TPoint>& points, const QRegion& clip)
 {
     Two two;
     two.Draw(points, clip);
@@ -221,6 +229,29 @@ void ExpectLeftToThePainter(const char* name, const std::vector<TPoint>& points,
     QImage paper(W, H, QImage::Format_RGB32);
     paper.fill(Paper);
     EXPECT_EQ(two.Ours, paper) << name;
+}
+
+// Clips of many rectangles, as a canvas's region holds them.
+struct TRegionCase {
+    const char* name;
+    QRegion clip;
+};
+
+std::vector<TRegionCase> Regions()
+{
+    QRegion checkerboard, columns;
+    for (int y = 0; y < H; y += 6)
+        for (int x = (y / 6) % 2 * 6; x < W; x += 12) checkerboard += QRegion(x, y, 6, 6);
+    for (int x = 1; x < W; x += 3) columns += QRegion(x, 4, 1 + x % 2, H - 8);
+    return {
+        // A 3D chart's series clip: its cube's outline, slanted at the top right and bottom left.
+        {"a cube's outline", QRegion(QPolygon({{60, 40}, {52, 47}, {2, 47}, {2, 9}, {10, 2}, {60, 2}}), Qt::OddEvenFill)},
+        {"two rectangles apart", QRegion(2, 3, 20, 40) + QRegion(30, 10, 25, 30)},
+        {"a frame round a hole", QRegion(0, 0, W, H) - QRegion(16, 12, 30, 22)},
+        {"an ellipse", QRegion(4, 4, 56, 40, QRegion::Ellipse)},
+        {"a checkerboard", checkerboard},
+        {"columns one and two pixels wide", columns},
+    };
 }
 
 }  // namespace
@@ -346,4 +377,22 @@ TEST(SpanStroke, LeavesToThePainterWhatItCannotPromise)
         {"beyond the fixed-point range", {{0, -20000}, {20, 20}, {0, 40}}, QRect(-30000, -30000, 60000, 60000)},
     };
     for (const Case& c : cases) ExpectLeftToThePainter<TTwoOutlines>(c.name, c.points, c.clip);
+}
+
+
+TEST(SpanFill, FillsThePixelsThePainterFillsInAClipOfManyRectangles)
+{
+    unsigned seed = 11;
+    for (const TRegionCase& c : Regions()) {
+        ASSERT_GT(c.clip.rectCount(), 1) << c.name;
+        // Only figures running past the region's left or right bounds are the painter's.
+        EXPECT_GT(DrawnAlike<TTwoFills>(c.name, c.clip, Outlines(4000, seed++)), 1000) << c.name;
+    }
+}
+
+TEST(SpanStroke, OutlinesThePixelsThePainterOutlinesInAClipOfManyRectangles)
+{
+    unsigned seed = 11;
+    for (const TRegionCase& c : Regions())
+        EXPECT_GT(DrawnAlike<TTwoOutlines>(c.name, c.clip, StrokeOutlines(10000, seed++)), 1000) << c.name;
 }

@@ -23,6 +23,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/SeriesBar.h"
 #include "support_SeriesTest.h"
@@ -1113,4 +1114,33 @@ TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
 #if !QB_TEST_ASAN
     EXPECT_LT(shaded, 1.6 * plain);
 #endif
+}
+
+// A 3D chart clips its series to its cube's outline, a region of many rectangles; the bars'
+// faces and outlines are still written into the picture by the canvas itself, not handed to the
+// painter one by one (a frequency graph of 200,000 values drew for seconds). That the pixels are
+// the painter's is the canvas's own test.
+TEST_F(SeriesBarTest, BarsOfA3DChartAreWrittenIntoThePictureUnderItsCubeClip)
+{
+    TChart chart;
+    chart.SetBounds(0, 0, 590, 560);
+    chart.Legend()->SetVisible(false);
+    auto* series = new TBarSeries(&chart);
+    series->SetParentChart(&chart);
+    series->Marks().SetVisible(false);
+    std::mt19937 random(173);
+    std::uniform_int_distribution<int> count(1, 40);
+    constexpr int bars = 5000;
+    for (int i = 0; i < bars; ++i) series->AddPointXY(i, count(random), std::to_string(1000000 + i * 7));
+    ASSERT_TRUE(chart.View3D());
+    const auto* canvas = dynamic_cast<const TDuvCanvas3D*>(&chart.Canvas());
+    ASSERT_TRUE(canvas);
+    for (const bool shaded : {false, true}) {
+        series->SetDark3D(shaded);
+        chart.Invalidate();
+        const long long before = canvas->PainterPolygons();
+        ASSERT_TRUE(chart.CreatePanelBitmap());
+        // The walls and the few bars past the clip's bounds; a bar has three faces.
+        EXPECT_LT(canvas->PainterPolygons() - before, bars / 100) << "shaded " << shaded;
+    }
 }
