@@ -855,6 +855,9 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
                 PlaceLabel(pass, pixel, value, text, series, index, nullptr);
                 continue;
             }
+            // Within the previous label's extent no text fits, however short: 200,000 labels
+            // on a few hundred pixels need not be measured.
+            if (hasPrevious && pixel > previousPos - previousHalf && pixel < previousPos + previousHalf) continue;
             int half = 0;
             auto fits = [&] {
                 const int e = extentOf(text);

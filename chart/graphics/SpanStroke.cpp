@@ -34,6 +34,21 @@ void TSpanStroke::Put(int x, int y) const
     t.Bits[static_cast<long long>(y) * t.Stride + x] = pixel_;
 }
 
+void TSpanStroke::Run(bool upright, int across, int from, int to) const
+{
+    const TTarget& t = target_;
+    if (upright) {
+        if (across < t.Left || across > t.Right) return;
+        std::uint32_t* bits = t.Bits + across;
+        for (int y = std::max(from, t.Top), last = std::min(to - 1, t.Bottom); y <= last; ++y) bits[y * t.Stride] = pixel_;
+        return;
+    }
+    if (across < t.Top || across > t.Bottom) return;
+    std::uint32_t* row = t.Bits + static_cast<long long>(across) * t.Stride;
+    const int a = std::max(from, t.Left), b = std::min(to - 1, t.Right);
+    if (a <= b) std::fill(row + a, row + b + 1, pixel_);
+}
+
 void TSpanStroke::Edge(TLast& last, int x1, int y1, int x2, int y2, bool draw) const
 {
     x1 *= 64, y1 *= 64, x2 *= 64, y2 *= 64;
@@ -98,6 +113,12 @@ void TSpanStroke::Edge(TLast& last, int x1, int y1, int x2, int y2, bool draw) c
             return;
         }
         // At least one pixel, as the painter's loop tests its end after the first.
+        if (!inc && !target_.Rects) {
+            // A level or upright edge: one run of pixels cut to the bounds at once.
+            Run(steep, v >> 16, us, std::max(ue, us + 1));
+            last = end;
+            return;
+        }
         do {
             if (steep)
                 Put(v >> 16, us);

@@ -35,6 +35,8 @@ private:
     // edge ends, as the painter does for the closing edge before the first.
     void Edge(TLast& last, int x1, int y1, int x2, int y2, bool draw) const;
     void Put(int x, int y) const;
+    // Puts the pixels from .. to - 1 along a row (or a column when upright) at across.
+    void Run(bool upright, int across, int from, int to) const;
 
     // The clip of the figure being drawn: the target's, or the one rectangle of it the figure lies in.
     TTarget target_;
