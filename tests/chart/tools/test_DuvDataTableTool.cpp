@@ -743,6 +743,7 @@ TEST(DataTableLines, NoLineOfTheTableCrossesAValue)
         const char* Name;
         int Points;  // 0: three rows of four bars
         bool Wide, Legend, Inverted, Vertical;
+        bool OtherSide = false;  // the axis on the chart's other side, the legend column too
     } cases[] = {
         {"four bars", 0, false, false, false, false},
         {"four bars with the legend", 0, false, true, false, false},
@@ -758,6 +759,8 @@ TEST(DataTableLines, NoLineOfTheTableCrossesAValue)
         {"a vertical table of 12 points", 12, true, false, false, true},
         {"a vertical table of 300 points with the legend", 300, true, true, false, true},
         {"a vertical table of 300 points, inverted axis", 300, false, false, true, true},
+        {"300 wide points over the top axis, the legend on the right", 300, true, true, false, false, true},
+        {"a vertical table of 12 points beside the right axis, the legend below", 12, true, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -781,7 +784,10 @@ TEST(DataTableLines, NoLineOfTheTableCrossesAValue)
         }
         if (c.Wide)
             for (TChartSeries* s : shown) s->SetValueFormat("#,##0.000");
-        (c.Vertical ? table.chart.LeftAxis() : table.chart.BottomAxis())->SetInverted(c.Inverted);
+        TChartAxis& axis = c.Vertical ? *table.chart.LeftAxis() : *table.chart.BottomAxis();
+        axis.SetInverted(c.Inverted);
+        axis.SetOtherSide(c.OtherSide);
+        table.tool->Legend().SetOtherSide(c.OtherSide);
         table.Draw();
         const TTableDrawing drawn = TableDrawing(table.Canvas(), !c.Vertical);
         EXPECT_GE(drawn.Values.size(), 2u);
