@@ -442,29 +442,29 @@ void TDataTableTool::DrawTable()
     }
     const int fontHeight = FontHeightOf(*font_);
 
-    // Separators across the rows.
-    // Flat, the columns start at the axis line and frame its labels; turned, the labels do not
-    // stand over the columns and the table starts below them.
-    const int fromRow = autoPosition_ && !projected ? origin : boundary(inverted_ ? seriesCount : -1);
-    int toRow = boundary(inverted_ ? -1 : seriesCount);
-    if (horizontal) toRow += a.OtherSide() ? -1 : 1;
-    const auto separatorPen = [&] { canvas.AssignPen(horizontal ? *columnPen_ : Pen()); };
-    const auto separator = [&](int x) {
-        if (horizontal)
-            canvas.VertLine(alongAt(x), fromRow, toRow);
-        else
-            canvas.HorizLine(fromRow, toRow, alongAt(x));
-    };
-    separatorPen();
-    canvas.AssignFont(*font_);
-    const std::vector<int> ticks = a.TickPositions;
-    for (std::size_t k = 0; k + 1 < ticks.size(); ++k) separator((ticks[k] + ticks[k + 1]) / 2);
+    // The table's room along the axis, on the screen: the axis as drawn (zoomed, projected),
+    // beyond its ends by half a value where the legend column stands off the axis anyway, and
+    // never past the panel, the legend column's width kept free inside it.
+    const TRect panel = chart->GetPanelRect();
+    const bool legendShown = legend_->Visible();
+    const int axisFrom = alongAt(a.PixelStart), axisTo = alongAt(a.PixelEnd);
+    const int panelLow = (horizontal ? panel.Left : panel.Top) + (legendShown && !legend_->OtherSide() ? w : 0);
+    const int panelHigh = (horizontal ? panel.Right : panel.Bottom) - (legendShown && legend_->OtherSide() ? w : 0);
+    const int axisLow = std::max(std::min(axisFrom, axisTo), panelLow);
+    const int axisHigh = std::max(axisLow, std::min(std::max(axisFrom, axisTo), panelHigh));
+    // How far a value reaches from its column's centre along the axis, with a pixel to spare.
+    const int half = (horizontal ? WidestValue(shown, a) : fontHeight) / 2 + 2;
+    const int roomLow = std::max(std::min(axisFrom, axisTo) - (legendShown ? half : 0), panelLow);
+    const int roomHigh = std::min(std::max(axisFrom, axisTo) + (legendShown ? half : 0), panelHigh);
 
-    // Cell texts.
+    // The columns: every step-th point from a multiple of step, so that they follow the labels
+    // and stay put while the axis scrolls, at the place the axis gives its position now. The
+    // step leaves each value its width even when the points stand closer.
+    columns_.clear();
+    int first = -1, last = -1;
     // Columns come from the series whose points stand along the table's axis, each at the
     // position it has on that axis.
     std::vector<std::pair<const TChartSeries*, const TChartValueList*>> columnSources;
-    int first = -1, last = -1;
     for (TCustomChartSeries* each : all) {
         auto* series = dynamic_cast<TChartSeries*>(each);
         const TChartValueList* categories = series ? CategoriesAlong(*series, &a) : nullptr;
@@ -474,74 +474,109 @@ void TDataTableTool::DrawTable()
         if (series->FirstVisibleIndex != -1) first = first == -1 ? series->FirstVisibleIndex : std::min(first, series->FirstVisibleIndex);
         last = std::max(last, series->LastVisibleIndex);
     }
-    int step = static_cast<int>(std::trunc(IncrementForLabelSize(&a, labelsThickness)));
-    if (step <= 0 || last / step < 2) step = 1;
-    if (first >= 0) {
-        for (int j = first; j <= last; j += step) {
+    // Points out of the axis' range get no column however the series count them visible.
+    const auto [showFrom, showTo] = first >= 0 ? ShowableRows(a) : std::pair<int, int>{-1, -1};
+    first = std::max(first, showFrom);
+    last = std::min(last, showTo);
+    if (first >= 0 && first <= last) {
+        // Columns stand at least a value's width apart, and no closer than labels of the
+        // band's size would; the step is what that asks of evenly spread points.
+        double spacing = 2 * half;
+        const double labelStep = std::trunc(IncrementForLabelSize(&a, labelsThickness));
+        const double range = std::abs(a.Maximum() - a.Minimum());
+        const int axisPixels = std::abs(axisTo - axisFrom);
+        if (labelStep >= 1 && range > 0) spacing = std::max(spacing, labelStep * axisPixels / range);
+        // A step that comes out whole must not round up by a rounding error.
+        double step = axisPixels > 0 ? std::ceil(static_cast<double>(last - first) * spacing / axisPixels - 1e-9) : 1;
+        const long long by = static_cast<long long>(std::clamp(step, 1.0, 1e9));
+        for (long long j = (first + by - 1) / by * by; j <= last; j += by) {
+            const int index = static_cast<int>(j);
             // The column stands under the first series that has a mark text there.
             const TChartValueList* position = nullptr;
             for (const auto& [series, categories] : columnSources) {
-                if (j >= series->FirstVisibleIndex && j <= series->LastVisibleIndex && !series->MarkTextOf(j).empty()) {
+                if (index >= series->FirstVisibleIndex && index <= series->LastVisibleIndex && !series->MarkTextOf(index).empty()) {
                     position = categories;
                     break;
                 }
             }
             if (!position) continue;
-            const double value = position->GetValueAt(j);
+            const double value = position->GetValueAt(index);
             if (value < a.Minimum() || value > a.Maximum()) continue;
-            const int p = a.ValueToPixel(value);
-            for (int s : shown) {
-                const auto& series = static_cast<const TChartSeries&>(*all.GetSeries(s));
-                if (j >= series.PointCount() || series.IsNullPoint(j)) continue;
-                const std::string text = FormattedValue(series, j);
-                if (horizontal)
-                    canvas.TextOut(alongAt(p), boundary(textRow(s)), text);
-                else
-                    canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, alongAt(p) - fontHeight / 2, text);
-            }
+            columns_.emplace_back(alongAt(a.ValueToPixel(value)), index);
+        }
+    }
+    // A column whose point lies in the room keeps it, clear of its neighbour; a value at the
+    // room's end moves inside it rather than run over the frame.
+    std::stable_sort(columns_.begin(), columns_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::size_t kept = 0;
+    for (auto column : columns_) {
+        if (column.first < roomLow || column.first > roomHigh || roomHigh - roomLow < 2 * half) continue;
+        column.first = std::clamp(column.first, roomLow + half, roomHigh - half);
+        if (kept > 0 && column.first - columns_[kept - 1].first < 2 * half) continue;
+        columns_[kept++] = column;
+    }
+    columns_.resize(kept);
+
+    // The frame: half a gap beyond the outer columns, on the axis, yet outside their values.
+    int low = axisLow, high = axisHigh;
+    if (kept >= 2) {
+        low = std::clamp(columns_[0].first - (columns_[1].first - columns_[0].first) / 2, axisLow, axisHigh);
+        high = std::clamp(columns_[kept - 1].first + (columns_[kept - 1].first - columns_[kept - 2].first) / 2, axisLow, axisHigh);
+    }
+    if (kept >= 1) {
+        low = std::min(low, columns_[0].first - half);
+        high = std::max(high, columns_[kept - 1].first + half);
+    }
+
+    // Flat, the columns frame the axis labels above them when each column stands at a label
+    // and each label at a column; otherwise a line through the labels would cross some, and
+    // the lines start at the table's first row, as they do turned.
+    bool atLabels = autoPosition_ && !projected;
+    if (atLabels) {
+        std::size_t labelsInFrame = 0;
+        for (const int tick : a.TickPositions) {
+            const int at = alongAt(tick);
+            if (at < low || at > high) continue;
+            ++labelsInFrame;
+            const auto near = std::lower_bound(columns_.begin(), columns_.end(), at - 1,
+                                               [](const auto& column, int x) { return column.first < x; });
+            if (near == columns_.end() || near->first > at + 1) atLabels = false;
+        }
+        atLabels = atLabels && labelsInFrame == kept;
+    }
+    const int fromRow = atLabels ? origin : boundary(inverted_ ? seriesCount : -1);
+    int toRow = boundary(inverted_ ? -1 : seriesCount);
+    if (horizontal) toRow += a.OtherSide() ? -1 : 1;
+    const auto separator = [&](int at) {
+        if (horizontal)
+            canvas.VertLine(at, fromRow, toRow);
+        else
+            canvas.HorizLine(fromRow, toRow, at);
+    };
+    canvas.AssignPen(horizontal ? *columnPen_ : Pen());
+    separator(low);
+    for (std::size_t k = 0; k + 1 < kept; ++k) separator((columns_[k].first + columns_[k + 1].first) / 2);
+    separator(high);
+
+    // Cell texts.
+    canvas.AssignFont(*font_);
+    for (const auto& [at, index] : columns_) {
+        for (int s : shown) {
+            const auto& series = static_cast<const TChartSeries&>(*all.GetSeries(s));
+            if (index >= series.PointCount() || series.IsNullPoint(index)) continue;
+            const std::string text = FormattedValue(series, index);
+            if (horizontal)
+                canvas.TextOut(at, boundary(textRow(s)), text);
+            else
+                canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, at - fontHeight / 2, text);
         }
     }
 
-    // The table's ends along the axis.
-    const int n = static_cast<int>(ticks.size());
-    int r, e;
-    if (n == 0) {
-        r = a.PixelStart;
-        e = a.PixelEnd;
-    } else {
-        if (n == 1) {
-            r = horizontal ? a.PixelStart : a.PixelEnd;
-            e = horizontal ? a.PixelEnd : a.PixelStart;
-        } else {
-            r = ticks[n - 1] - (ticks[n - 2] - ticks[n - 1]) / 2;
-            e = ticks[0] + (ticks[0] - ticks[1]) / 2;
-            // Both ends stay on the axis, whichever way its ticks run: a half gap beyond the
-            // outer labels of a sparse axis would carry the rows off the chart.
-            const int low = std::min(a.PixelStart, a.PixelEnd), high = std::max(a.PixelStart, a.PixelEnd);
-            r = std::clamp(r, low, high);
-            e = std::clamp(e, low, high);
-            // A value is centred on its place: at an outer tick it reaches half its width beyond
-            // it. Beside the legend column (which stands off the axis anyway) the ends leave it
-            // that room, or the names would run into it.
-            if (horizontal && legend_->Visible()) {
-                const int half = WidestValue(shown, a) / 2 + 2;
-                const bool rising = ticks[n - 1] >= ticks[0];
-                r = rising ? std::max(r, ticks[n - 1] + half) : std::min(r, ticks[n - 1] - half);
-                e = rising ? std::min(e, ticks[0] - half) : std::max(e, ticks[0] + half);
-            }
-        }
-        separatorPen();
-        separator(r);
-        separator(e);
-    }
-    r = alongAt(r);
-    e = alongAt(e);
-
+    // Along the axis the rows run from r to e: left to right beside a horizontal axis, bottom
+    // to top beside a vertical one.
+    int r = horizontal ? low : high, e = horizontal ? high : low;
     const int top = boundary(-1), bottom = boundary(seriesCount);
-    if (legend_->Visible()) {
-        const bool increasing = n >= 2 ? ticks[0] < ticks[1] : false;
-        const bool swap = n >= 2 ? (horizontal ? increasing : ticks[0] > ticks[1]) : a.Inverted();
-        if (swap) std::swap(r, e);
+    if (legendShown) {
         if (horizontal)
             r -= w;
         else

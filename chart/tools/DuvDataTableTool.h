@@ -163,6 +163,9 @@ private:
     TTitlesKey titlesKey_, titlesProbe_;
     int widestTitle_ = 0;
     bool titlesValid_ = false;
+    // The drawing's columns (centre along the axis, point index), kept for the next drawing
+    // to fill again.
+    std::vector<std::pair<int, int>> columns_;
 };
 
 void DuvDataTableToolInitialization();

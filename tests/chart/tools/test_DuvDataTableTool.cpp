@@ -647,3 +647,252 @@ TEST_F(DataTableTest, TheLegendsNamesDoNotRunIntoTheFirstValues)
                                                    << value.Left << "-" << value.Right << " row " << value.Top;
     }
 }
+
+namespace {
+
+// What the table drew: its value texts with the rectangles they fill (centred beside a
+// horizontal axis, left-aligned beside a vertical one) and its lines.
+struct TValueText {
+    std::string Text;
+    TRect Box;
+};
+struct TTableDrawing {
+    std::vector<TValueText> Values;
+    std::vector<TRect> Lines;
+    std::vector<TRect> Texts;  // every text, the legend's titles included
+};
+
+TTableDrawing TableDrawing(const TRecordingCanvas& canvas, bool horizontal)
+{
+    TTableDrawing drawing;
+    const TGroupBoxes boxes = DrawnInGroup(canvas, "DataTable");
+    drawing.Lines = boxes.Lines;
+    int depth = 0;
+    for (const TRecordedCall& call : canvas.Calls) {
+        if (call.Name == "PushTransform") {
+            if (depth > 0 || call.Args == "\"DataTable\"") ++depth;
+            continue;
+        }
+        if (call.Name == "PopTransform") {
+            if (depth > 0) --depth;
+            continue;
+        }
+        if (depth == 0 || call.Name != "TextOut") continue;
+        int x = 0, y = 0;
+        char quoted[256] = {};
+        if (std::sscanf(call.Args.c_str(), "%d,%d,\"%255[^\"]", &x, &y, quoted) != 3) continue;
+        const std::string text = quoted;
+        const int w = canvas.CharWidth * static_cast<int>(text.size());
+        // Values are numbers; the legend's titles are names.
+        const bool value = std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-';
+        const int left = value && horizontal ? x - w / 2 : x;
+        const TRect box{left, y, left + w, y + canvas.LineHeight};
+        drawing.Texts.push_back(box);
+        if (value) drawing.Values.push_back({text, box});
+    }
+    return drawing;
+}
+
+// A line crosses a text when it runs through the text's inside: its outermost pixels are the
+// space around the letters.
+bool Crosses(const TRect& line, const TRect& text)
+{
+    return std::max(line.Left, text.Left + 1) <= std::min(line.Right, text.Right - 2) &&
+           std::max(line.Top, text.Top + 1) <= std::min(line.Bottom, text.Bottom - 2);
+}
+
+std::string Describe(const TRect& r)
+{
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + "-" + std::to_string(r.Right) + "," + std::to_string(r.Bottom);
+}
+
+// A fresh chart with a data table on the recording canvas, for the tables of cases.
+struct TTableChart {
+    TChart chart;
+    TDataTableTool* tool = new TDataTableTool(&chart);
+    TTableChart()
+    {
+        toolstest::PlainChart(chart, 600, 400);
+        tool->SetParentChart(&chart);
+    }
+    TRecordingCanvas& Canvas() { return static_cast<TRecordingCanvas&>(chart.Canvas()); }
+    template <class S>
+    S* Add()
+    {
+        auto* series = new S(&chart);
+        series->SetParentChart(&chart);
+        series->Marks().SetVisible(false);
+        return series;
+    }
+    void Draw()
+    {
+        Canvas().Clear();
+        chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+    }
+};
+
+}  // namespace
+
+// The lines between the columns and around the table pass between the values drawn, however
+// many points share the axis, however wide their values, with the legend column or without,
+// on a plain or inverted axis and beside a vertical one.
+TEST(DataTableLines, NoLineOfTheTableCrossesAValue)
+{
+    toolstest::StartToolsModules();
+    const struct {
+        const char* Name;
+        int Points;  // 0: three rows of four bars
+        bool Wide, Legend, Inverted, Vertical;
+        bool OtherSide = false;  // the axis on the chart's other side, the legend column too
+    } cases[] = {
+        {"four bars", 0, false, false, false, false},
+        {"four bars with the legend", 0, false, true, false, false},
+        {"four bars, inverted axis, legend", 0, false, true, true, false},
+        {"four wide bars", 0, true, false, false, false},
+        {"12 narrow points", 12, false, false, false, false},
+        {"12 wide points with the legend", 12, true, true, false, false},
+        {"40 wide points", 40, true, false, false, false},
+        {"300 narrow points", 300, false, false, false, false},
+        {"300 wide points", 300, true, false, false, false},
+        {"300 wide points, inverted axis", 300, true, false, true, false},
+        {"300 wide points, inverted axis, legend", 300, true, true, true, false},
+        {"a vertical table of 12 points", 12, true, false, false, true},
+        {"a vertical table of 300 points with the legend", 300, true, true, false, true},
+        {"a vertical table of 300 points, inverted axis", 300, false, false, true, true},
+        {"300 wide points over the top axis, the legend on the right", 300, true, true, false, false, true},
+        {"a vertical table of 12 points beside the right axis, the legend below", 12, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTableChart table;
+        table.tool->Legend().SetVisible(c.Legend);
+        std::vector<TChartSeries*> shown;
+        if (c.Vertical) {
+            auto* bars = table.Add<THorizBarSeries>();
+            for (int i = 0; i < c.Points; ++i) bars->AddPointXY(c.Wide ? 123456.789 + i : i % 10, i);
+            shown = {bars};
+        } else if (c.Points > 0) {
+            auto* line = table.Add<TLineSeries>();
+            for (int i = 0; i < c.Points; ++i) line->AddPointY(c.Wide ? 123456.789 + i : i % 10);
+            shown = {line};
+        } else {
+            for (int s = 0; s < 3; ++s) {
+                auto* bars = table.Add<TBarSeries>();
+                for (int i = 0; i < 4; ++i) bars->AddPointY((s + 1) * 10 + i + 0.5 + (c.Wide ? 123456 : 0));
+                shown.push_back(bars);
+            }
+        }
+        if (c.Wide)
+            for (TChartSeries* s : shown) s->SetValueFormat("#,##0.000");
+        TChartAxis& axis = c.Vertical ? *table.chart.LeftAxis() : *table.chart.BottomAxis();
+        axis.SetInverted(c.Inverted);
+        axis.SetOtherSide(c.OtherSide);
+        table.tool->Legend().SetOtherSide(c.OtherSide);
+        table.Draw();
+        const TTableDrawing drawn = TableDrawing(table.Canvas(), !c.Vertical);
+        EXPECT_GE(drawn.Values.size(), 2u);
+        if (c.Points > 100) {
+            EXPECT_LT(drawn.Values.size(), static_cast<std::size_t>(c.Points)) << "every point drawn";
+        }
+        for (const TRect& line : drawn.Lines)
+            for (const TValueText& value : drawn.Values)
+                EXPECT_FALSE(Crosses(line, value.Box)) << "line " << Describe(line) << " crosses " << value.Text << " at " << Describe(value.Box);
+        // Nor do the values run into each other.
+        for (std::size_t i = 0; i < drawn.Values.size(); ++i)
+            for (std::size_t k = i + 1; k < drawn.Values.size(); ++k)
+                EXPECT_FALSE(Overlap(drawn.Values[i].Box, drawn.Values[k].Box))
+                    << drawn.Values[i].Text << " at " << Describe(drawn.Values[i].Box) << " and " << drawn.Values[k].Text << " at "
+                    << Describe(drawn.Values[k].Box);
+    }
+}
+
+// Zoomed in, by the axis' range or the 3D zoom, flat or turned, each value of the table stands
+// at its point's place on the axis as now drawn, and the table shows only what fits inside the
+// panel.
+TEST(DataTableZoom, EachValueStandsAtItsPointOnTheZoomedAxisInsideThePanel)
+{
+    toolstest::StartToolsModules();
+    const struct {
+        const char* Name;
+        bool View3D, Orthogonal;
+        int Rotation, Zoom;
+        double From, To;  // the axis' range; none when equal
+        bool ChartZoom, Legend, Vertical;
+    } cases[] = {
+        {"flat", false, true, 0, 100, 0, 0, false, false, false},
+        {"flat, range narrowed", false, true, 0, 100, 31.3, 62.6, false, false, false},
+        {"flat, zoomed by the chart", false, true, 0, 100, 0, 0, true, true, false},
+        {"3D zoom 125", true, true, 0, 125, 0, 0, false, false, false},
+        {"3D zoom 125 with the legend", true, true, 0, 125, 0, 0, false, true, false},
+        {"3D zoom 125, range narrowed", true, true, 0, 125, 31.3, 62.6, false, false, false},
+        {"rotation 315", true, false, 315, 100, 0, 0, false, true, false},
+        {"rotation 315, zoom 125", true, false, 315, 125, 0, 0, false, false, false},
+        {"rotation 315, zoom 125, zoomed by the chart", true, false, 315, 125, 0, 0, true, true, false},
+        {"vertical, 3D zoom 125", true, true, 0, 125, 0, 0, false, false, true},
+        {"vertical, range narrowed", false, true, 0, 100, 31.3, 62.6, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTableChart table;
+        TChart& chart = table.chart;
+        table.tool->Legend().SetVisible(c.Legend);
+        // Values that name their point: value 1000 + i stands at 3 i on the axis.
+        TChartSeries* line = c.Vertical ? static_cast<TChartSeries*>(table.Add<THorizLineSeries>()) : table.Add<TLineSeries>();
+        for (int i = 0; i < 40; ++i) {
+            if (c.Vertical)
+                line->AddPointXY(1000 + i, 3 * i);
+            else
+                line->AddPointXY(3 * i, 1000 + i);
+        }
+        line->SetValueFormat("0");
+        chart.SetView3D(c.View3D);
+        chart.View3DOptions().SetOrthogonal(c.Orthogonal);
+        chart.View3DOptions().SetRotation(c.Rotation);
+        chart.View3DOptions().SetElevation(c.Orthogonal ? 345 : 340);
+        chart.View3DOptions().SetZoom(c.Zoom);
+        TChartAxis& axis = c.Vertical ? *chart.LeftAxis() : *chart.BottomAxis();
+        if (c.From != c.To) axis.SetMinMax(c.From, c.To);
+        if (c.ChartZoom) {
+            table.Draw();
+            chart.ZoomByPercent(140);
+        }
+        table.Draw();
+        const TTableDrawing drawn = TableDrawing(table.Canvas(), !c.Vertical);
+        EXPECT_GE(drawn.Values.size(), 3u);
+        const auto centreOf = [&](const TValueText& value) {
+            return c.Vertical ? (value.Box.Top + value.Box.Bottom) / 2 : (value.Box.Left + value.Box.Right) / 2;
+        };
+        int lowest = INT_MAX, highest = INT_MIN;
+        for (const TValueText& value : drawn.Values) {
+            lowest = std::min(lowest, centreOf(value));
+            highest = std::max(highest, centreOf(value));
+        }
+        for (const TValueText& value : drawn.Values) {
+            const int x = 3 * (std::atoi(value.Text.c_str()) - 1000);
+            int at = axis.ValueToPixel(x);
+            if (c.View3D) {
+                TPoint q;
+                table.Canvas().Project(c.Vertical ? axis.AxisPos : at, c.Vertical ? at : axis.AxisPos, axis.DepthPos, q);
+                at = c.Vertical ? q.Y : q.X;
+            }
+            const int centre = centreOf(value);
+            // Only the outer values may stand off their point, toward the table's inside and by
+            // no more than half their size: they keep inside the frame at the axis' or panel's end.
+            const int half = (c.Vertical ? value.Box.Bottom - value.Box.Top : value.Box.Right - value.Box.Left) / 2 + 2;
+            if (centre == lowest && centre > at)
+                EXPECT_LE(centre - at, half) << value.Text;
+            else if (centre == highest && centre < at)
+                EXPECT_LE(at - centre, half) << value.Text;
+            else
+                EXPECT_NEAR(centre, at, 1) << value.Text;
+            EXPECT_GE(x, axis.Minimum()) << value.Text;
+            EXPECT_LE(x, axis.Maximum()) << value.Text;
+        }
+        const TRect panel = chart.GetPanelRect();
+        std::vector<TRect> all = drawn.Texts;
+        all.insert(all.end(), drawn.Lines.begin(), drawn.Lines.end());
+        for (const TRect& r : all)
+            EXPECT_TRUE(r.Left >= panel.Left && r.Top >= panel.Top && r.Right <= panel.Right && r.Bottom <= panel.Bottom)
+                << Describe(r) << " outside the panel " << Describe(panel);
+    }
+}
