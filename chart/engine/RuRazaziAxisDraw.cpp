@@ -914,6 +914,13 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
         TRect projected;
         chart_->Canvas().ProjectRect(r, depth, projected);
         r = projected;
+        // A zoomed or turned projection may carry a label past the panel's border: as a zoomed
+        // flat chart leaves out the labels beyond its range, it is left out, not cut.
+        const TRect& panel = chart_->PanelBounds;
+        const int b = chart_->BorderAndBevelWidth();
+        if (!panel.IsEmpty() &&
+            !RectInside(Normalized(r), {panel.Left + b, panel.Top + b, panel.Right - b, panel.Bottom - b}))
+            return;
     }
     // A detached copy takes the text, so painting a label does not repaint the chart.
     std::optional<TAxisLabelsFormat> own;

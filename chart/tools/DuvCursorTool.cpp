@@ -75,6 +75,23 @@ bool ClipSegment(TPoint& a, TPoint& b, const TRect& r)
     return true;
 }
 
+bool InRoom(const TPoint& p, const TRect& room)
+{
+    return p.X >= room.Left && p.X <= room.Right && p.Y >= room.Top && p.Y <= room.Bottom;
+}
+
+// Whether the rectangle r, projected at depth z when in 3D, lies inside room.
+bool ProjectedInside(TCanvas3D& canvas, const TRect& r, bool is3D, int z, const TRect& room)
+{
+    for (const int x : {r.Left, r.Right})
+        for (const int y : {r.Top, r.Bottom}) {
+            TPoint p{x, y};
+            if (is3D) canvas.Project(x, y, z, p);
+            if (!InRoom(p, room)) return false;
+        }
+    return true;
+}
+
 // A cursor line at depth z, projected: a zoomed 3D chart reaches past the room its titles and
 // legend leave it, and the line stops there instead of running through them.
 void CursorLine3D(TCustomAxisPanel& chart, TCanvas3D& canvas, int x0, int y0, int x1, int y1, int z)
@@ -83,10 +100,7 @@ void CursorLine3D(TCustomAxisPanel& chart, TCanvas3D& canvas, int x0, int y0, in
     canvas.Project(x0, y0, z, a);
     canvas.Project(x1, y1, z, b);
     const TRect& room = chart.ChartRoom;
-    const auto inside = [&room](const TPoint& p) {
-        return p.X >= room.Left && p.X <= room.Right && p.Y >= room.Top && p.Y <= room.Bottom;
-    };
-    if (room.IsEmpty() || canvas.SupportsFullRotation() || (inside(a) && inside(b))) {
+    if (room.IsEmpty() || canvas.SupportsFullRotation() || (InRoom(a, room) && InRoom(b, room))) {
         if (y0 == y1) canvas.HorizLine3D(x0, x1, y0, z);
         else canvas.VertLine3D(x0, y0, y1, z);
         return;
@@ -450,6 +464,19 @@ void TCursorTool::Changed(int valueIndex)
 
 void TCursorTool::DrawScope(TCanvas3D& canvas, bool is3D, int z)
 {
+    // Like the cursor's lines, the scope stops at the room the titles and legend leave: a zoomed
+    // 3D chart would carry it into them.
+    const TRect& room = ParentChart()->ChartRoom;
+    const int across = scopeSize_ + horizSize_, along = scopeSize_ + vertSize_;
+    const bool clipped = !room.IsEmpty() && !canvas.SupportsFullRotation() &&
+                         !ProjectedInside(canvas, {x_ - across, y_ - along, x_ + across, y_ + along}, is3D, z, room);
+    // A polygon clips alike on every canvas (a rectangle's clip differs by a pixel between them).
+    const TPointArray outline{{room.Left, room.Top}, {room.Right + 1, room.Top}, {room.Right + 1, room.Bottom + 1},
+                              {room.Left, room.Bottom + 1}};
+    if (clipped) canvas.ClipToPolygon(outline, 4, false);
+    const TScopeGuard unclip([&canvas, clipped] {
+        if (clipped) canvas.Unclip();
+    });
     const TRect s{x_ - scopeSize_, y_ - scopeSize_, x_ + scopeSize_, y_ + scopeSize_};
     auto horizontal = [&](int x0, int x1, int y) {
         if (is3D) canvas.HorizLine3D(x0, x1, y, z);

@@ -19,6 +19,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -44,10 +45,12 @@ struct TTurnedTableChart {
     TComponent owner{nullptr};
     TChart* chart = new TChart(&owner);
     TChartSeries* series = nullptr;
+    TCursorTool* cursor = nullptr;
 
-    TTurnedTableChart(const TClassInfo& cls, const TView& view, std::unique_ptr<TCanvas3D> canvas = nullptr)
+    TTurnedTableChart(const TClassInfo& cls, const TView& view, std::unique_ptr<TCanvas3D> canvas = nullptr,
+                      const std::string& canvasClass = "TRecordingCanvas")
     {
-        if (canvas) chart->ReplaceCanvas(std::move(canvas), "TRecordingCanvas");
+        if (canvas) chart->ReplaceCanvas(std::move(canvas), canvasClass);
         chart->SetBounds(0, 0, 500, 400);
         chart->SetColor(clWhite);
         chart->Title()->SetVisible(true);
@@ -62,7 +65,7 @@ struct TTurnedTableChart {
         series->FillSampleValues(8);
         auto* table = new TDataTableTool(&owner);
         table->SetParentChart(chart);
-        auto* cursor = new TCursorTool(&owner);
+        cursor = new TCursorTool(&owner);
         cursor->SetParentChart(chart);
     }
 };
@@ -199,4 +202,135 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
         }
     }
     EXPECT_GT(cursorsDrawn, 40);
+}
+
+namespace {
+
+// Records where each text stands as drawn (the recorded call holds only its anchor), and
+// whether an axis drew it among its labels.
+class TTextBoxCanvas : public TRecordingCanvas {
+public:
+    struct TBox {
+        TRect Rect;
+        std::string Text;
+        bool Label;
+    };
+    std::vector<TBox> Boxes;
+
+    TDuvTransform* PushTransform(const std::string& name, TDuvTransform* transform, void* visual) override
+    {
+        groups_.push_back(name == "Labels");
+        labelGroups_ += groups_.back() ? 1 : 0;
+        return TRecordingCanvas::PushTransform(name, transform, visual);
+    }
+    void PopTransform() override
+    {
+        if (!groups_.empty()) {
+            labelGroups_ -= groups_.back() ? 1 : 0;
+            groups_.pop_back();
+        }
+        TRecordingCanvas::PopTransform();
+    }
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        const TSize size = TextExtent(text);
+        const int align = GetTextAlign();
+        const int left = (align & TA_CENTER) == TA_CENTER ? x - size.cx / 2 : (align & TA_RIGHT) ? x - size.cx : x;
+        const int top = (align & TA_BOTTOM) ? y - size.cy : y;
+        Boxes.push_back({{left, top, left + size.cx, top + size.cy}, text, labelGroups_ > 0});
+        TRecordingCanvas::TextOut(x, y, text);
+    }
+
+private:
+    std::vector<bool> groups_;
+    int labelGroups_ = 0;
+};
+
+}  // namespace
+
+// Zoomed in, the projection carries the outer labels past the panel: as on a zoomed flat chart,
+// whose labels beyond the range are left out, a label that would be cut is not drawn at all.
+TEST(TurnedChartInPanel, NoAxisLabelOfAZoomedChartIsCutAtThePanel)
+{
+    demostest::StartDemoModules();
+    const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
+    for (const TView& view : {kViews[0], kViews[2]}) {
+        for (const TClassInfo* cls : classes) {
+            SCOPED_TRACE(cls->Name() + ", " + view.Name);
+            TTurnedTableChart turned(*cls, view, std::make_unique<TTextBoxCanvas>());
+            auto& canvas = static_cast<TTextBoxCanvas&>(turned.chart->Canvas());
+            canvas.Boxes.clear();
+            turned.chart->DrawToCanvas(nullptr, turned.chart->GetPanelRect());
+            const TRect panel = turned.chart->GetPanelRect();
+            int labels = 0;
+            for (const auto& box : canvas.Boxes) {
+                if (!box.Label) continue;
+                ++labels;
+                const TRect& r = box.Rect;
+                EXPECT_TRUE(r.Left >= panel.Left && r.Top >= panel.Top && r.Right <= panel.Right && r.Bottom <= panel.Bottom)
+                    << "label \"" << box.Text << "\" at " << r.Left << "," << r.Top << " - " << r.Right << "," << r.Bottom;
+            }
+            // Only the outer labels go: the chart keeps its axes readable.
+            if (turned.series->UsesAxes()) {
+                EXPECT_GT(labels, 0);
+            }
+        }
+    }
+}
+
+// The cursor's scope stands where the cursor is; moved to the top corners of a zoomed chart, the
+// projection carries it up into the title, and every form of it stops at the room the title and
+// legend leave as the cursor's lines do: no pixel outside that room changes for the cursor.
+TEST(TurnedChartInPanel, TheCursorsScopeOfAZoomedChartStaysInTheRoomTheTitleLeaves)
+{
+    demostest::StartDemoModules();
+    const TClassInfo* line = nullptr;
+    for (const TClassInfo* cls : demostest::GallerySeriesClasses())
+        if (cls->Name() == "TLineSeries") line = cls;
+    ASSERT_NE(line, nullptr);
+    const auto draw = [](TChart& chart) {
+        QImage picture(500, 400, QImage::Format_RGB32);
+        picture.fill(kOutside);
+        QPainter painter(&picture);
+        chart.DrawToCanvasUnbuffered(&painter, {0, 0, 500, 400});
+        return picture;
+    };
+    int scopesSeen = 0;
+    const auto check = [&](const char* canvasClass, const TView& view, TScopeCursorStyle scope, bool left) {
+        TTurnedTableChart turned(*line, view, FindCanvasClass(canvasClass).Create(), canvasClass);
+        TCursorTool& cursor = *turned.cursor;
+        cursor.SetStyle(cssScopeOnly);
+        cursor.SetScopeStyle(scope);
+        cursor.SetScopeSize(12);
+        cursor.SetHorizSize(10);
+        cursor.SetVertSize(10);
+        cursor.SetActive(false);
+        const QImage without = draw(*turned.chart);
+        cursor.SetXValue(left ? turned.series->MinXValue() : turned.series->MaxXValue());
+        cursor.SetYValue(turned.series->MaxYValue());
+        cursor.SetActive(true);
+        const QImage with = draw(*turned.chart);
+        const TRect room = turned.chart->ChartRoom;
+        ASSERT_FALSE(room.IsEmpty());
+        int changed = 0, changedInside = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                const bool inside = x >= room.Left && x <= room.Right && y >= room.Top && y <= room.Bottom;
+                ++(inside ? changedInside : changed);
+            }
+        EXPECT_EQ(changed, 0) << "room " << room.Left << "," << room.Top << " - " << room.Right << "," << room.Bottom;
+        scopesSeen += changedInside > 0 ? 1 : 0;
+    };
+    // The canvases clip a rectangle a pixel apart: both are held to the room.
+    for (const char* canvasClass : {"TGDIPlusCanvas", "TDuvCanvas3D"})
+        for (const TView& view : {kViews[0], kViews[2]})
+            for (const TScopeCursorStyle scope : {scsRectangle, scsCircle, scsDiamond, scsCamera})
+                for (const bool left : {true, false}) {
+                    SCOPED_TRACE(std::string(canvasClass) + ", " + view.Name + ", scope " +
+                                 std::to_string(static_cast<int>(scope)) + (left ? ", top left" : ", top right"));
+                    check(canvasClass, view, scope, left);
+                }
+    // Not every corner is left in the room, but the scope is drawn where it is.
+    EXPECT_GT(scopesSeen, 8);
 }
