@@ -353,7 +353,9 @@ void TDuvCanvas::AssignFontSize(TDuvFont& font, float size)
 {
     if (FontZoomActive && FontZoom != 100) size = static_cast<float>(FontZoom * size * 0.01);
     ApplyingFont = true;
-    font_->Assign(&font);
+    // A text at a time takes a font, most of them the last one's in another size at most: a copy
+    // through the property table would cost more than the text.
+    if (!font_->SameButSize(font)) font_->Assign(&font);
     font_->SetSizeFloat(size);
     if (GetMonochrome()) font_->SetColor(clBlack);
     ApplyingFont = false;

@@ -580,11 +580,13 @@ bool TDuvCanvas3D::BeginLayerRepaint()
     if (ReferenceCanvas() || dirty_ || !buffer_ || !GetBufferedDisplay() || !CanDrawDirect()) return false;
     opaqueBeforeLayers_ = opaque_;
     AttachBuffer();
+    repaintingLayers_ = true;
     return true;
 }
 
 void TDuvCanvas3D::EndLayerRepaint(const QRegion& changed, bool same)
 {
+    repaintingLayers_ = false;
     if (ReferenceCanvas() == bufferPainter_.get()) TDuvCanvas::SetCanvas(nullptr);
     // Unchanged, it is as opaque as it was: the next show need not look at every pixel again.
     if (same) {

@@ -52,6 +52,9 @@ public:
     // same: the buffer is known to be as it was at the start (the layers drew what they drew).
     bool BeginLayerRepaint();
     void EndLayerRepaint(const QRegion& changed, bool same);
+    // Between those two: what is drawn now is a layer drawn again between paints, as at each
+    // move of the mouse, not a paint.
+    bool RepaintingLayers() const { return repaintingLayers_; }
     // The layers drawn between paints keep pictures of the buffer (same size and format):
     // the whole buffer kept, and the buffer or a kept picture put back from the other where
     // region says.
@@ -327,6 +330,7 @@ private:
     // Checked at a show, so that a picture shown again and again is scanned once.
     std::optional<bool> opaque_;
     std::optional<bool> opaqueBeforeLayers_;
+    bool repaintingLayers_ = false;
     TColor backColor_ = clWhite;
     int backMode_ = OPAQUE;
     int textAlign_ = TA_LEFT;

@@ -100,7 +100,36 @@ void TDuvFont::SetSizeFloat(float value)
     if (value == GetSizeFloat()) return;
     const float whole = std::floor(value);
     sizeDecimals_ = value - whole;
-    SetSize(static_cast<int>(whole));
+    // A change of the decimals alone is a change too.
+    if (static_cast<int>(whole) == Size())
+        Changed();
+    else
+        SetSize(static_cast<int>(whole));
+}
+
+namespace {
+// Both without the part, or both with it and the same values.
+template <class Part, class Same>
+bool SamePart(const Part* a, const Part* b, Same same)
+{
+    return a == b || (a && b && same(*a, *b));
+}
+}  // namespace
+
+bool TDuvFont::SameButSize(const TDuvFont& other) const
+{
+    if (&other.ClassType() != &TDuvFont::StaticClass() || &ClassType() != &TDuvFont::StaticClass()) return false;
+    if (Charset() != other.Charset() || Color() != other.Color() || Name() != other.Name() || !(Style() == other.Style()) ||
+        depth_ != other.depth_ || interCharSize_ != other.interCharSize_ || quality_ != other.quality_)
+        return false;
+    const TDuvBrush &brush = *brush_, &otherBrush = *other.brush_;
+    if (!brush.SameButColors(otherBrush) || brush.Color() != otherBrush.Color() || brush.BackColor() != otherBrush.BackColor())
+        return false;
+    const auto samePen = [](const TDuvPen& a, const TDuvPen& b) { return a.SameButColor(b) && a.Color() == b.Color(); };
+    const auto sameShadow = [](const TDuvShadow& a, const TDuvShadow& b) { return a.SameValues(b); };
+    return SamePart<TDuvPen>(outLine_.get(), other.outLine_.get(), samePen) &&
+           SamePart<TDuvShadow>(shadow_.get(), other.shadow_.get(), sameShadow) &&
+           SamePart<TDuvShadow>(emboss_.get(), other.emboss_.get(), sameShadow);
 }
 
 TDuvHiddenPen* TDuvFont::GetOutLine()

@@ -61,6 +61,11 @@ public:
     TDuvPicture* PeekPicture() const;
     void SetPicture(const TDuvPicture* value);
 
+    // Whether a copy of other through the property table would change nothing here but the
+    // size: a font of this class whose published values, and those of its brush, outline,
+    // shadow and emboss, are the same (a part either has, the other has too).
+    bool SameButSize(const TDuvFont& other) const;
+
     // Colour or style together with its stored default, without notification.
     void InitColor(TColor value);
     void InitStyle(TFontStyles value);

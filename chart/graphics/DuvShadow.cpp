@@ -106,6 +106,13 @@ void TDuvShadow::Assign(const TPersistent* source)
     AssignPublishedProperties(*this, const_cast<TDuvShadow&>(*shadow));
 }
 
+bool TDuvShadow::SameValues(const TDuvShadow& other) const
+{
+    return clip_ == other.clip_ && color_ == other.color_ && horizSize_ == other.horizSize_ && smooth_ == other.smooth_ &&
+           smoothBlur_ == other.smoothBlur_ && transparency_ == other.transparency_ && vertSize_ == other.vertSize_ &&
+           visible_ == other.visible_;
+}
+
 TDuvEmboss::TDuvEmboss(TChangeHandler changed) : TDuvShadow(std::move(changed)) { InitVisible(false); }
 
 // ---------------------------------------------------------------- drawing

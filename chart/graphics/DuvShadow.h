@@ -52,6 +52,8 @@ public:
     void SetDefaultValues(bool visible, TColor color, int size);
     // Copies everything but Clip, without notifying.
     void Assign(const TPersistent* source) override;
+    // Whether every published value is the same as the other's.
+    bool SameValues(const TDuvShadow& other) const;
 
     // +1 for a shadow, -1 for an emboss (thrown the other way).
     virtual int OffsetSign() const { return 1; }

@@ -71,10 +71,11 @@ QPainterPath RoundRectPath(const QRectF& r, int cornerWidth, int cornerHeight)
 
 namespace {
 // Qt hands a fill that blends more than 95 spans (runs of one coverage in a row) at once to its
-// thread pool. A figure of the live layer is filled again at each move of the mouse, and starting
-// those threads costs more than the fill: the figure is filled in bands of whole device rows,
-// each clipped to its rows and of fewer spans, which sets the same pixels on this thread. A large
-// fill keeps the pool; so does one on a page whose window is mapped (a printout).
+// thread pool. A figure of a layer drawn again between paints is filled again at each move of the
+// mouse, and starting those threads costs more than the fill: the figure is filled in bands of
+// whole device rows, each clipped to its rows and of fewer spans, which sets the same pixels on
+// this thread. Each band rasterizes the whole figure again, so a paint, which fills each figure
+// once, leaves it to Qt; so does a large fill and one on a page whose window is mapped (a printout).
 constexpr int PooledSpans = 96;
 constexpr double FewPixels = 128.0 * 1024;
 
@@ -106,19 +107,20 @@ void CountHalfSpans(const QPolygonF& outline, bool smoothed, int top, std::vecto
     }
 }
 
-// Fills the figure (the painter's coordinates) by calling fill, on this thread where Qt would
-// hand it to its threads. fillRows, when given, fills the figure's device rows top to bottom
-// itself; else fill is clipped to them.
-void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::function<void()>& fill,
+// Fills the figure (the painter's coordinates) by calling fill; in bands (a layer drawn again),
+// on this thread where Qt would hand it to its threads. fillRows, when given, fills the figure's
+// device rows top to bottom itself; else fill is clipped to them.
+void FillOnThisThread(bool inBands, QPainter& painter, const QPainterPath& figure, const std::function<void()>& fill,
                       const std::function<void(int top, int bottom)>& fillRows = {})
 {
+    if (!inBands) return fill();
     const QPaintDevice* device = painter.device();
     const QTransform world = painter.worldTransform();
     // Cut to the device in real numbers first: a figure may reach the ends of int.
     const QRect page = device ? QRect(0, 0, device->width(), device->height()) : QRect();
     const QRect rows =
         (world.map(figure.controlPointRect()).boundingRect().adjusted(0, -1, 0, 1) & QRectF(page)).toAlignedRect() & page;
-    if (!TGDIPlusCanvas::FillsOnThisThread || !device || device->devType() != QInternal::Image ||
+    if (!device || device->devType() != QInternal::Image ||
         painter.viewTransformEnabled() || rows.isEmpty() ||
         static_cast<double>(rows.width()) * rows.height() > FewPixels) {
         fill();
@@ -150,15 +152,16 @@ void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const std::
     }
 }
 
-void FillOnThisThread(QPainter& painter, const QPainterPath& figure, const QBrush& brush)
+void FillOnThisThread(bool inBands, QPainter& painter, const QPainterPath& figure, const QBrush& brush)
 {
-    FillOnThisThread(painter, figure, [&] { painter.fillPath(figure, brush); });
+    FillOnThisThread(inBands, painter, figure, [&] { painter.fillPath(figure, brush); });
 }
 
 // A rectangle moved by whole pixels only is cut into rectangles of whole rows, which meet
 // without covering a pixel twice: cheaper than a clip for each.
-void FillOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
+void FillOnThisThread(bool inBands, QPainter& painter, const QRectF& r, const QBrush& brush)
 {
+    if (!inBands) return painter.fillRect(r, brush);
     QPainterPath figure;
     figure.addRect(r);
     const QTransform& world = painter.worldTransform();
@@ -168,7 +171,7 @@ void FillOnThisThread(QPainter& painter, const QRectF& r, const QBrush& brush)
         const double from = std::max(r.top(), top - world.dy()), to = std::min(r.bottom(), bottom + 1 - world.dy());
         if (to > from) painter.fillRect(QRectF(r.left(), from, r.width(), to - from), brush);
     };
-    FillOnThisThread(painter, figure, [&] { painter.fillRect(r, brush); },
+    FillOnThisThread(true, painter, figure, [&] { painter.fillRect(r, brush); },
                      wholePixels && r.width() >= 0 && r.height() >= 0 ? std::function<void(int, int)>(cut)
                                                                       : std::function<void(int, int)>());
 }
@@ -598,8 +601,8 @@ void TGDIPlusCanvas::FillShape(QPainter& painter, const QPainterPath& path, cons
     std::optional<QColor> back;
     const QBrush brush = FillBrush(bounds, points, &back);
     ReachesBy([&] { return QRectF(path.controlPointRect()); }, false);
-    if (back) FillOnThisThread(painter, path, *back);
-    FillOnThisThread(painter, path, brush);
+    if (back) FillOnThisThread(FillsInBands(), painter, path, *back);
+    FillOnThisThread(FillsInBands(), painter, path, brush);
 }
 
 void TGDIPlusCanvas::FillAndStroke(const QPainterPath& path, const QRectF& bounds)
@@ -618,8 +621,8 @@ void TGDIPlusCanvas::FillRect(const TRect& rect)
     std::optional<QColor> back;
     const QBrush brush = FillBrush(r, nullptr, &back);
     ReachesFilled(r);
-    if (back) FillOnThisThread(*painter, r, *back);
-    FillOnThisThread(*painter, r, brush);
+    if (back) FillOnThisThread(FillsInBands(), *painter, r, *back);
+    FillOnThisThread(FillsInBands(), *painter, r, brush);
 }
 
 void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -641,8 +644,8 @@ void TGDIPlusCanvas::Rectangle(int left, int top, int right, int bottom)
         std::optional<QColor> back;
         const QBrush brush = FillBrush(inside, nullptr, &back);
         ReachesFilled(inside);
-        if (back) FillOnThisThread(*painter, inside, *back);
-        FillOnThisThread(*painter, inside, brush);
+        if (back) FillOnThisThread(FillsInBands(), *painter, inside, *back);
+        FillOnThisThread(FillsInBands(), *painter, inside, brush);
     }
     if (!PenReady(box)) return;
     painter->setPen(*gdiPen_);
@@ -743,14 +746,15 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
         const QBrush brush = FillBrush(bounds, &gradientPoints, &back);
         painter->setPen(Qt::NoPen);
         ReachesFilled(bounds);
+        const bool inBands = FillsInBands();
         QPainterPath figure;
-        figure.addPolygon(polygon);
+        if (inBands) figure.addPolygon(polygon);
         const auto fill = [painter, &polygon](const QBrush& with) {
             painter->setBrush(with);
             painter->drawPolygon(polygon, Qt::OddEvenFill);
         };
-        if (back) FillOnThisThread(*painter, figure, [&] { fill(*back); });
-        FillOnThisThread(*painter, figure, [&] { fill(brush); });
+        if (back) FillOnThisThread(inBands, *painter, figure, [&] { fill(*back); });
+        FillOnThisThread(inBands, *painter, figure, [&] { fill(brush); });
     }
     if (!PenReady(bounds)) return;
     if (XorPen()) {
@@ -1080,8 +1084,8 @@ void TDuvGDIPlusPath::Draw(TDuvCanvas& canvas)
         std::optional<QColor> back;
         const QBrush brush = smooth->FillBrush(points.boundingRect(), &points, &back);
         smooth->ReachesBy([&] { return QRectF(path_.controlPointRect()); }, false);
-        if (back) FillOnThisThread(*painter, path_, *back);
-        FillOnThisThread(*painter, path_, brush);
+        if (back) FillOnThisThread(smooth->FillsInBands(), *painter, path_, *back);
+        FillOnThisThread(smooth->FillsInBands(), *painter, path_, brush);
     }
     if (const QPen* pen = smooth->GdiPen()) {
         painter->setPen(*pen);

@@ -52,10 +52,12 @@ public:
     // Replaces the figure's own points as the outline a gradient brush spans, when not empty.
     TPointFloatArray GradientPolygon;
 
-    // Fills of a figure of few pixels go on the drawing thread in bands of rows (the live layer
-    // refills its figures at each move of the mouse); false: every fill as Qt does it, what the
-    // bands are compared with.
+    // Fills of a figure of few pixels in a layer drawn again go on the drawing thread in bands of
+    // rows (a layer refills its figures at each move of the mouse); false: every fill as Qt does
+    // it, what the bands are compared with.
     static inline bool FillsOnThisThread = true;
+    // Whether a fill now goes in those bands: a paint fills each figure once, in one pass.
+    bool FillsInBands() const { return FillsOnThisThread && RepaintingLayers(); }
 
     bool AntiAlias() const { return antiAlias_; }
     void SetAntiAlias(bool value);

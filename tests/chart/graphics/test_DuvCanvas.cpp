@@ -195,13 +195,24 @@ bool ChangeThroughTable(TPersistent& object, const TPropInfo& info)
         return false;
     }
     case TPropKind::Integer:
-    case TPropKind::Color: {
+    case TPropKind::Color:
+    case TPropKind::Set: {
         const long long before = info.Get(object).AsInteger();
         for (const long long other : {before + 1, before - 1}) {
             info.Set(object, TVariant(other));
             if (info.Get(object).AsInteger() != before) return true;
         }
         return false;
+    }
+    case TPropKind::Float: {
+        const double before = info.Get(object).AsFloat();
+        info.Set(object, TVariant(before + 1.5));
+        return info.Get(object).AsFloat() != before;
+    }
+    case TPropKind::String: {
+        const std::string before = info.Get(object).AsString();
+        info.Set(object, TVariant(before + "x"));
+        return info.Get(object).AsString() != before;
     }
     default: return false;
     }
@@ -305,6 +316,114 @@ TEST(DuvCanvas, ThePenOfTheCanvasTakesAPenAsThePropertyTableCopiesIt)
             }
         }
     }
+}
+
+namespace {
+// The published values of an object and of the parts it holds, a part by whether it is there.
+void PublishedValues(TPersistent& object, const std::string& prefix, std::vector<std::string>& values)
+{
+    for (const TPropInfo* info : object.ClassType().Properties()) {
+        if (info->Kind == TPropKind::Object) {
+            auto* part = dynamic_cast<TPersistent*>(info->Object(object, false));
+            values.push_back(prefix + info->Name + (part ? "=made" : "=none"));
+            if (part) PublishedValues(*part, prefix + info->Name + ".", values);
+        } else if (info->Get) {
+            values.push_back(prefix + info->Name + "=" + info->Get(object).AsString());
+        }
+    }
+}
+
+std::vector<std::string> FontValues(TDuvFont& font)
+{
+    std::vector<std::string> values;
+    PublishedValues(font, "", values);
+    return values;
+}
+}  // namespace
+
+// A canvas takes a font per text and copies it only where it differs from its own in more than
+// the size: taken after any other font, whichever of its values or its parts' values differs (one
+// added later too), it ends as the property table's copy of it in that size.
+TEST(DuvCanvas, AFontTakenAfterAnotherEndsAsThePropertyTablesCopyOfIt)
+{
+    struct TChange {
+        std::string name;
+        std::function<bool(TDuvFont&)> apply;
+        const TPropInfo* part;  // the part whose value it is; none for the font's own
+    };
+    std::vector<TChange> changes;
+    TDuvFont probe;
+    for (const TPropInfo* info : probe.ClassType().Properties()) {
+        if (!info->Set && info->Kind != TPropKind::Object) continue;
+        changes.push_back({info->Name, [info](TDuvFont& font) { return ChangeThroughTable(font, *info); }, nullptr});
+        auto* part = info->Kind == TPropKind::Object ? dynamic_cast<TPersistent*>(info->Object(probe, true)) : nullptr;
+        if (!part) continue;
+        for (const TPropInfo* inner : part->ClassType().Properties())
+            if (inner->Set)
+                changes.push_back({info->Name + "." + inner->Name,
+                                   [info, inner](TDuvFont& font) {
+                                       auto* made = dynamic_cast<TPersistent*>(info->Object(font, true));
+                                       return made && ChangeThroughTable(*made, *inner);
+                                   },
+                                   info});
+    }
+    for (const TChange& change : changes)
+        for (const bool bothHaveThePart : {false, true})
+            for (const bool changedFirst : {false, true}) {
+            if (bothHaveThePart && !change.part) continue;
+            SCOPED_TRACE(change.name + (changedFirst ? ", the changed font first" : ", the changed font second") +
+                         (bothHaveThePart ? ", the part made on both" : ""));
+            TDuvFont plain, changed;
+            // The part on both, so that its values are what differs.
+            if (bothHaveThePart) change.part->Object(plain, true);
+            if (!change.apply(changed)) continue;
+            TDuvFont& first = changedFirst ? changed : plain;
+            TDuvFont& second = changedFirst ? plain : changed;
+            TRecordingCanvas canvas;
+            canvas.AssignFontSize(first, 12);
+            canvas.AssignFontSize(second, 9.5f);
+            TDuvFont expected;
+            expected.Assign(&second);
+            expected.SetSizeFloat(9.5f);
+            EXPECT_EQ(FontValues(canvas.Font()), FontValues(expected));
+        }
+}
+
+// Texts one after another in one font (a title's lines, an axis's labels) take it each: only a
+// size that differs is a change of the canvas font, the same font taken again copies nothing.
+TEST(DuvCanvas, ATextTakingTheFontTheCanvasHasChangesNothing)
+{
+    TRecordingCanvas canvas;
+    TDuvFont font;
+    font.SetColor(clNavy);
+    font.GetShadow()->SetHorizSize(2);
+    canvas.AssignFont(font);
+    const unsigned taken = canvas.FontChanges();
+    for (int text = 0; text < 100; ++text) canvas.AssignFont(font);
+    EXPECT_EQ(canvas.FontChanges(), taken) << "each text copied the font again";
+    struct Step {
+        const char* name;
+        std::function<void()> take;
+        float size;
+    };
+    const Step steps[] = {
+        {"another size", [&] { canvas.AssignFontSize(font, 11); }, 11},
+        {"the decimals of the size alone", [&] { canvas.AssignFontSize(font, 11.5f); }, 11.5f},
+        {"another colour", [&] {
+             font.SetColor(clRed);
+             font.SetSizeFloat(11.5f);
+             canvas.AssignFont(font);
+         }, 11.5f},
+    };
+    unsigned told = taken;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.take();
+        EXPECT_EQ(canvas.FontChanges(), ++told);
+        EXPECT_EQ(canvas.Font().GetSizeFloat(), step.size);
+    }
+    EXPECT_EQ(canvas.Font().Color(), clRed);
+    EXPECT_EQ(canvas.Font().PeekShadow()->HorizSize(), 2);
 }
 
 TEST(DuvCanvas, CornerOutlines)

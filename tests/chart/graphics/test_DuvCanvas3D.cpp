@@ -593,6 +593,61 @@ TEST(DuvCanvas3D, BoldTextOfEveryShippedFaceDrawsHeavierStrokes)
     DuvCanvas3DFinalization();
 }
 
+// Texts take their fonts one after another; the canvas copies a font only where it differs from
+// the last one in more than the size. A text drawn after another font draws as it does on a
+// canvas that took no font before.
+TEST(DuvCanvas3D, ATextDrawsAlikeWhicheverFontTheCanvasTookBefore)
+{
+    const auto titleFont = [](TDuvFont& font) {
+        font.SetColor(clNavy);
+        font.SetStyle(TFontStyles{fsBold});
+        TDuvShadow& shadow = *font.GetShadow();
+        shadow.SetHorizSize(2);
+        shadow.SetVertSize(1);
+        shadow.SetSmooth(false);
+        shadow.SetTransparency(0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TDuvFont&)> before, font;
+        float sizeBefore, size;
+    };
+    const Case cases[] = {
+        {"the same font", titleFont, titleFont, 14, 14},
+        {"the same font in another size", titleFont, titleFont, 9, 14},
+        {"the decimals of the size alone", titleFont, titleFont, 14, 14.5f},
+        {"a font without the shadow", [](TDuvFont&) {}, titleFont, 14, 14},
+        {"a font with a shadow before one without", titleFont, [](TDuvFont&) {}, 14, 14},
+        {"another colour", [](TDuvFont& f) { f.SetColor(clRed); }, [](TDuvFont& f) { f.SetColor(clGreen); }, 14, 14},
+        {"an outline before none", [](TDuvFont& f) { f.GetOutLine()->SetVisible(true); }, [](TDuvFont&) {}, 14, 14},
+        {"italic before regular", [](TDuvFont& f) { f.SetStyle(TFontStyles{fsItalic}); }, [](TDuvFont&) {}, 14, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDuvFont before, font;
+        c.before(before);
+        c.font(font);
+        const auto draw = [&](bool takeBefore) {
+            Fixture f(120, 40);
+            f.canvas.SetBackMode(TRANSPARENT);
+            if (takeBefore) {
+                f.canvas.AssignFontSize(before, c.sizeBefore);
+                f.canvas.TextOut(4, 4, "Wind");
+            }
+            // An outlined text leaves the brush in its colour.
+            f.canvas.Brush().SetStyle(bsSolid);
+            f.canvas.Brush().SetColor(clWhite);
+            f.canvas.FillRect({0, 0, 120, 40});
+            f.canvas.AssignFontSize(font, c.size);
+            f.canvas.TextOut(4, 4, "Wind");
+            return f.Snapshot();
+        };
+        const QImage alone = draw(false);
+        EXPECT_TRUE(draw(true) == alone);
+        EXPECT_FALSE(alone == Fixture(120, 40).Snapshot()) << "the text was drawn";
+    }
+}
+
 TEST(DuvCanvas3D, TextShadowShiftsTheText)
 {
     Fixture f(60, 30);

@@ -164,53 +164,80 @@ TEST(GDIPlusCanvas, ATallHalfTransparentFillIsEvenFromTopToBottom)
     }
 }
 
-// Every fill of the canvas, half transparent, of a figure a live layer may refill at each move
-// of the mouse: Qt would hand it to its threads, whose start costs more than the fill. It is
-// filled on the drawing thread (the other threads spend nothing meanwhile), and its pixels are
-// those Qt sets filling it whole.
-TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadWithQtsPixels)
+namespace {
+
+// Every fill of the canvas, of a figure a few pixels large.
+const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> kFewPixelFigures[] = {
+    {"rectangle", [](TGDIPlusCanvas& c) { c.Rectangle(10, 7, 300, 390); }},
+    {"filled rectangle", [](TGDIPlusCanvas& c) { c.FillRect({10, 7, 300, 390}); }},
+    {"ellipse", [](TGDIPlusCanvas& c) { c.Ellipse(10, 7, 300, 390); }},
+    {"rounded rectangle", [](TGDIPlusCanvas& c) { c.RoundRect(10, 7, 300, 390, 40, 30); }},
+    {"polygon", [](TGDIPlusCanvas& c) { c.Polygon({{10, 7}, {300, 120}, {40, 390}, {200, 30}}); }},
+    {"polygon of float points",
+     [](TGDIPlusCanvas& c) { c.PolygonFloat({{10.5f, 7.25f}, {300.f, 120.5f}, {40.25f, 390.f}}); }},
+    {"pie", [](TGDIPlusCanvas& c) { c.PieAngles({10, 7, 300, 390}, 20, 250); }},
+    {"ring slice", [](TGDIPlusCanvas& c) { c.DonutSlice(155, 198, 145, 190, 0.3, 4.5, 40); }},
+    {"path", [](TGDIPlusCanvas& c) {
+         TDuvGDIPlusPath path;
+         path.AddArc(10, 7, 290, 380, 30, 200);
+         path.LineTo(150, 200);
+         path.CloseFigure();
+         path.Draw(c);
+     }},
+};
+
+// The figure filled eight times half transparent, in a paint or in a layer drawn again after one
+// (as at a move of the mouse); elsewhere: the CPU ms the process's other threads spent meanwhile.
+QImage FillFigure(const std::function<void(TGDIPlusCanvas&)>& draw, bool smooth, bool inLayer, bool onThisThread,
+                  double& elsewhere)
 {
-    const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> figures[] = {
-        {"rectangle", [](TGDIPlusCanvas& c) { c.Rectangle(10, 7, 300, 390); }},
-        {"filled rectangle", [](TGDIPlusCanvas& c) { c.FillRect({10, 7, 300, 390}); }},
-        {"ellipse", [](TGDIPlusCanvas& c) { c.Ellipse(10, 7, 300, 390); }},
-        {"rounded rectangle", [](TGDIPlusCanvas& c) { c.RoundRect(10, 7, 300, 390, 40, 30); }},
-        {"polygon", [](TGDIPlusCanvas& c) { c.Polygon({{10, 7}, {300, 120}, {40, 390}, {200, 30}}); }},
-        {"polygon of float points",
-         [](TGDIPlusCanvas& c) { c.PolygonFloat({{10.5f, 7.25f}, {300.f, 120.5f}, {40.25f, 390.f}}); }},
-        {"pie", [](TGDIPlusCanvas& c) { c.PieAngles({10, 7, 300, 390}, 20, 250); }},
-        {"ring slice", [](TGDIPlusCanvas& c) { c.DonutSlice(155, 198, 145, 190, 0.3, 4.5, 40); }},
-        {"path", [](TGDIPlusCanvas& c) {
-             TDuvGDIPlusPath path;
-             path.AddArc(10, 7, 290, 380, 30, 200);
-             path.LineTo(150, 200);
-             path.CloseFigure();
-             path.Draw(c);
-         }},
-    };
     const auto cpuMs = [](clockid_t clock) {
         timespec t{};
         clock_gettime(clock, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     };
+    TGDIPlusCanvas::FillsOnThisThread = onThisThread;
+    const TScopeGuard back([] { TGDIPlusCanvas::FillsOnThisThread = true; });
+    TSmoothFixture f(320, 400);
+    f.canvas.SetAntiAlias(smooth);
+    f.canvas.Pen().SetStyle(psClear);
+    if (inLayer) {
+        QImage window(320, 400, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&window);
+        f.canvas.ShowBuffer(&painter, nullptr, {0, 0, 320, 400});
+        painter.end();
+        if (!f.canvas.BeginLayerRepaint()) ADD_FAILURE() << "no layer drawn after the paint";
+    }
+    const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    for (int i = 0; i < 8; ++i) {
+        TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
+        draw(f.canvas);
+        f.canvas.EndBlending(blend);
+    }
+    elsewhere = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process) - (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
+    if (inLayer) f.canvas.EndLayerRepaint({}, false);
+    return f.Image().copy();
+}
+
+long DifferentPixels(const QImage& a, const QImage& b)
+{
+    long differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    return differ;
+}
+
+}  // namespace
+
+// Every fill of the canvas, half transparent, of a figure a layer refills at each move of the
+// mouse: Qt would hand it to its threads, whose start costs more than the fill. It is filled on
+// the drawing thread (the other threads spend nothing meanwhile), and its pixels are those Qt
+// sets filling it whole.
+TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadWithQtsPixels)
+{
     for (const bool smooth : {true, false})
-        for (const auto& [name, draw] : figures) {
+        for (const auto& [name, draw] : kFewPixelFigures) {
             SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
-            const auto paint = [&, &draw = draw](bool onThisThread, double& elsewhere) {
-                TGDIPlusCanvas::FillsOnThisThread = onThisThread;
-                const TScopeGuard back([] { TGDIPlusCanvas::FillsOnThisThread = true; });
-                TSmoothFixture f(320, 400);
-                f.canvas.SetAntiAlias(smooth);
-                f.canvas.Pen().SetStyle(psClear);
-                const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-                for (int i = 0; i < 8; ++i) {
-                    TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
-                    draw(f.canvas);
-                    f.canvas.EndBlending(blend);
-                }
-                elsewhere = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process) - (cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
-                return f.Image().copy();
-            };
             // Other threads of the process may run meanwhile (Qt's threads of the case before going
             // back to waiting, a sanitizer's own): only a fill handed to them spends there each time.
             double pooled = 0, banded = std::numeric_limits<double>::max();
@@ -218,17 +245,32 @@ TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadW
             for (int attempt = 0; attempt < 3 && banded >= 0.1; ++attempt) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 double spent = 0;
-                ours = paint(true, spent);
+                ours = FillFigure(draw, smooth, true, true, spent);
                 banded = std::min(banded, spent);
             }
-            const QImage qts = paint(false, pooled);
+            const QImage qts = FillFigure(draw, smooth, true, false, pooled);
             EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
             EXPECT_LT(banded, 0.1) << "ms the other threads spent";
             EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
-            long differ = 0;
-            for (int y = 0; y < qts.height(); ++y)
-                for (int x = 0; x < qts.width(); ++x) differ += qts.pixel(x, y) != ours.pixel(x, y);
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(DifferentPixels(qts, ours), 0);
+        }
+}
+
+// The bands rasterize the whole figure again each: a paint, which fills each figure once (a chart
+// of many figures, a gallery of charts drawn side by side on threads), fills it as Qt does, in one
+// pass handed to Qt's threads, with the same pixels.
+TEST(GDIPlusCanvas, AFillInAPaintIsQtsOwnFillInOnePass)
+{
+    for (const bool smooth : {true, false})
+        for (const auto& [name, draw] : kFewPixelFigures) {
+            SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
+            double inPaint = 0, qtsAlone = 0;
+            const QImage ours = FillFigure(draw, smooth, false, true, inPaint);
+            const QImage qts = FillFigure(draw, smooth, false, false, qtsAlone);
+            EXPECT_GT(qtsAlone, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
+            EXPECT_GT(inPaint, 0.2) << "the paint's fill went to Qt's threads as Qt's own does";
+            EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
+            EXPECT_EQ(DifferentPixels(qts, ours), 0);
         }
 }
 
