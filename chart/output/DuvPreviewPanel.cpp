@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DBChart.h"
 #include "chart/output/OutputUnits.h"
 #include "chart/engine/DuvProcs.h"
@@ -260,8 +262,7 @@ void TDuvPreviewPanel::DrawContents(const TRect& r)
     canvas.ResetState();
 
     paperRect_ = CalcPaperRect();
-    TRect shadowed = paperRect_;
-    if (paperShadow_->IsActive()) paperShadow_->DrawRect(canvas, shadowed);
+    if (paperShadow_->IsActive()) DrawPaperShadow();
     canvas.Pen().SetStyle(psSolid);
     canvas.Pen().SetWidth(1);
     canvas.AssignPenColor(canvas.Pen(), clBlack);
@@ -281,6 +282,64 @@ void TDuvPreviewPanel::DrawContents(const TRect& r)
     }
     DrawMarginLines();
     if (OnAfterDraw) OnAfterDraw(this);
+}
+
+namespace {
+
+bool SameArea(const QImage& image, const QRect& area, const QImage& kept)
+{
+    if (kept.size() != area.size() || kept.format() != image.format()) return false;
+    const auto row = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(image.depth() / 8);
+    const auto left = static_cast<std::size_t>(area.left()) * static_cast<std::size_t>(image.depth() / 8);
+    for (int y = 0; y < area.height(); ++y)
+        if (std::memcmp(image.constScanLine(area.top() + y) + left, kept.constScanLine(y), row) != 0) return false;
+    return true;
+}
+
+void PutArea(QImage& image, const QRect& area, const QImage& kept)
+{
+    const auto row = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(image.depth() / 8);
+    const auto left = static_cast<std::size_t>(area.left()) * static_cast<std::size_t>(image.depth() / 8);
+    for (int y = 0; y < area.height(); ++y) std::memcpy(image.scanLine(area.top() + y) + left, kept.constScanLine(y), row);
+}
+
+}  // namespace
+
+void TDuvPreviewPanel::DrawPaperShadow()
+{
+    TCanvas3D& canvas = Canvas();
+    TDuvShadow& shadow = *paperShadow_;
+    TRect shadowed = paperRect_;
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(&canvas);
+    QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
+    // Only the smooth shadow blurs, and only a paint into the buffer can be put back. A clipped
+    // shadow depends on the clip as well.
+    const bool keepable = buffer && shadow.Smooth() && !shadow.DrawClip() && !IsPrinting && !buffered->Metafiling &&
+                          buffered->DrawingImage() == buffer && buffer->depth() % 8 == 0;
+    // The blur and a blending spread past the paper by twice the shadow's size and the radius.
+    const int spread = 2 * std::max(std::abs(shadow.HorizSize()), std::abs(shadow.VertSize())) + shadow.BlurRadius() + 1;
+    const QRect area = keepable ? QRect(paperRect_.Left, paperRect_.Top, paperRect_.Width(), paperRect_.Height())
+                                      .adjusted(-spread, -spread, spread, spread)
+                                      .intersected(buffer->rect())
+                                : QRect();
+    if (area.isEmpty()) {
+        keptShadow_ = {};
+        shadow.DrawRect(canvas, shadowed);
+        return;
+    }
+    const std::vector<int> settings = {static_cast<int>(shadow.Color()), shadow.HorizSize(), shadow.VertSize(),
+                                       shadow.SmoothBlur(), shadow.Transparency(), shadow.BlurRadius(),
+                                       canvas.Transparency, canvas.NativeBlending ? 1 : 0};
+    if (keptShadow_.Area == area && keptShadow_.Settings == settings && SameArea(*buffer, area, keptShadow_.Before)) {
+        PutArea(*buffer, area, keptShadow_.After);
+        buffered->ReachesPixels(area);
+        return;
+    }
+    keptShadow_.Area = area;
+    keptShadow_.Settings = settings;
+    keptShadow_.Before = buffer->copy(area);
+    shadow.DrawRect(canvas, shadowed);
+    keptShadow_.After = buffer->copy(area);
 }
 
 TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& panel)
