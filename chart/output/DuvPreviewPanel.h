@@ -156,12 +156,13 @@ private:
     bool showImage_ = true;
     bool smoothBitmap_ = true;
 
-    // The paper's smooth shadow as the last paint into the buffer left it: the area it may
-    // change, that area before and after it, and the settings it was drawn with. Its blur is the
-    // same at every paint of one size over the same background, so it is put back, not drawn.
+    // The paper's smooth shadow as the last paint into the buffer left it: the parts it may
+    // change that the paper does not cover, those parts before and after it, and the settings it
+    // was drawn with. Its blur is the same at every paint of one size over the same background,
+    // so it is put back, not drawn.
     struct TKeptShadow {
-        QRect Area;
-        QImage Before, After;
+        std::vector<QRect> Parts;
+        std::vector<QImage> Before, After;
         std::vector<int> Settings;
     };
     TKeptShadow keptShadow_;

@@ -331,15 +331,21 @@ TEST_F(PreviewPanelTest, ARepaintNeitherCopiesThePictureNorBlursTheShadowAgain)
     EXPECT_EQ(paint(), first);
     EXPECT_EQ(canvas->Shadows, 1) << "a paint of the same preview";
     EXPECT_EQ(preview.KeptPicture(TPanelLayer::Overlay), nullptr);
+    // What is put back is what blurring again gives: a fresh preview of the same settings shows
+    // the same picture.
+    const auto drawnAfresh = [&] {
+        TDuvPreviewPanel fresh;
+        fresh.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        fresh.Assign(&preview);
+        fresh.SetBounds(0, 0, preview.Width(), preview.Height());
+        fresh.SetPanel(panel.get());
+        return drawn(fresh);
+    };
     // A margin moved changes the image on the paper, not the paper.
     panel->PrintMargins = {20, 5, 10, 25};
     const QImage moved = paint();
     EXPECT_EQ(canvas->Shadows, 1) << "a margin moved";
-    // What is put back is what blurring again gives.
-    TDuvPreviewPanel fresh;
-    fresh.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
-    fresh.SetPanel(panel.get());
-    EXPECT_EQ(moved, drawn(fresh));
+    EXPECT_EQ(moved, drawnAfresh());
     const TRect paper = preview.PaperRect();
     const int middle = (paper.Top + paper.Bottom) / 2;
     EXPECT_LT(qGray(moved.pixel(paper.Right + 2, middle)), qGray(moved.pixel(paper.Right + 40, middle))) << "the shadow shows";
@@ -351,6 +357,7 @@ TEST_F(PreviewPanelTest, ARepaintNeitherCopiesThePictureNorBlursTheShadowAgain)
         {"another size", [&] { preview.SetBounds(0, 0, 500, 360); }},
         {"another shadow", [&] { preview.PaperShadow().SetSize(9); }},
         {"another background", [&] { preview.SetColor(clYellow); }},
+        {"a paper without colour", [&] { preview.SetPaperColor(clNone); }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
@@ -358,7 +365,8 @@ TEST_F(PreviewPanelTest, ARepaintNeitherCopiesThePictureNorBlursTheShadowAgain)
         c.change();
         paint();
         EXPECT_EQ(canvas->Shadows, before + 1);
-        paint();
+        panel->PrintMargins.Left += 3;
+        EXPECT_EQ(paint(), drawnAfresh());
         EXPECT_EQ(canvas->Shadows, before + 1);
     }
 
