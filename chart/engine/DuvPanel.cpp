@@ -639,6 +639,8 @@ void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
     TKeptLayer& kept = KeptLayer(layer);
     kept.Kept = false;
     kept.Drawn = QRegion();
+    // An overlay nobody joined draws nothing: the picture under it is not copied at every paint.
+    if (layer == TPanelLayer::Overlay && kept.Painters.empty()) return;
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     // Only a paint into the buffer leaves a picture the next paint would show.
@@ -690,10 +692,16 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     constexpr TPanelLayer top = TPanelLayer::Overlay;
+    // A layer above this one that had no painters at the last paint and has none now was not
+    // kept: there is nothing of it to take off or to draw again.
+    // Told before anything draws: a painter that joins meanwhile is drawn by the next paint.
+    bool idleLayers[static_cast<int>(top) + 1] = {};
+    const auto idle = [&idleLayers](int l) { return idleLayers[l]; };
     bool kept = buffer != nullptr;
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        kept = kept && k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format();
+        idleLayers[l] = l != static_cast<int>(layer) && !k.Kept && k.Drawn.isEmpty() && k.Painters.empty();
+        kept = kept && (idle(l) || (k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format()));
     }
     if (!kept || IsPrinting || !buffered->BeginLayerRepaint()) {
         Invalidate();
@@ -722,9 +730,10 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     // The layers come off from the top down, so the picture is back as it was under this one.
     for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        buffered->RestoreBufferFrom(k.Under, k.Drawn);
+        if (!idle(l)) buffered->RestoreBufferFrom(k.Under, k.Drawn);
     }
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
+        if (idle(l)) continue;
         const auto current = static_cast<TPanelLayer>(l);
         TKeptLayer& k = KeptLayer(current);
         // A higher layer keeps what the ones below it show now.
