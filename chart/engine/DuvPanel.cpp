@@ -693,15 +693,14 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     constexpr TPanelLayer top = TPanelLayer::Overlay;
     // A layer above this one that had no painters at the last paint and has none now was not
-    // kept: there is nothing of it to take off or to draw again.
-    // Told before anything draws: a painter that joins meanwhile is drawn by the next paint.
-    bool idleLayers[static_cast<int>(top) + 1] = {};
-    const auto idle = [&idleLayers](int l) { return idleLayers[l]; };
+    // kept: there is nothing of it to take off or to draw again. Told before anything draws: a
+    // painter that joins meanwhile is drawn by the next paint.
+    bool idle[static_cast<int>(top) + 1] = {};
     bool kept = buffer != nullptr;
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        idleLayers[l] = l != static_cast<int>(layer) && !k.Kept && k.Drawn.isEmpty() && k.Painters.empty();
-        kept = kept && (idle(l) || (k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format()));
+        idle[l] = l != static_cast<int>(layer) && !k.Kept && k.Drawn.isEmpty() && k.Painters.empty();
+        kept = kept && (idle[l] || (k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format()));
     }
     if (!kept || IsPrinting || !buffered->BeginLayerRepaint()) {
         Invalidate();
@@ -730,10 +729,10 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     // The layers come off from the top down, so the picture is back as it was under this one.
     for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        if (!idle(l)) buffered->RestoreBufferFrom(k.Under, k.Drawn);
+        if (!idle[l]) buffered->RestoreBufferFrom(k.Under, k.Drawn);
     }
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
-        if (idle(l)) continue;
+        if (idle[l]) continue;
         const auto current = static_cast<TPanelLayer>(l);
         TKeptLayer& k = KeptLayer(current);
         // A higher layer keeps what the ones below it show now.
