@@ -1158,6 +1158,13 @@ bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
         shape = &bandParts_;
         origin = {};
     }
+    if (target.Rects && !shape->empty()) {
+        // A shape wholly inside the clip needs no look-up per row.
+        QRect box;
+        for (const QRect& part : *shape) box |= part;
+        box.translate(origin);
+        target = TSpanFill::Narrowed(target, {box.left(), box.top(), box.right(), box.bottom()});
+    }
     TSpanFill::TBandCursor cursor;
     if (!BandsAcross(direction == gdLeftRight || direction == gdRightLeft, target)) {
         for (const TBand& band : bands_)
@@ -1172,11 +1179,16 @@ bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
             }
     } else if (direction == gdLeftRight || direction == gdRightLeft) {
         const std::uint32_t* colors = bandColors_.data() - target.Left;
+        const bool tiled = std::find(bandColors_.begin(), bandColors_.end(), 0u) == bandColors_.end();
         for (const QRect& part : *shape) {
             const QRect piece = part.translated(origin);
             for (int y = piece.top(); y <= piece.bottom(); ++y) {
                 std::uint32_t* row = target.Bits + y * target.Stride;
-                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1, [row, colors](int from, int to) {
+                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1, [row, colors, tiled](int from, int to) {
+                    if (tiled) {
+                        std::copy(colors + from, colors + to, row + from);
+                        return;
+                    }
                     for (int x = from; x < to; ++x)
                         if (colors[x]) row[x] = colors[x];
                 });
