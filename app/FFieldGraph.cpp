@@ -22,8 +22,10 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/output/DBChart.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Application.h"
@@ -408,6 +410,12 @@ void TFormFieldGraph::BtnShowClick()
     chart_->BottomAxis()->GetTitle()->SetCaption("Category " + field);
     chart_->LeftAxis()->GetTitle()->SetCaption(relative ? "Relative frequency (%)" : "Frequency");
     chart_->Invalidate();
+    // The first drawing of many values takes seconds: it is done now, under the wait cursor,
+    // as the print preview draws.
+    const TCursor cursor = ScreenCursor();
+    SetScreenCursor(crHourGlass);
+    const TScopeGuard restore([cursor] { SetScreenCursor(cursor); });
+    Chart1Host->repaint();
 }
 
 void TFormFieldGraph::BtnPropertiesClick() { ShowChartProperties(chart_.get(), this); }

@@ -1160,6 +1160,13 @@ bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
         shape = &bandParts_;
         origin = {};
     }
+    if (target.Rects && !shape->empty()) {
+        // A shape wholly inside the clip needs no look-up per row.
+        QRect box;
+        for (const QRect& part : *shape) box |= part;
+        box.translate(origin);
+        target = TSpanFill::Narrowed(target, {box.left(), box.top(), box.right(), box.bottom()});
+    }
     TSpanFill::TBandCursor cursor;
     if (!BandsAcross(direction == gdLeftRight || direction == gdRightLeft, target)) {
         for (const TBand& band : bands_)
@@ -1173,14 +1180,20 @@ bool TDuvCanvas3D::FilledByBands(const TPointArray& points)
                 }
             }
     } else if (direction == gdLeftRight || direction == gdRightLeft) {
-        const std::uint32_t* colors = bandColors_.data() - target.Left;
+        const std::uint32_t* colors = bandColors_.data();
+        const int left = target.Left;
+        const bool tiled = std::find(bandColors_.begin(), bandColors_.end(), 0u) == bandColors_.end();
         for (const QRect& part : *shape) {
             const QRect piece = part.translated(origin);
             for (int y = piece.top(); y <= piece.bottom(); ++y) {
                 std::uint32_t* row = target.Bits + y * target.Stride;
-                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1, [row, colors](int from, int to) {
+                TSpanFill::ClipSpan(target, cursor, y, piece.left(), piece.right() + 1, [&](int from, int to) {
+                    if (tiled) {
+                        std::copy(colors + (from - left), colors + (to - left), row + from);
+                        return;
+                    }
                     for (int x = from; x < to; ++x)
-                        if (colors[x]) row[x] = colors[x];
+                        if (const std::uint32_t pixel = colors[x - left]) row[x] = pixel;
                 });
             }
         }
@@ -1266,12 +1279,17 @@ const std::vector<QRect>* TDuvCanvas3D::ShapeRegion(const TPointArray& points)
         key.Offsets[static_cast<std::size_t>(i)] = {p.X - origin.X, p.Y - origin.Y};
     }
     if (const auto found = shapeRegions_.find(key); found != shapeRegions_.end()) return &found->second;
-    // Shapes of a picture's figures are few; a bound keeps a canvas drawing many kinds small.
-    constexpr std::size_t kKeptShapes = 4096;
-    if (shapeRegions_.size() >= kKeptShapes) shapeRegions_.clear();
     QPolygon shape;
     for (int i = 0; i < count; ++i) shape << QPoint(key.Offsets[static_cast<std::size_t>(i)].X, key.Offsets[static_cast<std::size_t>(i)].Y);
     const QRegion region = PolygonClipRegion(shape);
+    // The shapes of a picture's figures are few; a bound on the rectangles kept keeps a canvas
+    // drawing many tall kinds small.
+    constexpr std::size_t kKeptRects = 1 << 20;
+    if (shapeRects_ + static_cast<std::size_t>(region.rectCount()) > kKeptRects) {
+        shapeRegions_.clear();
+        shapeRects_ = 0;
+    }
+    shapeRects_ += static_cast<std::size_t>(region.rectCount());
     return &shapeRegions_.emplace(key, std::vector<QRect>(region.begin(), region.end())).first->second;
 }
 

@@ -385,7 +385,8 @@ private:
     std::vector<TBand>* bandSink_ = nullptr;
     // The rectangles of a polygon's clip region, from the region of the same shape made before
     // when there is one: a region moved by whole pixels is the moved polygon's, and the sides of
-    // bars of one height are one shape. Null when the polygon has too many points to be kept.
+    // bars of one height are one shape. Null when the polygon has too many points to be kept or
+    // reaches where PolygonClipRegion cuts it.
     const std::vector<QRect>* ShapeRegion(const TPointArray& points);
     static constexpr int kShapePoints = 8;
     struct TShapeKey {
@@ -397,6 +398,7 @@ private:
         std::size_t operator()(const TShapeKey& key) const;
     };
     std::unordered_map<TShapeKey, std::vector<QRect>, TShapeHash> shapeRegions_;
+    std::size_t shapeRects_ = 0;
     std::vector<QRect> bandParts_;
     // When every band spans the same rows (columns true: bands side by side) or columns, bands_
     // as one pixel a column (or row) in bandColors_, the target's bounds narrowed to the bands;

@@ -7,10 +7,11 @@
 // the same closed polygon with an opaque, solid, cosmetic pen of one pixel, aliased and
 // untransformed: each edge is stepped along its longer axis in the painter's 26.6 and 16.16
 // fixed point, and the pixel where two edges meet is written once, added or moved as the
-// painter's joins do; pixels outside the clip (its bounds, and its rectangles when it has them)
-// are left out one by one, as the painter leaves them. Where that cannot be promised (fewer than two points, a point more than one pixel
-// outside the clip, where the painter would cut an edge with its own rounding) nothing is drawn
-// and the call answers false: the caller draws through the painter instead.
+// painter's joins do; pixels outside the clip (its bounds, and its rectangles when it has
+// them) are left out one by one, as the painter leaves them. Where that cannot be promised
+// (fewer than two points, a point more than one pixel outside the clip's bounds, where the
+// painter would cut an edge with its own rounding) nothing is drawn and the call answers false:
+// the caller draws through the painter instead.
 #include <cstdint>
 
 #include "chart/graphics/DuvTypes.h"
@@ -38,7 +39,7 @@ private:
     // Puts the pixels from .. to - 1 along a row (or a column when upright) at across.
     void Run(bool upright, int across, int from, int to) const;
 
-    // The clip of the figure being drawn: the target's, or the one rectangle of it the figure lies in.
+    // The target of the figure being drawn, without its rectangles when they hold the whole figure.
     TTarget target_;
     mutable TSpanFill::TBandCursor band_;
     std::uint32_t pixel_ = 0;

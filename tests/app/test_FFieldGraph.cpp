@@ -28,10 +28,13 @@
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/ChartGraphicsModules.h"
+#include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/series/ChartSeriesModules.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -559,6 +562,35 @@ TEST_F(FieldGraph, ClosingTheGraphClosesItsPropertiesWindow)
     EXPECT_FALSE(properties.isVisible()) << "the window stayed up with nothing to edit";
     EXPECT_EQ(properties.Chart(), nullptr);
     EXPECT_TRUE(ui.Log().empty()) << ui.Log().front().Text;
+}
+
+// Show graph draws the new graph at once, under the wait cursor (200,000 values drew for seconds
+// with no sign of work), and the usual cursor is back afterwards.
+TEST_F(FieldGraph, ShowGraphDrawsUnderTheWaitCursor)
+{
+    InitializeChartOutputWidgetModules();  // as the program starts them: the screen cursor shows
+    const TScopeGuard stop([] { FinalizeChartOutputWidgetModules(); });
+    struct TPaintWatch : QObject {
+        std::vector<Qt::CursorShape> Seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                Seen.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+            }
+            return false;
+        }
+    } watch;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->Chart1Host->installEventFilter(&watch);
+    SelectField("WEATH");
+    QApplication::processEvents();
+    watch.Seen.clear();
+    form->BtnShow->click();
+    ASSERT_FALSE(watch.Seen.empty()) << "the graph is drawn before the click returns";
+    EXPECT_EQ(watch.Seen.front(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    form->Chart1Host->removeEventFilter(&watch);
 }
 
 // The bar model apart from the window: rows that start with the old marker, values met in no
