@@ -1031,20 +1031,32 @@ TEST(DataTableRoom, EveryTextStandsInsideTheFrameAndTheFrameInsideTheChartRoom)
         chart.View3DOptions().SetElevation(c.Orthogonal ? 345 : 340);
         chart.View3DOptions().SetZoom(c.Zoom);
         (c.Vertical ? chart.LeftAxis() : chart.BottomAxis())->SetInverted(c.Inverted);
-        canvas.Clear();
-        canvas.Boxes.clear();
-        chart.DrawToCanvas(nullptr, chart.GetPanelRect());
-
-        const TRect frame = Around(DrawnInGroup(canvas, "DataTable").Lines);
-        // What the tool tells of its place is where it drew.
-        EXPECT_EQ(Describe(tool->DrawnRect()), Describe(frame));
-        const auto texts = TextBoxesInGroup(canvas, "DataTable");
-        ASSERT_GE(texts.size(), 4u);
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "TEMP"; }));
-        for (const auto& text : texts)
-            EXPECT_TRUE(Contains(frame, text.Box))
-                << text.Text << " at " << Describe(text.Box) << " outside the frame " << Describe(frame);
-        const TRect room = chart.ChartRoom;
-        EXPECT_TRUE(Contains(room, frame)) << "frame " << Describe(frame) << " outside the chart's room " << Describe(room);
+        // On the screen, then on a paper twice the panel's size away from its corner, as printed:
+        // the table takes the same share of the room there.
+        double share[2] = {};
+        const TRect panel = chart.GetPanelRect();
+        const TRect paper{50, 40, 50 + 2 * (panel.Right - panel.Left), 40 + 2 * (panel.Bottom - panel.Top)};
+        for (const bool printed : {false, true}) {
+            SCOPED_TRACE(printed ? "printed" : "on the screen");
+            canvas.Clear();
+            canvas.Boxes.clear();
+            chart.IsPrinting = printed;
+            chart.DrawToCanvas(nullptr, printed ? paper : panel);
+            chart.IsPrinting = false;
+            const TRect frame = Around(DrawnInGroup(canvas, "DataTable").Lines);
+            // What the tool tells of its place is where it drew.
+            EXPECT_EQ(Describe(tool->DrawnRect()), Describe(frame));
+            const auto texts = TextBoxesInGroup(canvas, "DataTable");
+            ASSERT_GE(texts.size(), 4u);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "TEMP"; }));
+            for (const auto& text : texts)
+                EXPECT_TRUE(Contains(frame, text.Box))
+                    << text.Text << " at " << Describe(text.Box) << " outside the frame " << Describe(frame);
+            const TRect room = chart.ChartRoom;
+            EXPECT_TRUE(Contains(room, frame)) << "frame " << Describe(frame) << " outside the chart's room " << Describe(room);
+            share[printed] = c.Vertical ? static_cast<double>(frame.Bottom - frame.Top) / (room.Bottom - room.Top)
+                                        : static_cast<double>(frame.Right - frame.Left) / (room.Right - room.Left);
+        }
+        EXPECT_NEAR(share[1], share[0], 0.1) << "the table's share of its room along the axis";
     }
 }
