@@ -68,6 +68,17 @@ std::pair<int, int> IndicesInRange(const TChartValueList& positions, int count, 
     return {first, last};
 }
 
+// The room the titles and the legend leave the chart, inside the panel as drawn now (on paper
+// it is not the window's): a zoomed or turned cube reaches past it, the table never does.
+TRect TableRoom(const TCustomAxisPanel& chart)
+{
+    const TRect panel = chart.PanelBounds.IsEmpty() ? chart.GetPanelRect() : chart.PanelBounds;
+    const TRect& room = chart.ChartRoom;
+    if (room.IsEmpty()) return panel;
+    return {std::max(room.Left, panel.Left), std::max(room.Top, panel.Top), std::min(room.Right, panel.Right),
+            std::min(room.Bottom, panel.Bottom)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- legend
@@ -327,14 +338,14 @@ int TDataTableTool::RoomFor(TChartAxis* axis, int size)
     if (!legend_->Visible()) return size;
     const bool legendOther = legend_->OtherSide();
     TCustomAxisPanel* chart = ParentChart();
-    const TRect panel = chart->GetPanelRect();
+    const TRect room = TableRoom(*chart);
     const int w = layout.LegendWidth;
     if (layout.Horizontal && !axis->Horizontal()) {
         if (!legendOther && !axis->OtherSide()) return std::max(size, w);
-        if (legendOther && axis->OtherSide()) return std::max(size, w - (panel.Right - chart->ChartRect.Right));
+        if (legendOther && axis->OtherSide()) return std::max(size, w - (room.Right - chart->ChartRect.Right));
     } else if (!layout.Horizontal && axis->Horizontal()) {
         if (!legendOther && axis->OtherSide()) return std::max(size, w);
-        if (legendOther && !axis->OtherSide()) return std::max(size, w - (panel.Bottom - chart->ChartRect.Bottom));
+        if (legendOther && !axis->OtherSide()) return std::max(size, w - (room.Bottom - chart->ChartRect.Bottom));
     }
     return size;
 }
@@ -344,6 +355,7 @@ int TDataTableTool::RoomFor(TChartAxis* axis, int size)
 void TDataTableTool::DrawTable()
 {
     TCustomAxisPanel* chart = ParentChart();
+    drawnRect_ = {};
     if (!chart || !Active()) return;
     const TLayout layout = CalcLayout();
     if (layout.Shown.empty()) return;
@@ -426,15 +438,15 @@ void TDataTableTool::DrawTable()
         if (horizontal == a.OtherSide()) return inverted_ ? i - 1 : i + 1;
         return i;
     };
+    const TRect room = TableRoom(*chart);
     if (projected) {
-        // A zoomed cube carries its axis' labels past the panel: the table keeps its place
-        // whole inside the panel and the cube is what the panel cuts.
-        const TRect panel = chart->GetPanelRect();
+        // A zoomed cube carries its axis' labels past that room: the table keeps its place
+        // whole inside it and the cube is what the table covers.
         const int ends[] = {boundary(-1), boundary(seriesCount), boundary(inverted_ ? seriesCount : -1),
                             boundary(inverted_ ? -1 : seriesCount) + (a.OtherSide() ? -1 : 1)};
         const int low = *std::min_element(std::begin(ends), std::end(ends));
         const int high = *std::max_element(std::begin(ends), std::end(ends));
-        const int lowLimit = horizontal ? panel.Top : panel.Left, highLimit = horizontal ? panel.Bottom : panel.Right;
+        const int lowLimit = horizontal ? room.Top : room.Left, highLimit = horizontal ? room.Bottom : room.Right;
         int shift = high > highLimit ? highLimit - high : 0;
         if (low + shift < lowLimit) shift = lowLimit - low;
         origin += shift;
@@ -444,18 +456,17 @@ void TDataTableTool::DrawTable()
 
     // The table's room along the axis, on the screen: the axis as drawn (zoomed, projected),
     // beyond its ends by half a value where the legend column stands off the axis anyway, and
-    // never past the panel, the legend column's width kept free inside it.
-    const TRect panel = chart->GetPanelRect();
+    // never past the chart's room, the legend column's width kept free inside it.
     const bool legendShown = legend_->Visible();
     const int axisFrom = alongAt(a.PixelStart), axisTo = alongAt(a.PixelEnd);
-    const int panelLow = (horizontal ? panel.Left : panel.Top) + (legendShown && !legend_->OtherSide() ? w : 0);
-    const int panelHigh = (horizontal ? panel.Right : panel.Bottom) - (legendShown && legend_->OtherSide() ? w : 0);
-    const int axisLow = std::max(std::min(axisFrom, axisTo), panelLow);
-    const int axisHigh = std::max(axisLow, std::min(std::max(axisFrom, axisTo), panelHigh));
+    const int edgeLow = (horizontal ? room.Left : room.Top) + (legendShown && !legend_->OtherSide() ? w : 0);
+    const int edgeHigh = (horizontal ? room.Right : room.Bottom) - (legendShown && legend_->OtherSide() ? w : 0);
+    const int axisLow = std::max(std::min(axisFrom, axisTo), edgeLow);
+    const int axisHigh = std::max(axisLow, std::min(std::max(axisFrom, axisTo), edgeHigh));
     // How far a value reaches from its column's centre along the axis, with a pixel to spare.
     const int half = (horizontal ? WidestValue(shown, a) : fontHeight) / 2 + 2;
-    const int roomLow = std::max(std::min(axisFrom, axisTo) - (legendShown ? half : 0), panelLow);
-    const int roomHigh = std::min(std::max(axisFrom, axisTo) + (legendShown ? half : 0), panelHigh);
+    const int roomLow = std::max(std::min(axisFrom, axisTo) - (legendShown ? half : 0), edgeLow);
+    const int roomHigh = std::min(std::max(axisFrom, axisTo) + (legendShown ? half : 0), edgeHigh);
 
     // The columns: every step-th point from a multiple of step, so that they follow the labels
     // and stay put while the axis scrolls, at the place the axis gives its position now. The
@@ -650,6 +661,11 @@ void TDataTableTool::DrawTable()
     rowLine(top);
     for (int i : shown) rowLine(boundary(i));
     rowLine(bottom);
+
+    const int alongLow = std::min({low, r, e}), alongHigh = std::max({high, r, e});
+    const int acrossLow = std::min({fromRow, toRow, top, bottom}), acrossHigh = std::max({fromRow, toRow, top, bottom});
+    drawnRect_ = horizontal ? TRect{alongLow, acrossLow, alongHigh, acrossHigh}
+                            : TRect{acrossLow, alongLow, acrossHigh, alongHigh};
 }
 
 // ---------------------------------------------------------------- unit

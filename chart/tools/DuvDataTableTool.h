@@ -97,6 +97,9 @@ public:
     TLayout CalcLayout();
     // The label band the chart reserves for axis instead of size.
     int RoomFor(TChartAxis* axis, int size);
+    // The screen rectangle of the last drawing's frame, the legend column included; empty when
+    // it drew nothing. What else the chart draws can keep out of it.
+    const TRect& DrawnRect() const { return drawnRect_; }
     // A series' point as the table shows it.
     static std::string FormattedValue(const TChartSeries& series, int index);
 
@@ -166,6 +169,7 @@ private:
     // The drawing's columns (centre along the axis, point index), kept for the next drawing
     // to fill again.
     std::vector<std::pair<int, int>> columns_;
+    TRect drawnRect_;
 };
 
 void DuvDataTableToolInitialization();

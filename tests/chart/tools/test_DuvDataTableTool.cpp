@@ -896,3 +896,167 @@ TEST(DataTableZoom, EachValueStandsAtItsPointOnTheZoomedAxisInsideThePanel)
                 << Describe(r) << " outside the panel " << Describe(panel);
     }
 }
+
+namespace {
+
+// A recording canvas that keeps the rectangle each text fills as drawn: its extent placed by
+// the text alignment and turned about its anchor by its angle, as the screen canvas draws it.
+struct TTextBoxCanvas : TRecordingCanvas {
+    struct TBox {
+        std::size_t Call = 0;  // the recorded call that drew it
+        std::string Text;
+        TRect Box;
+    };
+    std::vector<TBox> Boxes;
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        TRecordingCanvas::TextOut(x, y, text);
+        Keep(x, y, text, 0);
+    }
+    void RotateLabel(int x, int y, const std::string& text, double angle, bool flag) override
+    {
+        TRecordingCanvas::RotateLabel(x, y, text, angle, flag);
+        Keep(x, y, text, angle);
+    }
+
+private:
+    void Keep(int x, int y, const std::string& text, double angle)
+    {
+        const TSize extent = TextExtent(text);
+        const int align = GetTextAlign();
+        double left = 0, top = 0;
+        if ((align & TA_CENTER) == TA_CENTER)
+            left = -extent.cx / 2;
+        else if (align & TA_RIGHT)
+            left = -extent.cx;
+        if ((align & TA_BASELINE) == TA_BASELINE)
+            top = -extent.cy * 0.8;
+        else if (align & TA_BOTTOM)
+            top = -extent.cy;
+        // The screen turns counter-clockwise by the angle, y growing downward.
+        const double turn = angle * std::acos(-1.0) / 180, c = std::cos(turn), s = std::sin(turn);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const double u : {left, left + extent.cx})
+            for (const double v : {top, top + extent.cy}) {
+                const double px = x + u * c + v * s, py = y - u * s + v * c;
+                x0 = std::min(x0, px);
+                y0 = std::min(y0, py);
+                x1 = std::max(x1, px);
+                y1 = std::max(y1, py);
+            }
+        Boxes.push_back({Calls.size() - 1, text,
+                         {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(x1)),
+                          static_cast<int>(std::lround(y1))}});
+    }
+};
+
+// The boxes of the texts drawn inside the canvas groups of that name.
+std::vector<TTextBoxCanvas::TBox> TextBoxesInGroup(const TTextBoxCanvas& canvas, const std::string& name)
+{
+    std::vector<bool> inside(canvas.Calls.size(), false);
+    int depth = 0;
+    for (std::size_t i = 0; i < canvas.Calls.size(); ++i) {
+        const TRecordedCall& call = canvas.Calls[i];
+        if (call.Name == "PushTransform") {
+            if (depth > 0 || call.Args == "\"" + name + "\"") ++depth;
+        } else if (call.Name == "PopTransform") {
+            if (depth > 0) --depth;
+        } else {
+            inside[i] = depth > 0;
+        }
+    }
+    std::vector<TTextBoxCanvas::TBox> boxes;
+    for (const auto& box : canvas.Boxes)
+        if (inside[box.Call]) boxes.push_back(box);
+    return boxes;
+}
+
+bool Contains(const TRect& outer, const TRect& inner)
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
+}  // namespace
+
+// Beside a horizontal series and under a vertical one, flat, in 3D, zoomed and turned, with the
+// chart's title, footer and legend: every text of the table, turned or straight, lies inside its
+// frame as drawn, and the frame inside the room the titles and the legend leave the chart.
+TEST(DataTableRoom, EveryTextStandsInsideTheFrameAndTheFrameInsideTheChartRoom)
+{
+    toolstest::StartToolsModules();
+    const struct {
+        const char* Name;
+        bool Vertical;  // a horizontal series: the table stands upright beside the left axis
+        bool View3D, Orthogonal;
+        int Rotation, Zoom;
+        bool Inverted = false;
+    } cases[] = {
+        {"upright, flat", true, false, true, 0, 100},
+        {"upright, 3D", true, true, true, 0, 100},
+        {"upright, 3D zoom 125", true, true, true, 0, 125},
+        {"upright, 3D zoom 125, inverted axis", true, true, true, 0, 125, true},
+        {"upright, rotation 315, zoom 125", true, true, false, 315, 125},
+        {"lying, flat", false, false, true, 0, 100},
+        {"lying, 3D zoom 125", false, true, true, 0, 125},
+        {"lying, rotation 315, zoom 125", false, true, false, 315, 125},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChart chart;
+        toolstest::PlainChart(chart, 1190, 525, false);
+        auto owned = std::make_unique<TTextBoxCanvas>();
+        TTextBoxCanvas& canvas = *owned;
+        chart.ReplaceCanvas(std::move(owned), "TRecordingCanvas");
+        chart.Title()->SetVisible(true);
+        chart.Title()->SetText("Survey chart");
+        chart.Foot()->SetVisible(true);
+        chart.Foot()->SetText("Footer");
+        chart.Legend()->SetVisible(true);
+        auto* tool = new TDataTableTool(&chart);
+        tool->SetParentChart(&chart);
+        TChartSeries* line = c.Vertical ? static_cast<TChartSeries*>(new THorizLineSeries(&chart)) : new TLineSeries(&chart);
+        line->SetParentChart(&chart);
+        line->Marks().SetVisible(false);
+        line->SetTitle("TEMP");
+        for (int i = 0; i < 40; ++i) {
+            const double value = 11 + (i * 37 % 130) / 10.0;
+            if (c.Vertical)
+                line->AddPointXY(value, i);
+            else
+                line->AddPointXY(i, value);
+        }
+        chart.SetView3D(c.View3D);
+        chart.View3DOptions().SetOrthogonal(c.Orthogonal);
+        chart.View3DOptions().SetRotation(c.Rotation);
+        chart.View3DOptions().SetElevation(c.Orthogonal ? 345 : 340);
+        chart.View3DOptions().SetZoom(c.Zoom);
+        (c.Vertical ? chart.LeftAxis() : chart.BottomAxis())->SetInverted(c.Inverted);
+        // On the screen, then on a paper twice the panel's size away from its corner, as printed:
+        // the table takes the same share of the room there.
+        double share[2] = {};
+        const TRect panel = chart.GetPanelRect();
+        const TRect paper{50, 40, 50 + 2 * (panel.Right - panel.Left), 40 + 2 * (panel.Bottom - panel.Top)};
+        for (const bool printed : {false, true}) {
+            SCOPED_TRACE(printed ? "printed" : "on the screen");
+            canvas.Clear();
+            canvas.Boxes.clear();
+            chart.IsPrinting = printed;
+            chart.DrawToCanvas(nullptr, printed ? paper : panel);
+            chart.IsPrinting = false;
+            const TRect frame = Around(DrawnInGroup(canvas, "DataTable").Lines);
+            // What the tool tells of its place is where it drew.
+            EXPECT_EQ(Describe(tool->DrawnRect()), Describe(frame));
+            const auto texts = TextBoxesInGroup(canvas, "DataTable");
+            ASSERT_GE(texts.size(), 4u);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "TEMP"; }));
+            for (const auto& text : texts)
+                EXPECT_TRUE(Contains(frame, text.Box))
+                    << text.Text << " at " << Describe(text.Box) << " outside the frame " << Describe(frame);
+            const TRect room = chart.ChartRoom;
+            EXPECT_TRUE(Contains(room, frame)) << "frame " << Describe(frame) << " outside the chart's room " << Describe(room);
+            share[printed] = c.Vertical ? static_cast<double>(frame.Bottom - frame.Top) / (room.Bottom - room.Top)
+                                        : static_cast<double>(frame.Right - frame.Left) / (room.Right - room.Left);
+        }
+        EXPECT_NEAR(share[1], share[0], 0.1) << "the table's share of its room along the axis";
+    }
+}
