@@ -418,6 +418,27 @@ void DestinationFieldNames(TTable& table, TStringList& names)
     paradox.GetFieldNames(names);
 }
 
+// A copy walks the grid's dataset from its first record past its last: afterwards the grid stands
+// again on the record the user was on, when that record is still there.
+class TPlaceKept {
+public:
+    explicit TPlaceKept(TDataSet& dataSet) : dataSet_(dataSet), place_(dataSet.Active() ? dataSet.GetBookmark() : -1) {}
+    ~TPlaceKept()
+    {
+        try {
+            if (dataSet_.BookmarkValid(place_)) dataSet_.GotoBookmark(place_);
+        } catch (const Exception&) {
+            // the copy's own outcome is what the user hears of; the cursor stays where it ended
+        }
+    }
+    TPlaceKept(const TPlaceKept&) = delete;
+    TPlaceKept& operator=(const TPlaceKept&) = delete;
+
+private:
+    TDataSet& dataSet_;
+    TBookmark place_;
+};
+
 }  // namespace
 
 // Every change of the dataset (posts, imports, closing) shows in the record count, not only
@@ -936,6 +957,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
     TDataSet& dataSet = GridDataSet();
     std::string cutTexts;
     {
+        const TPlaceKept place(dataSet);
         TGridDetached detached(*this);
         TWorkbookWriter workbook(path);
         const int fieldCount = dataSet.FieldCount();
@@ -978,6 +1000,7 @@ void TFormTable::CopyToTable(const std::string& fileName)
         mode = kCopyModes[choice];
         if ((mode == batAppend || mode == batUpdate || mode == batAppendUpdate) && !text) ChooseIndex(table);
     }
+    const TPlaceKept place(source);
     TBatchMove move;
     move.Source = &source;
     move.SetDestination(std::move(destination));
@@ -1022,6 +1045,7 @@ void TFormTable::ExportToAccess(const std::string& fileName)
         file = SaveDlg.FileName;
     }
     TDataSet& dataSet = GridDataSet();
+    const TPlaceKept place(dataSet);
     // Made for each export: a database name is unique in the session, and windows come and go.
     TDatabase DatabaseMDB;
     DatabaseMDB.SetDatabaseName("dbAccess");
@@ -1030,7 +1054,11 @@ void TFormTable::ExportToAccess(const std::string& fileName)
     ExportToMSAccess(dataSet, file, DatabaseMDB, PrgBar, this);
 }
 
-void TFormTable::CopyToMSSql() { CopyToMSSqlServer(GridDataSet(), this); }
+void TFormTable::CopyToMSSql()
+{
+    const TPlaceKept place(GridDataSet());
+    CopyToMSSqlServer(GridDataSet(), this);
+}
 
 // ---- commands of the tools (import, fill, text export, memo and character views)
 

@@ -625,21 +625,11 @@ void TCustomDuvPanel::RemoveLayerPainter(TLayerPainter* painter)
     painter->panel_ = nullptr;
 }
 
-const QImage* TCustomDuvPanel::KeptPicture(TPanelLayer layer)
+const QImage* TCustomDuvPanel::KeptPicture(TPanelLayer layer) const
 {
     if (layer == TPanelLayer::Picture) return nullptr;
-    TKeptLayer& kept = KeptLayer(layer);
-    if (kept.Kept && kept.Empty) TakeEmptyLayer(kept);
-    return kept.Kept && !kept.Empty ? &kept.Under : nullptr;
-}
-
-void TCustomDuvPanel::TakeEmptyLayer(TKeptLayer& kept)
-{
-    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
-    const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
-    if (buffer && !buffered->Dirty()) buffered->KeepBufferIn(kept.Under);
-    kept.Empty = false;
-    kept.Kept = buffer && !kept.Under.isNull() && kept.Under.size() == buffer->size();
+    const TKeptLayer& kept = layers_[static_cast<int>(layer) - 1];
+    return kept.Kept ? &kept.Under : nullptr;
 }
 
 void TCustomDuvPanel::KeepPictureUnderLayer() { KeepUnder(TPanelLayer::Live); }
@@ -648,17 +638,15 @@ void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
 {
     TKeptLayer& kept = KeptLayer(layer);
     kept.Kept = false;
-    kept.Empty = false;
     kept.Drawn = QRegion();
+    // An overlay nobody joined draws nothing: the picture under it is not copied at every paint.
+    if (layer == TPanelLayer::Overlay && kept.Painters.empty()) return;
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     // Only a paint into the buffer leaves a picture the next paint would show.
     if (IsPrinting || canvas_->Metafiling || !buffer || buffered->DrawingImage() != buffer) return;
-    // The overlay holds its painters' figures alone: without one it draws nothing, and a chart
-    // with no figure above it pays no copy of its picture at each paint.
-    kept.Empty = layer == TPanelLayer::Overlay && kept.Painters.empty();
-    if (!kept.Empty) buffered->KeepBufferIn(kept.Under);
-    kept.Kept = kept.Empty || !kept.Under.isNull();
+    buffered->KeepBufferIn(kept.Under);
+    kept.Kept = !kept.Under.isNull();
     if (kept.Kept) buffered->StartReach();
 }
 
@@ -704,10 +692,15 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     constexpr TPanelLayer top = TPanelLayer::Overlay;
+    // A layer above this one that had no painters at the last paint and has none now was not
+    // kept: there is nothing of it to take off or to draw again. Told before anything draws: a
+    // painter that joins meanwhile is drawn by the next paint.
+    bool idle[static_cast<int>(top) + 1] = {};
     bool kept = buffer != nullptr;
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        kept = kept && k.Kept && (k.Empty || (k.Under.size() == buffer->size() && k.Under.format() == buffer->format()));
+        idle[l] = l != static_cast<int>(layer) && !k.Kept && k.Drawn.isEmpty() && k.Painters.empty();
+        kept = kept && (idle[l] || (k.Kept && k.Under.size() == buffer->size() && k.Under.format() == buffer->format()));
     }
     if (!kept || IsPrinting || !buffered->BeginLayerRepaint()) {
         Invalidate();
@@ -736,20 +729,14 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     // The layers come off from the top down, so the picture is back as it was under this one.
     for (auto l = static_cast<int>(top); l >= static_cast<int>(layer); --l) {
         const TKeptLayer& k = KeptLayer(static_cast<TPanelLayer>(l));
-        if (!k.Empty) buffered->RestoreBufferFrom(k.Under, k.Drawn);
+        if (!idle[l]) buffered->RestoreBufferFrom(k.Under, k.Drawn);
     }
     for (auto l = static_cast<int>(layer); l <= static_cast<int>(top); ++l) {
+        if (idle[l]) continue;
         const auto current = static_cast<TPanelLayer>(l);
         TKeptLayer& k = KeptLayer(current);
-        if (k.Empty) {
-            // Still without a figure, its picture stays the buffer; a figure that came since
-            // draws over the buffer as it stands, which is what lay under the layer.
-            if (k.Painters.empty()) continue;
-            TakeEmptyLayer(k);
-        } else if (current != layer) {
-            // A higher layer keeps what the ones below it show now.
-            buffered->CopyBufferInto(k.Under, reach);
-        }
+        // A higher layer keeps what the ones below it show now.
+        if (current != layer) buffered->CopyBufferInto(k.Under, reach);
         buffered->StartReach();
         DrawLayerFigures(current);
         // The filters work on the whole picture under the overlay.
@@ -757,8 +744,7 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
         k.Drawn = buffered->StopReach();
         reach += k.Drawn;
     }
-    // A layer that stayed empty drew nothing: nothing changed.
-    if (!KeptLayer(layer).Empty) changed = buffered->BufferChangedSince(KeptLayer(layer).Under, reach);
+    changed = buffered->BufferChangedSince(KeptLayer(layer).Under, reach);
     compared = true;
     return true;
 }

@@ -443,7 +443,7 @@ public:
     // painters that joined the layer.
     void DrawLayerFigures(TPanelLayer layer);
     // The picture under the layer as the last paint left it; null when none is kept.
-    const QImage* KeptPicture(TPanelLayer layer);
+    const QImage* KeptPicture(TPanelLayer layer) const;
     void AddLayerPainter(TLayerPainter* painter, TPanelLayer layer);
     void RemoveLayerPainter(TLayerPainter* painter);
     // True while a TLayerChangeScope is open: repaints asked for then redraw only the layer.
@@ -551,17 +551,12 @@ private:
         // Where the layer's drawing calls reached over Under, as the canvas recorded them.
         QRegion Drawn;
         bool Kept = false;
-        // Kept without a picture: no figure was on the layer in the paint, so what lies under
-        // it is the buffer itself until a figure draws on it (TakeEmptyLayer).
-        bool Empty = false;
         std::vector<TLayerPainter*> Painters;
     };
     TKeptLayer& KeptLayer(TPanelLayer layer) { return layers_[static_cast<int>(layer) - 1]; }
     // After the layer was drawn in a paint into the buffer: where it drew over what it keeps.
     void CollectLayer(TPanelLayer layer);
     void KeepUnder(TPanelLayer layer);
-    // The picture an empty kept layer had under it: the buffer, while it is current.
-    void TakeEmptyLayer(TKeptLayer& kept);
     void RunMouseEvent(TDuvMouseEvent& event);
     void AttachCanvas();
     int ProportionalMargin(int a, int b, double x, double q) const;

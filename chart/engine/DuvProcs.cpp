@@ -949,13 +949,15 @@ private:
 
 void ConvertTextStreamToXml(TStream& stream, bool withDeclaration, const TConvertStep& step)
 {
+    // As the other conversions, it writes where it read: what the stream holds before stays.
+    const std::int64_t start = stream.Position();
     std::string text(static_cast<std::size_t>(std::max<std::int64_t>(0, stream.Remaining())), '\0');
     if (!text.empty()) stream.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
     const std::string xml = TTextToXml(text, step).Convert(withDeclaration);
-    stream.SetPosition(0);
+    stream.SetPosition(start);
     stream.WriteString(xml);
     // A shorter XML leaves none of the component text behind it.
-    stream.SetSize(static_cast<std::int64_t>(xml.size()));
+    stream.SetSize(start + static_cast<std::int64_t>(xml.size()));
 }
 
 // ---------------------------------------------------------------- streaming, module

@@ -156,8 +156,9 @@ int EditorOptionStoreReads();
 // "shift_jis" under a Japanese locale, else "ISO-8859-1".
 std::string DefaultXmlEncoding();
 std::string XmlDeclaration(const std::string& encoding);
-// Replaces the component text read from the stream's position with its XML (UTF-8, as the text
-// inside this program is). Raises EParserError "Line <n>: ..." when an object, list or
+// Replaces the component text from the stream's position to its end with its XML (UTF-8, as the
+// text inside this program is), written at that position; the bytes before it stay and the
+// stream is left at its new end. Raises EParserError "Line <n>: ..." when an object, list or
 // collection is not closed; the stream is then unchanged, as it is when the step (told of
 // every few thousand lines) raises.
 void ConvertTextStreamToXml(TStream& stream, bool withDeclaration, const TConvertStep& step = nullptr);

@@ -3,11 +3,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DBChart.h"
 #include "chart/output/OutputUnits.h"
 #include "chart/engine/DuvProcs.h"
@@ -260,8 +263,7 @@ void TDuvPreviewPanel::DrawContents(const TRect& r)
     canvas.ResetState();
 
     paperRect_ = CalcPaperRect();
-    TRect shadowed = paperRect_;
-    if (paperShadow_->IsActive()) paperShadow_->DrawRect(canvas, shadowed);
+    if (paperShadow_->IsActive()) DrawPaperShadow();
     canvas.Pen().SetStyle(psSolid);
     canvas.Pen().SetWidth(1);
     canvas.AssignPenColor(canvas.Pen(), clBlack);
@@ -281,6 +283,79 @@ void TDuvPreviewPanel::DrawContents(const TRect& r)
     }
     DrawMarginLines();
     if (OnAfterDraw) OnAfterDraw(this);
+}
+
+namespace {
+
+bool SameParts(const QImage& image, const std::vector<QRect>& parts, const std::vector<QImage>& kept)
+{
+    if (kept.size() != parts.size()) return false;
+    const auto bytes = static_cast<std::size_t>(image.depth() / 8);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QRect& part = parts[i];
+        if (kept[i].size() != part.size() || kept[i].format() != image.format()) return false;
+        const std::size_t row = static_cast<std::size_t>(part.width()) * bytes, left = static_cast<std::size_t>(part.left()) * bytes;
+        for (int y = 0; y < part.height(); ++y)
+            if (std::memcmp(image.constScanLine(part.top() + y) + left, kept[i].constScanLine(y), row) != 0) return false;
+    }
+    return true;
+}
+
+void PutParts(QImage& image, const std::vector<QRect>& parts, const std::vector<QImage>& kept)
+{
+    const auto bytes = static_cast<std::size_t>(image.depth() / 8);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QRect& part = parts[i];
+        const std::size_t row = static_cast<std::size_t>(part.width()) * bytes, left = static_cast<std::size_t>(part.left()) * bytes;
+        for (int y = 0; y < part.height(); ++y) std::memcpy(image.scanLine(part.top() + y) + left, kept[i].constScanLine(y), row);
+    }
+}
+
+std::vector<QImage> CopyParts(const QImage& image, const std::vector<QRect>& parts)
+{
+    std::vector<QImage> copies;
+    for (const QRect& part : parts) copies.push_back(image.copy(part));
+    return copies;
+}
+
+}  // namespace
+
+void TDuvPreviewPanel::DrawPaperShadow()
+{
+    TCanvas3D& canvas = Canvas();
+    TDuvShadow& shadow = *paperShadow_;
+    TRect shadowed = paperRect_;
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(&canvas);
+    QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
+    // Only the smooth shadow blurs, and only a paint into the buffer can be put back. A clipped
+    // shadow depends on the clip as well.
+    const bool keepable = buffer && shadow.Smooth() && !shadow.DrawClip() && !IsPrinting && !buffered->Metafiling &&
+                          buffered->DrawingImage() == buffer && buffer->depth() % 8 == 0;
+    // The blur and a blending spread past the paper by twice the shadow's size and the radius;
+    // a paper of a colour covers what lies inside its border.
+    const QRect paper(paperRect_.Left, paperRect_.Top, paperRect_.Width(), paperRect_.Height());
+    const int spread = 2 * std::max(std::abs(shadow.HorizSize()), std::abs(shadow.VertSize())) + shadow.BlurRadius() + 1;
+    QRegion reach = keepable ? QRegion(paper.adjusted(-spread, -spread, spread, spread).intersected(buffer->rect())) : QRegion();
+    if (paperColor_ != clNone) reach -= QRegion(paper.adjusted(1, 1, -1, -1));
+    if (reach.isEmpty()) {
+        keptShadow_ = {};
+        shadow.DrawRect(canvas, shadowed);
+        return;
+    }
+    const std::vector<QRect> parts(reach.begin(), reach.end());
+    const std::vector<int> settings = {static_cast<int>(shadow.Color()), shadow.HorizSize(), shadow.VertSize(),
+                                       shadow.SmoothBlur(), shadow.Transparency(), shadow.BlurRadius(),
+                                       canvas.Transparency, canvas.NativeBlending ? 1 : 0};
+    if (keptShadow_.Parts == parts && keptShadow_.Settings == settings && SameParts(*buffer, parts, keptShadow_.Before)) {
+        PutParts(*buffer, parts, keptShadow_.After);
+        buffered->ReachesPixels(reach);
+        return;
+    }
+    keptShadow_.Parts = parts;
+    keptShadow_.Settings = settings;
+    keptShadow_.Before = CopyParts(*buffer, parts);
+    shadow.DrawRect(canvas, shadowed);
+    keptShadow_.After = CopyParts(*buffer, parts);
 }
 
 TDuvPreviewPanel::TDrawnPanel& TDuvPreviewPanel::DrawnPanel(TCustomDuvPanel& panel)

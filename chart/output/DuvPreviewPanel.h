@@ -132,6 +132,7 @@ private:
         QImage Shown;
     };
     void ApplyOrientation();
+    void DrawPaperShadow();
     void DrawPanelImage(TCustomDuvPanel& panel, const TRect& rect);
     TDrawnPanel& DrawnPanel(TCustomDuvPanel& panel);
     // A drawing of a panel, which may take long: under the wait cursor, the panel's change
@@ -154,6 +155,17 @@ private:
     std::unique_ptr<TDuvShadow> paperShadow_;
     bool showImage_ = true;
     bool smoothBitmap_ = true;
+
+    // The paper's smooth shadow as the last paint into the buffer left it: the parts it may
+    // change that the paper does not cover, those parts before and after it, and the settings it
+    // was drawn with. Its blur is the same at every paint of one size over the same background,
+    // so it is put back, not drawn.
+    struct TKeptShadow {
+        std::vector<QRect> Parts;
+        std::vector<QImage> Before, After;
+        std::vector<int> Settings;
+    };
+    TKeptShadow keptShadow_;
 
     std::vector<TDrawnPanel> drawn_;
     std::unique_ptr<TChangeWatch> watch_;

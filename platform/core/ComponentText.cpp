@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Filer.h"
@@ -119,7 +120,7 @@ namespace {
 
 class BinaryToText {
 public:
-    BinaryToText(const std::string& bytes, const TConvertStep& step) : in_(bytes), step_(step) {}
+    BinaryToText(std::string_view bytes, const TConvertStep& step) : in_(bytes), step_(step) {}
 
     std::string Convert()
     {
@@ -159,7 +160,7 @@ private:
     std::string Bytes(std::size_t n)
     {
         Need(n);
-        std::string s = in_.substr(pos_, n);
+        std::string s(in_.substr(pos_, n));
         pos_ += n;
         return s;
     }
@@ -323,24 +324,34 @@ private:
         --depth_;
     }
 
+    // Long values (a series' points) run to millions of lines: each line is made whole and
+    // appended at once.
     void ConvertBinary(int indent)
     {
         static const char hex[] = "0123456789ABCDEF";
-        std::size_t count = Length(1);
-        bool multiLine = count >= 32;
-        out_ += "{";
-        for (std::size_t i = 0; i < count; ++i) {
-            if (multiLine && i % 32 == 0) {
-                Progress(pos_ + i);
-                NewLine();
-                Line(indent + 2, "");
+        constexpr std::size_t kLineBytes = 32;
+        const std::size_t count = Length(1);
+        const bool multiLine = count >= kLineBytes;
+        const std::size_t prefix = multiLine ? 2 + static_cast<std::size_t>(indent) + 2 : 0;
+        std::string line(prefix + 2 * kLineBytes, ' ');
+        if (multiLine) line.replace(0, 2, "\r\n");
+        const std::size_t needed = out_.size() + 2 + 2 * count + (count + kLineBytes - 1) / kLineBytes * prefix;
+        if (needed > out_.capacity()) out_.reserve(std::max(needed, 2 * out_.capacity()));
+        out_ += '{';
+        const auto* bytes = reinterpret_cast<const unsigned char*>(in_.data() + pos_);
+        for (std::size_t i = 0; i < count; i += kLineBytes) {
+            if (multiLine) Progress(pos_ + i);
+            const std::size_t n = std::min(kLineBytes, count - i);
+            char* digit = line.data() + prefix;
+            for (std::size_t k = 0; k < n; ++k) {
+                const unsigned char b = bytes[i + k];
+                *digit++ = hex[b >> 4];
+                *digit++ = hex[b & 15];
             }
-            auto b = static_cast<std::uint8_t>(in_[pos_ + i]);
-            out_ += hex[b >> 4];
-            out_ += hex[b & 15];
+            out_.append(line.data(), prefix + 2 * n);
         }
         pos_ += count;
-        out_ += "}";
+        out_ += '}';
     }
 
     // Infinities and NaN have no suffixed form; they read back as plain floats.
@@ -408,7 +419,7 @@ private:
     }
 
     static constexpr std::size_t kStepBytes = std::size_t{1} << 16;
-    const std::string& in_;
+    std::string_view in_;
     const TConvertStep& step_;
     std::size_t nextStep_ = 0;
     std::size_t pos_ = 0;
@@ -932,10 +943,19 @@ std::string Remaining(TStream& source)
 
 void ObjectBinaryToText(TStream& source, TStream& target, const TConvertStep& step)
 {
-    std::int64_t start = source.Position();
-    std::string bytes = Remaining(source);
+    const std::int64_t start = source.Position();
+    // A stream in memory (what a save converts) is read where it lies.
+    std::string copied;
+    std::string_view bytes;
+    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&source)) {
+        const std::string& all = memory->Bytes();
+        bytes = std::string_view(all).substr(std::min(all.size(), static_cast<std::size_t>(std::max<std::int64_t>(0, start))));
+    } else {
+        copied = Remaining(source);
+        bytes = copied;
+    }
     BinaryToText converter(bytes, step);
-    std::string text = converter.Convert();
+    const std::string text = converter.Convert();
     source.SetPosition(start + static_cast<std::int64_t>(converter.Consumed()));
     target.WriteString(text);
 }

@@ -553,6 +553,35 @@ TEST_F(FormTableTest, WorkbookCopyShowsItsProgressAndGivesTheGridBack)
     EXPECT_EQ(window->DBGrid->DataSource(), &sourceLink_);
 }
 
+// A copy walks every record of the grid's dataset; afterwards the grid stands again on the record
+// the user was on, whatever the copy wrote and also when it failed.
+TEST_F(FormTableTest, EveryCopyLeavesTheGridOnTheRecordTheUserWasOn)
+{
+    const struct {
+        const char* fileName;
+        bool workbook;  // tells where it was written
+        bool fails;
+    } cases[] = {
+        {"copy.xlsx", true, false}, {"sheet.xls", true, false}, {"copy.dbf", false, false},
+        {"copy.db", false, false},  {"copy.txt", false, false}, {"missing/folder.xlsx", false, true},
+    };
+    TFormTable* window = OpenWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        window->DBGrid->setCurrentIndex(window->DBGrid->model()->index(1, 0));
+        ASSERT_EQ(source_.FieldByName("ID").AsInteger(), 2);
+        if (c.workbook) ui_.Push(TUiAnswer::Press(mrOk));
+        if (c.fails) {
+            EXPECT_THROW(window->CopyToFile(dir_.file(c.fileName)), Exception);
+        } else {
+            window->CopyToFile(dir_.file(c.fileName));
+        }
+        EXPECT_EQ(source_.FieldByName("ID").AsInteger(), 2);
+        EXPECT_EQ(window->DBGrid->CurrentRow(), 1);
+        EXPECT_EQ(window->DBGrid->DataSource(), &sourceLink_);
+    }
+}
+
 // The workbook library packs whatever its temporary files hold and reports no error when writing
 // them fell short (a full temporary folder, a size limit): the copy finds the broken part, says
 // why, and the old workbook stays.

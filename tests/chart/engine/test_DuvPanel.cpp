@@ -516,6 +516,76 @@ TEST_F(PrinterTest, PrintingPanelDecorationsCanBeLeftOut)
 
 // ---------------------------------------------------------------- copying and streaming
 
+// ---------------------------------------------------------------- layers
+
+// A filled square on a layer of the panel, moved by its left edge.
+class TLayerSquare : public TLayerPainter {
+public:
+    TLayerSquare(TCustomDuvPanel& panel, TPanelLayer layer, TColor color) : panel_(panel), color_(color) { Join(&panel, layer); }
+    void PaintLayer() override
+    {
+        TCanvas3D& canvas = panel_.Canvas();
+        canvas.Brush().SetColor(color_);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.ApplyBrush(canvas.Brush());
+        canvas.FillRect({Left, 30, Left + 20, 50});
+    }
+    int Left = 20;
+
+private:
+    TCustomDuvPanel& panel_;
+    TColor color_;
+};
+
+// A panel that keeps its picture under the live layer, as a chart does, repaints that layer alone
+// whether or not a figure stands on the overlay above it; the picture under an overlay nobody
+// joined is not kept. A figure that joins the overlay later is drawn by a whole paint.
+TEST_F(PanelTest, TheLiveLayerRepaintsAloneWithOrWithoutAnOverlay)
+{
+    const auto paint = [](TTestPanel& panel) {
+        QImage device(panel.Width(), panel.Height(), QImage::Format_RGB32);
+        QPainter painter(&device);
+        panel.DrawToCanvas(&painter, panel.GetPanelRect());
+        painter.end();
+        return static_cast<TDuvCanvas3D&>(panel.Canvas()).BufferBitmap()->convertToFormat(QImage::Format_RGB32);
+    };
+    const auto buffer = [](TTestPanel& panel) {
+        return static_cast<TDuvCanvas3D&>(panel.Canvas()).BufferBitmap()->convertToFormat(QImage::Format_RGB32);
+    };
+    for (const bool overlay : {false, true}) {
+        SCOPED_TRACE(overlay ? "a figure on the overlay" : "nothing on the overlay");
+        TTestPanel panel;
+        panel.SetBounds(0, 0, 200, 120);
+        panel.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        panel.Draw = [](TTestPanel& p, const TRect& r) {
+            p.Canvas().Brush().SetColor(clWhite);
+            p.Canvas().ApplyBrush(p.Canvas().Brush());
+            p.Canvas().FillRect(r);
+            enginetest::DrawSampleScene(p, r);
+            p.KeepPictureUnderLayer();
+            p.DrawLayerFigures(TPanelLayer::Live);
+        };
+        TLayerSquare live(panel, TPanelLayer::Live, clRed);
+        std::optional<TLayerSquare> above;
+        if (overlay) above.emplace(panel, TPanelLayer::Overlay, clBlue);
+        paint(panel);
+        EXPECT_EQ(panel.KeptPicture(TPanelLayer::Overlay) != nullptr, overlay);
+        const std::size_t paints = panel.Drawn.size();
+        live.Left = 100;
+        ASSERT_TRUE(panel.RepaintLayer(TPanelLayer::Live));
+        EXPECT_EQ(panel.Drawn.size(), paints) << "the picture under the layer was drawn again";
+        const QImage repainted = buffer(panel);
+        EXPECT_EQ(repainted, paint(panel));
+        if (overlay) continue;
+        // Joined after the paint, the figure has no picture kept under it yet.
+        above.emplace(panel, TPanelLayer::Overlay, clBlue);
+        EXPECT_FALSE(panel.RepaintLayer(TPanelLayer::Live));
+        paint(panel);
+        EXPECT_NE(panel.KeptPicture(TPanelLayer::Overlay), nullptr);
+        EXPECT_TRUE(panel.RepaintLayer(TPanelLayer::Overlay));
+    }
+}
+
 TEST_F(PanelTest, AssignCopiesThePanelSettings)
 {
     TTestPanel source, copy;

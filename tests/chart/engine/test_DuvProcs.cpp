@@ -735,11 +735,37 @@ TEST(DuvProcsXml, ShorterXmlLeavesNoOldBytes)
     TMemoryStream stream(text);
     ConvertTextStreamToXml(stream, false);
     EXPECT_EQ(stream.Bytes(), CrLfText({"<TChart Name=\"A\">", "  <X value=\"1\"/>", "</TChart>"}));
-    // Read from the stream's position, written from its start.
-    TMemoryStream positioned("junk\r\n" + text);
-    positioned.SetPosition(6);
-    ConvertTextStreamToXml(positioned, false);
-    EXPECT_EQ(positioned.Bytes(), stream.Bytes());
+}
+
+// Read from the stream's position and written there, as the binary and text conversions do: a
+// stream that holds other bytes before the component text keeps them.
+TEST(DuvProcsXml, ConvertsInPlaceFromTheStreamsPosition)
+{
+    const std::string text = CrLfText({"object A: TChart", "  X = 1", "end"});
+    const std::string xml = CrLfText({"<TChart Name=\"A\">", "  <X value=\"1\"/>", "</TChart>"});
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;  // behind the component text, dropped with it
+    } cases[] = {
+        {"at the start", "", ""},
+        {"after a header", "HEAD\r\n", ""},
+        {"after a longer header than the XML", std::string(500, 'h'), ""},
+        {"with padding after the text", "HEAD", std::string(300, ' ') + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream stream(c.before + text + c.after);
+        stream.SetPosition(static_cast<std::int64_t>(c.before.size()));
+        ConvertTextStreamToXml(stream, false);
+        EXPECT_EQ(stream.Bytes(), c.before + xml);
+        EXPECT_EQ(stream.Position(), stream.Size());
+    }
+    // A refused text leaves the bytes before it as they were too.
+    TMemoryStream refused("HEAD" + CrLfText({"object A: TChart"}));
+    refused.SetPosition(4);
+    EXPECT_THROW(ConvertTextStreamToXml(refused, false), EParserError);
+    EXPECT_EQ(refused.Bytes(), "HEAD" + CrLfText({"object A: TChart"}));
 }
 
 TEST(DuvProcsXml, UnclosedInputRaisesTheLine)

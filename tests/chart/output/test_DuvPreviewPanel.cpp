@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <functional>
 #include <memory>
 
 #include "chart/engine/Chart.h"
@@ -276,6 +277,105 @@ TEST_F(PreviewPanelTest, PaintingDrawsPaperImageAndInvertedMarginLines)
     preview.DrawToCanvas(nullptr, preview.GetPanelRect());
     EXPECT_TRUE(enginetest::Lines(canvas->Calls).empty());
     EXPECT_TRUE(canvas->Texts("StretchDraw").empty());
+}
+
+// The panel's own canvas, counting the shadows it draws.
+class TShadowCountingCanvas : public TDuvCanvas3D {
+public:
+    void DrawShadow(TDuvShadow& shadow, const TRect& rect, bool ellipse, int cornerSize, const TPointArray& points,
+                    int high, double holePercent, double startAngle, double endAngle) override
+    {
+        ++Shadows;
+        TDuvCanvas3D::DrawShadow(shadow, rect, ellipse, cornerSize, points, high, holePercent, startAngle, endAngle);
+    }
+    int Shadows = 0;
+};
+
+// A figure on the overlay.
+class TOverlayDot : public TLayerPainter {
+public:
+    explicit TOverlayDot(TCustomDuvPanel& panel) : panel_(panel) { Join(&panel, TPanelLayer::Overlay); }
+    void PaintLayer() override { panel_.Canvas().FillRect({5, 5, 9, 9}); }
+
+private:
+    TCustomDuvPanel& panel_;
+};
+
+// The preview is painted again at every step of a margin's drag and whenever the window is
+// uncovered. A paint that changes nothing around the paper keeps no copy of the picture for an
+// overlay nobody joined, and puts the paper's blurred shadow back as it was instead of blurring
+// it again; a new size of the paper or another shadow blurs it once more.
+TEST_F(PreviewPanelTest, ARepaintNeitherCopiesThePictureNorBlursTheShadowAgain)
+{
+    ScopedPrinter printer;
+    TDuvPreviewPanel preview;
+    auto* canvas = new TShadowCountingCanvas;
+    preview.ReplaceCanvas(std::unique_ptr<TCanvas3D>(canvas), "TDuvCanvas3D");
+    auto panel = DarkPanel();
+    preview.SetPanel(panel.get());
+    ASSERT_TRUE(preview.PaperShadow().IsActive() && preview.PaperShadow().Smooth());
+    // The picture a paint leaves in the buffer (a panel on no window shows it nowhere).
+    const auto drawn = [](TDuvPreviewPanel& panel) {
+        QImage device(panel.Width(), panel.Height(), QImage::Format_RGB32);
+        QPainter painter(&device);
+        panel.DrawToCanvas(&painter, panel.GetPanelRect());
+        painter.end();
+        const QImage* buffer = static_cast<TDuvCanvas3D&>(panel.Canvas()).BufferBitmap();
+        return buffer ? buffer->convertToFormat(QImage::Format_RGB32) : QImage();
+    };
+    const auto paint = [&] { return drawn(preview); };
+    const QImage first = paint();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(canvas->Shadows, 1);
+    EXPECT_EQ(preview.KeptPicture(TPanelLayer::Overlay), nullptr);
+    EXPECT_EQ(paint(), first);
+    EXPECT_EQ(canvas->Shadows, 1) << "a paint of the same preview";
+    EXPECT_EQ(preview.KeptPicture(TPanelLayer::Overlay), nullptr);
+    // What is put back is what blurring again gives: a fresh preview of the same settings shows
+    // the same picture.
+    const auto drawnAfresh = [&] {
+        TDuvPreviewPanel fresh;
+        fresh.ReplaceCanvas(std::make_unique<TDuvCanvas3D>(), "TDuvCanvas3D");
+        fresh.Assign(&preview);
+        fresh.SetBounds(0, 0, preview.Width(), preview.Height());
+        fresh.SetPanel(panel.get());
+        return drawn(fresh);
+    };
+    // A margin moved changes the image on the paper, not the paper.
+    panel->PrintMargins = {20, 5, 10, 25};
+    const QImage moved = paint();
+    EXPECT_EQ(canvas->Shadows, 1) << "a margin moved";
+    EXPECT_EQ(moved, drawnAfresh());
+    const TRect paper = preview.PaperRect();
+    const int middle = (paper.Top + paper.Bottom) / 2;
+    EXPECT_LT(qGray(moved.pixel(paper.Right + 2, middle)), qGray(moved.pixel(paper.Right + 40, middle))) << "the shadow shows";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"another size", [&] { preview.SetBounds(0, 0, 500, 360); }},
+        {"another shadow", [&] { preview.PaperShadow().SetSize(9); }},
+        {"another background", [&] { preview.SetColor(clYellow); }},
+        {"a paper without colour", [&] { preview.SetPaperColor(clNone); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        const int before = canvas->Shadows;
+        c.change();
+        paint();
+        EXPECT_EQ(canvas->Shadows, before + 1);
+        panel->PrintMargins.Left += 3;
+        EXPECT_EQ(paint(), drawnAfresh());
+        EXPECT_EQ(canvas->Shadows, before + 1);
+    }
+
+    // Once a figure joins the overlay, the picture under it is kept, so that the figure can move
+    // without the preview being painted again.
+    TOverlayDot dot(preview);
+    paint();
+    EXPECT_NE(preview.KeptPicture(TPanelLayer::Overlay), nullptr);
+    EXPECT_TRUE(preview.RepaintLayer(TPanelLayer::Overlay));
 }
 
 TEST_F(PreviewPanelTest, TheChartImageLandsInTheImageRectangle)

@@ -375,6 +375,61 @@ private:
     std::int64_t position_ = 0;
 };
 
+// Bytes first..last-1 counting up, and their digits as the text form writes them.
+std::string Counting(int first, int last)
+{
+    std::string bytes;
+    for (int i = first; i < last; ++i) bytes += static_cast<char>(i);
+    return bytes;
+}
+std::string CountingDigits(int first, int last)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (int i = first; i < last; ++i) digits += {hex[i >> 4], hex[i & 15]};
+    return digits;
+}
+
+// Binary values (a series' points) stand 32 bytes a line, two spaces deeper than their name, or
+// on the name's line when shorter. The text is the same whether the binary form is read in place
+// from a memory stream that holds other bytes before it or through another stream.
+TEST_F(ComponentStream, BinaryValuesStandInLinesOf32Bytes)
+{
+    struct Case {
+        int length;
+        std::string root, child;  // the value's text in the root and in its child
+    };
+    const Case cases[] = {
+        {0, "{}", "{}"},
+        {31, "{" + CountingDigits(0, 31) + "}", "{" + CountingDigits(0, 31) + "}"},
+        {32, "{\r\n    " + CountingDigits(0, 32) + "}", "{\r\n      " + CountingDigits(0, 32) + "}"},
+        {33, "{\r\n    " + CountingDigits(0, 32) + "\r\n    20}", "{\r\n      " + CountingDigits(0, 32) + "\r\n      20}"},
+        {65, "{\r\n    " + CountingDigits(0, 32) + "\r\n    " + CountingDigits(32, 64) + "\r\n    40}",
+         "{\r\n      " + CountingDigits(0, 32) + "\r\n      " + CountingDigits(32, 64) + "\r\n      40}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string data = Counting(0, c.length);
+        const std::string length{static_cast<char>(c.length), 0, 0, 0};
+        const std::string binary = "TPF0" + Short("TSampleThing") + Short("Main") + Short("Data") + Hex("0A") + length + data +
+                                   Hex("00") + Short("TSampleThing") + Short("Child") + Short("Data") + Hex("0A") + length +
+                                   data + Hex("00 00 00");
+        const std::string text = "object Main: TSampleThing\r\n  Data = " + c.root + "\r\n  object Child: TSampleThing\r\n    Data = " +
+                                 c.child + "\r\n  end\r\nend\r\n";
+        TMemoryStream memory("head" + binary + "tail"), fromMemory;
+        memory.SetPosition(4);
+        ObjectBinaryToText(memory, fromMemory);
+        EXPECT_EQ(fromMemory.Bytes(), text);
+        EXPECT_EQ(memory.Position(), static_cast<std::int64_t>(4 + binary.size()));
+        TPlainStream plain(binary + "tail");
+        TMemoryStream fromPlain;
+        ObjectBinaryToText(plain, fromPlain);
+        EXPECT_EQ(fromPlain.Bytes(), text);
+        EXPECT_EQ(plain.Position(), static_cast<std::int64_t>(binary.size()));
+        EXPECT_EQ(ToBinary(text), binary);
+    }
+}
+
 TEST_F(ComponentStream, BufferedReadsOfEverySizeGiveTheSameTree)
 {
     auto tree = MakeTree();

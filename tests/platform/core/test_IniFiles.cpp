@@ -358,8 +358,12 @@ TEST(MemIniFileBadInput, ManyShortLinesReadInLinearTime)
     const std::string small = text(20000), large = text(200000);
     TMemIniFile ini("");
     // Ten times the lines take about ten times as long; a quadratic reading would take a hundred.
-    const double baseline = CpuSecondsFor([&] { TMemIniFile("").SetStrings(LinesOf(small)); });
-    const double seconds = CpuSecondsFor([&] { ini.SetStrings(LinesOf(large)); });
+    // The best of three runs each: a page-fault storm on a busy machine hits one run, not all.
+    double baseline = 1e9, seconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        baseline = std::min(baseline, CpuSecondsFor([&] { TMemIniFile("").SetStrings(LinesOf(small)); }));
+        seconds = std::min(seconds, CpuSecondsFor([&] { ini.SetStrings(LinesOf(large)); }));
+    }
     EXPECT_LT(seconds, 30 * baseline + 0.01) << "baseline " << baseline << " s";
     EXPECT_EQ(ini.ReadString("A", "key199999", ""), "199999");
 }
