@@ -392,6 +392,55 @@ TEST_F(DuvToolsMouseTest, AFigureShownAndTakenAwayOnALayerLeavesNoTrace)
     EXPECT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
 }
 
+// A paint keeps no picture for an overlay without a figure: what lies under it is the picture
+// itself. A live figure moved meanwhile, a figure that then comes on the overlay draws over the
+// picture as it stands, and taken away leaves it so; the chart is drawn again at no step.
+TEST_F(DuvToolsMouseTest, AFigureComingOnAnOverlayThatHadNoneDrawsOverThePictureAsItStands)
+{
+    struct TBox : TLayerPainter {
+        TBox(TChart& c, TColor k) : chart(c), color(k) {}
+        void PaintLayer() override
+        {
+            chart.Canvas().Brush().SetStyle(bsSolid);
+            chart.Canvas().Brush().SetColor(color);
+            chart.Canvas().ApplyBrush(chart.Canvas().Brush());
+            chart.Canvas().Pen().SetStyle(psClear);
+            chart.Canvas().ApplyPen();
+            chart.Canvas().Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        }
+        TChart& chart;
+        TColor color;
+        TRect box{20, 20, 60, 60};
+    };
+    const QImage bare = Buffer();
+    TBox live(chart, clRed), over(chart, clBlue);
+    live.Join(&chart, TPanelLayer::Live);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Live));
+    live.box = {25, 25, 65, 65};
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Live));
+    Settle();
+    const QImage liveMoved = Buffer();
+    EXPECT_NE(liveMoved, bare);
+    // Counted: each drawing of the live layer, not only of the chart; the overlay draws neither.
+    const int drawn = draws.Count;
+    over.box = {40, 40, 120, 100};
+    over.Join(&chart, TPanelLayer::Overlay);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
+    Settle();
+    const QImage withOverlay = Buffer();
+    EXPECT_EQ(withOverlay.pixel(30, 30), liveMoved.pixel(30, 30)) << "the live figure shows beside the overlay's";
+    EXPECT_NE(withOverlay.pixel(100, 90), liveMoved.pixel(100, 90)) << "the overlay's figure shows";
+    over.Join(nullptr, TPanelLayer::Overlay);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Overlay));
+    Settle();
+    EXPECT_TRUE(Buffer() == liveMoved);
+    EXPECT_EQ(draws.Count, drawn);
+    live.Join(nullptr, TPanelLayer::Live);
+    ASSERT_TRUE(chart.RepaintLayer(TPanelLayer::Live));
+    Settle();
+    EXPECT_TRUE(Buffer() == bare);
+}
+
 TEST_F(DuvToolsMouseTest, TheZoomFrameMovesWithoutRedrawingTheChart)
 {
     const QImage before = Buffer();
