@@ -60,7 +60,13 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
             series->CalcDepthPositions(SeriesDepthWidth);
     CalcAxisRanges();
     // The flat canvases project with the final chart rectangle.
-    if (!fullRotation) canvas.SetProjection(DepthWidth, PanelBounds, ChartRect);
+    if (!fullRotation) {
+        canvas.SetProjection(DepthWidth, PanelBounds, ChartRect);
+        // Each axis' title and a data table stand beyond the labels as projected, and no axis
+        // draws labels into a table's rows: all are measured before the first axis draws.
+        for (int a = 0; a < axes_->Count(); ++a)
+            if (TChartAxis* axis = axes_->GetAxis(a); axis->AxisIsVisible) axis->MeasureLabelsOnScreen();
+    }
     DrawSeriesAndAxes();
     DrawTitlesAndLegend(false);
     KeepPictureUnderLayer();

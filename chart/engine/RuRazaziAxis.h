@@ -526,6 +526,9 @@ public:
     // The labels' band from LabelsPos outward: their thickness, and with the rows label-size hooks
     // add (a data table) the whole room.
     int LabelsThicknessPlaced = 0, LabelsRoom = 0;
+    // A projected 3D view draws the labels flat at their projected places: where they stand on
+    // the screen, measured before any axis draws (MeasureLabelsOnScreen); empty otherwise.
+    TRect LabelsOnScreen;
     int DepthPos = 0;
     bool IsDepthAxis = false;
     bool IsDateTimeAxis = false;
@@ -622,6 +625,11 @@ public:
     // The axis line and its labels as they show on the screen: projected at the axis' depth in 3D.
     // With hookRoom, the rows label-size hooks asked for (drawn flat) are added beyond the labels.
     TRect ScreenRoomRect(bool hookRoom) const;
+    void MeasureLabelsOnScreen();
+    // The rows label-size hooks added (a data table) as the screen shows them: beyond the labels,
+    // moved inside the panel as the rows are when the projection carries them past it; across
+    // the whole panel. Empty when there are none or the view is flat.
+    TRect HookRowsOnScreen() const;
     bool HitTest(int x, int y);
 
     // ---- painting
@@ -731,6 +739,9 @@ private:
     void PaintLabels(const std::vector<TAxisLabelEntry>& labels);
     bool labelToggle_ = true;
     int widestLabel_ = 0;
+    // While the labels paint: the hook rows of every axis as the screen shows them, which no
+    // label may stand in.
+    std::vector<TRect> rowsToAvoid_;
 
     TCustomAxisPanel* chart_ = nullptr;
     bool automatic_ = true, automaticMaximum_ = true, automaticMinimum_ = true;

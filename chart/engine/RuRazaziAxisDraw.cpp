@@ -40,6 +40,33 @@ bool RectInside(const TRect& inner, const TRect& outer)
            inner.Bottom <= outer.Bottom;
 }
 
+bool Overlaps(const TRect& a, const TRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.IsEmpty()) return b;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// A projected label keeps its flat size: its text stands at the projected place, turned about
+// its middle, however the projection squeezed or stretched the rectangle. The box covers the
+// ways the text may be aligned in it.
+TRect ShownLabelBox(const TRect& flat, const TRect& projected, int angle)
+{
+    const TRect n = Normalized(projected);
+    const int fw = std::abs(flat.Right - flat.Left), fh = std::abs(flat.Bottom - flat.Top);
+    const double theta = angle * std::numbers::pi / 180;
+    const int w = RndToInt(std::abs(fw * std::cos(theta)) + std::abs(fh * std::sin(theta)));
+    const int h = RndToInt(std::abs(fw * std::sin(theta)) + std::abs(fh * std::cos(theta)));
+    const int cx = (n.Left + n.Right) / 2, cy = (n.Top + n.Bottom) / 2;
+    TRect box = Union(n, {n.Left, n.Top, n.Left + w, n.Top + h});
+    box = Union(box, {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
+    return Union(box, {n.Right - w, n.Top, n.Right, n.Top + h});
+}
+
 int LineCountOf(const std::string& text)
 {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -243,13 +270,66 @@ TRect TChartAxis::ScreenRoomRect(bool hookRoom) const
     if (Is3D() && !chart_->Canvas().SupportsFullRotation()) {
         TRect projected;
         chart_->Canvas().ProjectedBounds(r, IsDepthAxis ? 0 : DepthPos, projected);
-        r = projected;
+        // The labels keep their flat size where the projection squeezes their band.
+        r = labels_->Visible() ? Union(projected, LabelsOnScreen) : projected;
     }
     if (hookRoom && labels_->Visible() && LabelsRoom > LabelsThicknessPlaced) {
         const int outer = horizontal_ != otherSide_ ? (horizontal_ ? r.Bottom : r.Right) : (horizontal_ ? r.Top : r.Left);
         widen(r, MoveOutward(outer, LabelsRoom - LabelsThicknessPlaced));
     }
     return r;
+}
+
+void TChartAxis::MeasureLabelsOnScreen()
+{
+    LabelsOnScreen = {};
+    if (!chart_ || !Is3D() || chart_->Canvas().SupportsFullRotation() || IsDepthAxis || !labels_->Visible()) return;
+    AxisPos = PositionPercentAdjust(AxisBasePos(chart_->ChartRect), chart_->ChartRect);
+    TCanvas3D& canvas = chart_->Canvas();
+    const std::vector<TAxisLabelEntry> labels = CalcLabels();
+    bool toggle = horizontal_;
+    int widest = 0;
+    if (labels_->Alternate() && !horizontal_)
+        for (const TAxisLabelEntry& label : labels) {
+            int width = 0, lines = 1;
+            MeasureLabel(label.Text, width, lines);
+            widest = std::max(widest, width);
+        }
+    const int angle = labels_->Angle();
+    for (const TAxisLabelEntry& label : labels) {
+        if (!items_->IgnoreRange && !(label.Value >= CurMinimum && label.Value <= CurMaximum) &&
+            label.Value != CurMinimum)
+            continue;
+        int across = LabelsPos;
+        if (labels_->Alternate()) {
+            if (!toggle) across = MoveOutward(LabelsPos, horizontal_ ? canvas.TextHeight("W") : widest);
+            toggle = !toggle;
+        }
+        const TRect flat = horizontal_ ? LabelRect(label.Pos, across, label.Format, label.Text, angle, labels_->Exponent())
+                                       : LabelRect(across, label.Pos, label.Format, label.Text, angle, labels_->Exponent());
+        TRect projected;
+        canvas.ProjectRect(flat, DepthPos, projected);
+        LabelsOnScreen = Union(LabelsOnScreen, ShownLabelBox(flat, projected, angle));
+    }
+}
+
+TRect TChartAxis::HookRowsOnScreen() const
+{
+    if (!chart_ || !Is3D() || chart_->Canvas().SupportsFullRotation() || IsDepthAxis || !labels_->Visible() ||
+        LabelsRoom <= LabelsThicknessPlaced)
+        return {};
+    const TRect room = ScreenRoomRect(false);
+    const TRect panel = chart_->GetPanelRect();
+    const bool grows = horizontal_ != otherSide_;
+    const int from = horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left);
+    const int to = MoveOutward(from, LabelsRoom - LabelsThicknessPlaced);
+    int low = std::min(from, to), high = std::max(from, to);
+    const int lowLimit = horizontal_ ? panel.Top : panel.Left, highLimit = horizontal_ ? panel.Bottom : panel.Right;
+    int shift = high > highLimit ? highLimit - high : 0;
+    if (low + shift < lowLimit) shift = lowLimit - low;
+    low += shift;
+    high += shift;
+    return horizontal_ ? TRect{panel.Left, low, panel.Right, high} : TRect{low, panel.Top, high, panel.Bottom};
 }
 
 bool TChartAxis::HitTest(int x, int y)
@@ -315,6 +395,11 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
     TCanvas3D& canvas = chart_->Canvas();
     canvas.PushTransform("Labels", nullptr, this);
     const TScopeGuard pop([&] { canvas.PopTransform(); });
+    rowsToAvoid_.clear();
+    for (TChartAxis* axis : chart_->AxesList())
+        if (axis->AxisIsVisible)
+            if (const TRect rows = axis->HookRowsOnScreen(); !rows.IsEmpty()) rowsToAvoid_.push_back(rows);
+    const TScopeGuard avoided([this] { rowsToAvoid_.clear(); });
     labelToggle_ = horizontal_;
     widestLabel_ = 0;
     TLabelCopyPass copyPass{this, nullptr, {}, labelCopyPass};
@@ -725,14 +810,18 @@ void TChartAxis::PaintTitle(int x, int y)
         canvas.RotateLabel3D(x, y, chart_->DepthWidth / 2, title_->Caption(), title_->Angle(), false);
         return;
     }
-    // Flat rows a hook added (a data table) and the scroll bar's room stand outside the labels as
-    // the screen shows them: in 3D the title stands beyond them, flat as they are.
-    const bool beyondRows = Is3D() && LabelsRoom > LabelsThicknessPlaced && !canvas.SupportsFullRotation();
+    // Turned, the labels run along a slanting line, and flat rows a hook added (a data table) and
+    // the scroll bar's room stand outside them as the screen shows them: the title stands beyond
+    // all of them on the screen, flat as they are, where the flat chart has it.
+    const TRect rows = HookRowsOnScreen();
+    const bool beyondRows = Is3D() && !canvas.SupportsFullRotation() &&
+                            (!rows.IsEmpty() || !chart_->View3DOptions().Orthogonal());
     if (beyondRows) {
-        const TRect room = ScreenRoomRect(true);
         const bool grows = horizontal_ != otherSide_;
-        const int edge =
-            MoveOutward(horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left), ExtraSpace);
+        const auto outer = [&](const TRect& room) {
+            return horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left);
+        };
+        const int edge = MoveOutward(outer(rows.IsEmpty() ? ScreenRoomRect(false) : rows), ExtraSpace);
         TPoint centre;
         canvas.Project(horizontal_ ? x : AxisPos, horizontal_ ? AxisPos : y, DepthPos, centre);
         x = horizontal_ ? centre.X : edge;
@@ -913,14 +1002,18 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
     if (Is3D() && !chart_->Canvas().SupportsFullRotation()) {
         TRect projected;
         chart_->Canvas().ProjectRect(r, depth, projected);
+        const TRect shown = ShownLabelBox(r, projected, angle);
         r = projected;
         // A zoomed or turned projection may carry a label past the panel's border: as a zoomed
         // flat chart leaves out the labels beyond its range, it is left out, not cut.
         const TRect& panel = chart_->PanelBounds;
         const int b = chart_->BorderAndBevelWidth();
         if (!panel.IsEmpty() &&
-            !RectInside(Normalized(r), {panel.Left + b, panel.Top + b, panel.Right - b, panel.Bottom - b}))
+            !RectInside(shown, {panel.Left + b, panel.Top + b, panel.Right - b, panel.Bottom - b}))
             return;
+        // Nor does it stand in the rows a data table keeps inside the panel.
+        for (const TRect& rows : rowsToAvoid_)
+            if (Overlaps(shown, rows)) return;
     }
     // A detached copy takes the text, so painting a label does not repaint the chart.
     std::optional<TAxisLabelsFormat> own;

@@ -48,7 +48,7 @@ struct TTurnedTableChart {
     TCursorTool* cursor = nullptr;
 
     TTurnedTableChart(const TClassInfo& cls, const TView& view, std::unique_ptr<TCanvas3D> canvas = nullptr,
-                      const std::string& canvasClass = "TRecordingCanvas")
+                      const std::string& canvasClass = "TRecordingCanvas", bool withTable = true)
     {
         if (canvas) chart->ReplaceCanvas(std::move(canvas), canvasClass);
         chart->SetBounds(0, 0, 500, 400);
@@ -63,8 +63,10 @@ struct TTurnedTableChart {
         SetRandSeed(5);
         series = CreateChartSeries(&owner, chart, cls);
         series->FillSampleValues(8);
-        auto* table = new TDataTableTool(&owner);
-        table->SetParentChart(chart);
+        if (withTable) {
+            auto* table = new TDataTableTool(&owner);
+            table->SetParentChart(chart);
+        }
         cursor = new TCursorTool(&owner);
         cursor->SetParentChart(chart);
     }
@@ -206,29 +208,39 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
 
 namespace {
 
-// Records where each text stands as drawn (the recorded call holds only its anchor), and
-// whether an axis drew it among its labels.
+// Records where each text stands as drawn (the recorded call holds only its anchor), which axis
+// drew it as a label or a title, and where the data table tool drew its texts and lines.
 class TTextBoxCanvas : public TRecordingCanvas {
 public:
+    enum TKind { Other, Label, Title, Table };
     struct TBox {
         TRect Rect;
         std::string Text;
         bool Label;
+        TKind Kind;
+        const void* Axis;
     };
     std::vector<TBox> Boxes;
+    // Whose titles count as axis titles (the chart's titles draw in groups of that name too).
+    std::vector<const void*> Axes;
+    // Everything the table drew, texts and lines.
+    TRect TableRect{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
 
     TDuvTransform* PushTransform(const std::string& name, TDuvTransform* transform, void* visual) override
     {
-        groups_.push_back(name == "Labels");
-        labelGroups_ += groups_.back() ? 1 : 0;
+        const TKind outer = groups_.empty() ? Other : groups_.back().first;
+        const void* outerAxis = groups_.empty() ? nullptr : groups_.back().second;
+        if (outer != Other)
+            groups_.push_back({outer, outerAxis});
+        else if (name == "Labels" || (name == "Title" && std::find(Axes.begin(), Axes.end(), visual) != Axes.end()))
+            groups_.push_back({name == "Labels" ? Label : Title, visual});
+        else
+            groups_.push_back({name == "DataTable" ? Table : Other, nullptr});
         return TRecordingCanvas::PushTransform(name, transform, visual);
     }
     void PopTransform() override
     {
-        if (!groups_.empty()) {
-            labelGroups_ -= groups_.back() ? 1 : 0;
-            groups_.pop_back();
-        }
+        if (!groups_.empty()) groups_.pop_back();
         TRecordingCanvas::PopTransform();
     }
     void TextOut(int x, int y, const std::string& text) override
@@ -237,14 +249,62 @@ public:
         const int align = GetTextAlign();
         const int left = (align & TA_CENTER) == TA_CENTER ? x - size.cx / 2 : (align & TA_RIGHT) ? x - size.cx : x;
         const int top = (align & TA_BOTTOM) ? y - size.cy : y;
-        Boxes.push_back({{left, top, left + size.cx, top + size.cy}, text, labelGroups_ > 0});
+        Take({left, top, left + size.cx, top + size.cy}, text);
         TRecordingCanvas::TextOut(x, y, text);
+    }
+    // Turned a quarter either way about its anchor.
+    void RotateLabel(int x, int y, const std::string& text, double angle, bool flag) override
+    {
+        const TSize size = TextExtent(text);
+        const int align = GetTextAlign();
+        const int back = (align & TA_CENTER) == TA_CENTER ? size.cx / 2 : (align & TA_RIGHT) ? size.cx : 0;
+        if (angle == 90)
+            Take({x, y - size.cx + back, x + size.cy, y + back}, text);
+        else if (angle == 270)
+            Take({x - size.cy, y - back, x, y + size.cx - back}, text);
+        else if (angle == 0)
+            Take({x - back, y, x - back + size.cx, y + size.cy}, text);
+        TRecordingCanvas::RotateLabel(x, y, text, angle, flag);
+    }
+    void MoveTo(int x, int y) override
+    {
+        pen_ = {x, y};
+        TRecordingCanvas::MoveTo(x, y);
+    }
+    void LineTo(int x, int y) override
+    {
+        if (Kind() == Table) Grow({std::min(pen_.X, x), std::min(pen_.Y, y), std::max(pen_.X, x), std::max(pen_.Y, y)});
+        pen_ = {x, y};
+        TRecordingCanvas::LineTo(x, y);
     }
 
 private:
-    std::vector<bool> groups_;
-    int labelGroups_ = 0;
+    TKind Kind() const { return groups_.empty() ? Other : groups_.back().first; }
+    void Grow(const TRect& r)
+    {
+        TableRect = {std::min(TableRect.Left, r.Left), std::min(TableRect.Top, r.Top),
+                     std::max(TableRect.Right, r.Right), std::max(TableRect.Bottom, r.Bottom)};
+    }
+    void Take(const TRect& r, const std::string& text)
+    {
+        const TKind kind = Kind();
+        if (kind == Table) Grow(r);
+        Boxes.push_back({r, text, kind == Label, kind, groups_.empty() ? nullptr : groups_.back().second});
+    }
+    std::vector<std::pair<TKind, const void*>> groups_;
+    TPoint pen_{0, 0};
 };
+
+bool Overlap(const TRect& a, const TRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+std::string RectText(const TRect& r)
+{
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " - " + std::to_string(r.Right) + "," +
+           std::to_string(r.Bottom);
+}
 
 }  // namespace
 
@@ -270,9 +330,15 @@ TEST(TurnedChartInPanel, NoAxisLabelOfAZoomedChartIsCutAtThePanel)
                 EXPECT_TRUE(r.Left >= panel.Left && r.Top >= panel.Top && r.Right <= panel.Right && r.Bottom <= panel.Bottom)
                     << "label \"" << box.Text << "\" at " << r.Left << "," << r.Top << " - " << r.Right << "," << r.Bottom;
             }
-            // Only the outer labels go: the chart keeps its axes readable.
+            // Only the outer labels go, and those the table's rows kept inside the panel cover:
+            // the chart keeps its axes readable.
             if (turned.series->UsesAxes()) {
-                EXPECT_GT(labels, 0);
+                bool covered = false;
+                for (TChartAxis* axis : turned.chart->AxesList()) {
+                    const TRect rows = axis->HookRowsOnScreen();
+                    covered = covered || (!rows.IsEmpty() && Overlap(rows, axis->LabelsOnScreen));
+                }
+                EXPECT_TRUE(labels > 0 || covered);
             }
         }
     }
@@ -333,4 +399,77 @@ TEST(TurnedChartInPanel, TheCursorsScopeOfAZoomedChartStaysInTheRoomTheTitleLeav
                 }
     // Not every corner is left in the room, but the scope is drawn where it is.
     EXPECT_GT(scopesSeen, 8);
+}
+
+// A turned axis carries its labels along a slanting line; its title stands beyond them on the
+// screen, as on a flat chart, and not among them, at every view and on every series class with
+// axes.
+TEST(TurnedChartInPanel, NoAxisTitleOfATurnedChartStandsAmongItsLabels)
+{
+    demostest::StartDemoModules();
+    constexpr TView views[] = {
+        {"rotation 315, elevation 325", 315, 325, 100},
+        {"rotation 45, elevation 20", 45, 20, 100},
+        {"rotation 315, zoom 125", 315, 345, 125},
+    };
+    int titlesSeen = 0;
+    for (const TView& view : views) {
+        for (const TClassInfo* cls : demostest::GallerySeriesClasses()) {
+            SCOPED_TRACE(cls->Name() + ", " + view.Name);
+            TTurnedTableChart turned(*cls, view, std::make_unique<TTextBoxCanvas>(), "TRecordingCanvas", false);
+            if (!turned.series->UsesAxes()) continue;
+            TChart& chart = *turned.chart;
+            for (TChartAxis* axis : {chart.BottomAxis(), chart.TopAxis(), chart.LeftAxis(), chart.RightAxis()})
+                axis->GetTitle()->SetCaption("Category WEATH");
+            auto& canvas = static_cast<TTextBoxCanvas&>(chart.Canvas());
+            canvas.Boxes.clear();
+            for (TChartAxis* axis : chart.AxesList()) canvas.Axes.push_back(axis);
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+            for (const auto& title : canvas.Boxes) {
+                if (title.Kind != TTextBoxCanvas::Title) continue;
+                ++titlesSeen;
+                for (const auto& label : canvas.Boxes)
+                    if (label.Kind == TTextBoxCanvas::Label && label.Axis == title.Axis) {
+                        EXPECT_FALSE(Overlap(title.Rect, label.Rect))
+                            << "title at " << RectText(title.Rect) << ", label \"" << label.Text << "\" at "
+                            << RectText(label.Rect);
+                    }
+            }
+        }
+    }
+    EXPECT_GT(titlesSeen, 100);
+}
+
+// Zoomed or turned, the data table keeps its room whole inside the panel; no label of any axis
+// stands in it.
+TEST(TurnedChartInPanel, NoAxisLabelStandsInTheDataTablesRoom)
+{
+    demostest::StartDemoModules();
+    int tables = 0;
+    for (const TView& view : kViews) {
+        for (const TClassInfo* cls : demostest::GallerySeriesClasses()) {
+            SCOPED_TRACE(cls->Name() + ", " + view.Name);
+            TTurnedTableChart turned(*cls, view, std::make_unique<TTextBoxCanvas>());
+            if (!turned.series->UsesAxes()) continue;
+            TChart& chart = *turned.chart;
+            chart.BottomAxis()->GetTitle()->SetCaption("Category WEATH");
+            auto& canvas = static_cast<TTextBoxCanvas&>(chart.Canvas());
+            canvas.Boxes.clear();
+            for (TChartAxis* axis : chart.AxesList()) canvas.Axes.push_back(axis);
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+            // As on the flat chart, the table's first row line may touch the last pixel row of
+            // a label's cell (the text stands clear of it): the table is held one pixel in.
+            const TRect drawn = canvas.TableRect;
+            if (drawn.Left > drawn.Right) continue;
+            const TRect table{drawn.Left + 1, drawn.Top + 1, drawn.Right - 1, drawn.Bottom - 1};
+            ++tables;
+            for (const auto& box : canvas.Boxes)
+                if (box.Kind == TTextBoxCanvas::Label || box.Kind == TTextBoxCanvas::Title) {
+                    EXPECT_FALSE(Overlap(box.Rect, table))
+                        << (box.Kind == TTextBoxCanvas::Title ? "title \"" : "label \"") << box.Text << "\" at "
+                        << RectText(box.Rect) << ", table at " << RectText(table);
+                }
+        }
+    }
+    EXPECT_GT(tables, 100);
 }
