@@ -242,6 +242,22 @@ private:
     bool CanvasHoldsBarState(TColor color, int valueIndex);
     bool barStateApplied_ = false;
     TColor appliedBarColor_ = clNone;
+    // The bar last drawn in this series' own pass over its points: a bar equal to it in every
+    // respect paints the same pixels again (hundreds to a pixel column in a frequency graph).
+    bool RepeatsLastBar(int valueIndex);
+    bool canSkipRepeats_ = false;
+    bool lastBarKept_ = false;
+    TRect lastBarBounds_;
+    TColor lastBarColor_ = clNone;
+    TBarStyle lastBarStyle_ = bsRectangle;
+    double lastBarValue_ = 0;
+
+public:
+    // Bars left out as repeats of the one before; SkipRepeatedBars off draws every bar (tests).
+    long long SkippedRepeatedBars = 0;
+    bool SkipRepeatedBars = true;
+
+private:
     void EffectChanged(TObject*) { RequestRepaint(); }
     double StackTotalAt(int valueIndex) const;
     double StackedEndValue(int valueIndex) const;

@@ -36,6 +36,7 @@ void TCustomBarSeries::DrawPoint(int index)
     BarBoundsOf(index, BarBounds);
     if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
     if (!CutToPlotBox(BarBounds)) return;
+    if (RepeatsLastBar(index)) return;
     DrawBarShadow(index, *shadow_);
     DrawBarShadow(index, *emboss_);
     DrawBarBlended(index, Transparency());
@@ -81,9 +82,38 @@ bool TCustomBarSeries::IsSolidThinBar(const TRect& r) const
     return Pen().Visible() && Pen().Width() == 1 && std::abs(far - near) <= 1 && std::abs(far - 1 - near) <= 1;
 }
 
+bool TCustomBarSeries::RepeatsLastBar(int valueIndex)
+{
+    if (!canSkipRepeats_) return false;
+    const TBarStyle style = GetBarStyle(valueIndex);
+    const double value = gradientRelative_ ? GetMandatoryValue(valueIndex) : 0;
+    const bool repeats = lastBarKept_ && BarBounds == lastBarBounds_ && BarColor == lastBarColor_ &&
+                         style == lastBarStyle_ && value == lastBarValue_;
+    if (repeats) {
+        ++SkippedRepeatedBars;
+        return true;
+    }
+    lastBarKept_ = true;
+    lastBarBounds_ = BarBounds;
+    lastBarColor_ = BarColor;
+    lastBarStyle_ = style;
+    lastBarValue_ = value;
+    return false;
+}
+
 void TCustomBarSeries::DrawAllPoints()
 {
     if (!CanMergeThinBars() || !THookedPoints(this).Empty()) {
+        // Drawing a bar again over itself changes nothing only when it is opaque (gradients may
+        // not be), draws nothing beside it (shadows, hover) and nothing else draws between bars.
+        TVisualsList* visuals = Visuals();
+        const TDuvGradient* gradient = Brush().PeekGradient();
+        canSkipRepeats_ = SkipRepeatedBars && THookedPoints(this).Empty() && !visuals->Template() &&
+                          visuals->Count() == 0 && !OnGetBarStyle && Transparency() == 0 && !shadow_->IsActive() &&
+                          !emboss_->IsActive() && !HoverEnabled() && barStyle_ != bsRectGradient &&
+                          (!gradient || !gradient->Visible());
+        lastBarKept_ = false;
+        const TScopeGuard disarm([this] { canSkipRepeats_ = false; });
         TChartSeries::DrawAllPoints();
         return;
     }

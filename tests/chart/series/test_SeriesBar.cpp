@@ -1144,3 +1144,81 @@ TEST_F(SeriesBarTest, BarsOfA3DChartAreWrittenIntoThePictureUnderItsCubeClip)
         EXPECT_LT(canvas->PainterPolygons() - before, bars / 100) << "shaded " << shaded;
     }
 }
+
+// Hundreds of bars fall on one pixel column of a frequency graph; a bar equal to the one drawn
+// just before it is left out. The pictures must be those of drawing every bar.
+TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingThePicture)
+{
+    struct TCase {
+        const char* name;
+        bool view3D, horizontal, stacked, eachColor, marks, unequal, pattern;
+        int bars, transparency;
+    };
+    const TCase cases[] = {
+        {"3D equal", true, false, false, false, false, false, false, 3000, 0},
+        {"3D unequal", true, false, false, false, false, true, false, 3000, 0},
+        {"3D colour per point", true, false, false, true, false, false, false, 3000, 0},
+        {"3D marks", true, false, false, false, true, true, false, 600, 0},
+        {"3D horizontal", true, true, false, false, false, true, false, 3000, 0},
+        {"3D stacked", true, false, true, false, false, true, false, 3000, 0},
+        {"2D patterned", false, false, false, false, false, false, true, 3000, 0},
+        {"2D patterned unequal", false, false, false, false, false, true, true, 3000, 0},
+        {"2D patterned horizontal stacked", false, true, true, true, false, true, true, 3000, 0},
+        {"3D equal see-through", true, false, false, false, false, false, false, 3000, 50},
+        {"3D frequency graph", true, false, false, false, false, false, false, 200000, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+#if QB_TEST_ASAN
+        if (c.bars > 3000) continue;
+#endif
+        TChart chart;
+        chart.SetBounds(0, 0, 590, 560);
+        chart.SetView3D(c.view3D);
+        chart.Legend()->SetVisible(false);
+        std::vector<TCustomBarSeries*> series;
+        std::mt19937 random(173);
+        std::uniform_int_distribution<int> count(1, 40);
+        for (int s = 0; s < (c.stacked ? 2 : 1); ++s) {
+            TCustomBarSeries* bar = c.horizontal ? static_cast<TCustomBarSeries*>(new THorizBarSeries(&chart))
+                                                 : static_cast<TCustomBarSeries*>(new TBarSeries(&chart));
+            bar->SetParentChart(&chart);
+            bar->Marks().SetVisible(c.marks);
+            bar->SetColorEachPoint(c.eachColor);
+            if (c.pattern) bar->Brush().SetStyle(bsDiagCross);
+            bar->SetTransparency(c.transparency);
+            for (int i = 0; i < c.bars; ++i) {
+                bar->AddBar(c.unequal ? count(random) : 1);
+            }
+            series.push_back(bar);
+        }
+        if (c.stacked) series[0]->SetMultiBar(mbStacked);
+        auto draw = [&](bool skip) {
+            for (TCustomBarSeries* bar : series) {
+                bar->SkipRepeatedBars = skip;
+                bar->SkippedRepeatedBars = 0;
+            }
+            chart.Invalidate();
+            const auto start = std::chrono::steady_clock::now();
+            std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (c.bars >= 200000) {
+                std::printf("%d bars in 3D, %s: %.2f s\n", c.bars, skip ? "repeats left out" : "every bar",
+                            seconds);
+            }
+            return picture;
+        };
+        const std::unique_ptr<QImage> every = draw(false);
+        long long skipped = 0;
+        for (TCustomBarSeries* bar : series) {
+            EXPECT_EQ(bar->SkippedRepeatedBars, 0);
+        }
+        const std::unique_ptr<QImage> left = draw(true);
+        for (TCustomBarSeries* bar : series) skipped += bar->SkippedRepeatedBars;
+        ASSERT_TRUE(every && left);
+        EXPECT_TRUE(*every == *left);
+        if (!c.unequal && !c.eachColor && c.transparency == 0) {
+            EXPECT_GT(skipped, c.bars / 2);
+        }
+    }
+}
