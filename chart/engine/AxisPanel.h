@@ -250,6 +250,9 @@ public:
     // The rectangle the titles and the legend leave the chart and its axes, set by each drawing:
     // a zoomed 3D chart reaches past it, and what a tool draws across the cube stops at it.
     TRect ChartRoom;
+    // The chart room cut to the place being drawn on (the panel, or the paper's place for it): where
+    // the rows a tool or an axis reserves beside a zoomed cube are moved to stay whole.
+    TRect ChartRoomInBounds() const;
     std::vector<TColor> CustomPalette;
     bool SeriesEventsLocked = false;
     int SeriesDepthWidth = 0;

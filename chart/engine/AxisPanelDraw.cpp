@@ -361,6 +361,14 @@ void TCustomAxisPanel::DrawAllSeries()
     }
 }
 
+TRect TCustomAxisPanel::ChartRoomInBounds() const
+{
+    const TRect panel = PanelBounds.IsEmpty() ? GetPanelRect() : PanelBounds;
+    if (ChartRoom.IsEmpty()) return panel;
+    return {std::max(ChartRoom.Left, panel.Left), std::max(ChartRoom.Top, panel.Top),
+            std::min(ChartRoom.Right, panel.Right), std::min(ChartRoom.Bottom, panel.Bottom)};
+}
+
 bool TCustomAxisPanel::ZOrderShareWhileDrawing(int zOrder, TZOrderShare& share) const
 {
     if (!zOrderSharesKnown_) return false;

@@ -319,7 +319,8 @@ TRect TChartAxis::HookRowsOnScreen() const
         LabelsRoom <= LabelsThicknessPlaced)
         return {};
     const TRect room = ScreenRoomRect(false);
-    const TRect panel = chart_->GetPanelRect();
+    // Moved as the data table moves its rows: inside the room the titles and legend leave.
+    const TRect panel = chart_->ChartRoomInBounds();
     const bool grows = horizontal_ != otherSide_;
     const int from = horizontal_ ? (grows ? room.Bottom : room.Top) : (grows ? room.Right : room.Left);
     const int to = MoveOutward(from, LabelsRoom - LabelsThicknessPlaced);

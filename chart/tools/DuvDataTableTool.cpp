@@ -70,14 +70,7 @@ std::pair<int, int> IndicesInRange(const TChartValueList& positions, int count, 
 
 // The room the titles and the legend leave the chart, inside the panel as drawn now (on paper
 // it is not the window's): a zoomed or turned cube reaches past it, the table never does.
-TRect TableRoom(const TCustomAxisPanel& chart)
-{
-    const TRect panel = chart.PanelBounds.IsEmpty() ? chart.GetPanelRect() : chart.PanelBounds;
-    const TRect& room = chart.ChartRoom;
-    if (room.IsEmpty()) return panel;
-    return {std::max(room.Left, panel.Left), std::max(room.Top, panel.Top), std::min(room.Right, panel.Right),
-            std::min(room.Bottom, panel.Bottom)};
-}
+TRect TableRoom(const TCustomAxisPanel& chart) { return chart.ChartRoomInBounds(); }
 
 }  // namespace
 
