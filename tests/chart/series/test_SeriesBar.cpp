@@ -98,6 +98,22 @@ std::string FilledTemplate(const std::string& text, const std::map<std::string, 
     return out;
 }
 
+// A chart of many thin bars of random counts 1..40, without legend or marks, as a frequency graph
+// of many distinct values draws them; labelled with long numbers when asked.
+TBarSeries* ThinBars(TChart& chart, int width, int bars, bool labelled)
+{
+    chart.SetBounds(0, 0, width, 560);
+    chart.Legend()->SetVisible(false);
+    auto* series = new TBarSeries(&chart);
+    series->SetParentChart(&chart);
+    series->Marks().SetVisible(false);
+    std::mt19937 random(173);
+    std::uniform_int_distribution<int> count(1, 40);
+    for (int i = 0; i < bars; ++i)
+        series->AddPointXY(i, count(random), labelled ? std::to_string(1000000 + i * 7) : std::string());
+    return series;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layout
@@ -1088,20 +1104,13 @@ TEST_F(SeriesBarTest, ABarDoesNotKeepAPenOrBrushThatDiffersInAnyPartItDrawsWith)
 TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
 {
     TChart chart;
-    chart.SetBounds(0, 0, 820, 560);
-    chart.SetView3D(true);
-    chart.Legend()->SetVisible(false);
-    auto* series = new TBarSeries(&chart);
-    series->SetParentChart(&chart);
-    series->Marks().SetVisible(false);
-    std::mt19937 random(173);
-    std::uniform_int_distribution<int> count(1, 40);
 #if QB_TEST_ASAN
     constexpr int bars = 5000;
 #else
     constexpr int bars = 50000;
 #endif
-    for (int i = 0; i < bars; ++i) series->AddPointXY(i, count(random), "");
+    TBarSeries* series = ThinBars(chart, 820, bars, false);
+    chart.SetView3D(true);
     auto seconds = [&](bool shaded) {
         series->SetDark3D(shaded);
         const auto start = std::chrono::steady_clock::now();
@@ -1123,15 +1132,8 @@ TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
 TEST_F(SeriesBarTest, BarsOfA3DChartAreWrittenIntoThePictureUnderItsCubeClip)
 {
     TChart chart;
-    chart.SetBounds(0, 0, 590, 560);
-    chart.Legend()->SetVisible(false);
-    auto* series = new TBarSeries(&chart);
-    series->SetParentChart(&chart);
-    series->Marks().SetVisible(false);
-    std::mt19937 random(173);
-    std::uniform_int_distribution<int> count(1, 40);
     constexpr int bars = 5000;
-    for (int i = 0; i < bars; ++i) series->AddPointXY(i, count(random), std::to_string(1000000 + i * 7));
+    TBarSeries* series = ThinBars(chart, 590, bars, true);
     ASSERT_TRUE(chart.View3D());
     const auto* canvas = dynamic_cast<const TDuvCanvas3D*>(&chart.Canvas());
     ASSERT_TRUE(canvas);
