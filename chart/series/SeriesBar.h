@@ -251,6 +251,8 @@ private:
     TColor lastBarColor_ = clNone;
     TBarStyle lastBarStyle_ = bsRectangle;
     double lastBarValue_ = 0;
+    // The bar the mouse is over takes the hover pen: it is never a repeat, nor one to repeat.
+    int hoveredBar_ = -1;
 
 public:
     // Bars left out as repeats of the one before; SkipRepeatedBars off draws every bar (tests).

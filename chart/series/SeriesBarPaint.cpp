@@ -85,6 +85,10 @@ bool TCustomBarSeries::IsSolidThinBar(const TRect& r) const
 bool TCustomBarSeries::RepeatsLastBar(int valueIndex)
 {
     if (!canSkipRepeats_) return false;
+    if (valueIndex == hoveredBar_) {
+        lastBarKept_ = false;
+        return false;
+    }
     const TBarStyle style = GetBarStyle(valueIndex);
     const double value = gradientRelative_ ? GetMandatoryValue(valueIndex) : 0;
     const bool repeats = lastBarKept_ && BarBounds == lastBarBounds_ && BarColor == lastBarColor_ &&
@@ -105,13 +109,13 @@ void TCustomBarSeries::DrawAllPoints()
 {
     if (!CanMergeThinBars() || !THookedPoints(this).Empty()) {
         // Drawing a bar again over itself changes nothing only when it is opaque (gradients may
-        // not be), draws nothing beside it (shadows, hover) and nothing else draws between bars.
+        // not be), draws nothing beside it (shadows) and nothing else draws between bars.
         TVisualsList* visuals = Visuals();
         const TDuvGradient* gradient = Brush().PeekGradient();
         canSkipRepeats_ = SkipRepeatedBars && THookedPoints(this).Empty() && !visuals->Template() &&
                           visuals->Count() == 0 && !OnGetBarStyle && Transparency() == 0 && !shadow_->IsActive() &&
-                          !emboss_->IsActive() && !HoverEnabled() && barStyle_ != bsRectGradient &&
-                          (!gradient || !gradient->Visible());
+                          !emboss_->IsActive() && barStyle_ != bsRectGradient && (!gradient || !gradient->Visible());
+        hoveredBar_ = HoverEnabled() ? PeekSelected()->HoverIndex() : -1;
         lastBarKept_ = false;
         const TScopeGuard disarm([this] { canSkipRepeats_ = false; });
         TChartSeries::DrawAllPoints();

@@ -1155,6 +1155,7 @@ TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingTheP
         const char* name;
         bool view3D, horizontal, stacked, eachColor, marks, unequal, pattern;
         int bars, transparency;
+        int hovered = -1;  // the bar under the mouse, drawn with the hover pen
     };
     const TCase cases[] = {
         {"3D equal", true, false, false, false, false, false, false, 3000, 0},
@@ -1168,6 +1169,9 @@ TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingTheP
         {"2D patterned horizontal stacked", false, true, true, true, false, true, true, 3000, 0},
         {"3D equal see-through", true, false, false, false, false, false, false, 3000, 50},
         {"3D frequency graph", true, false, false, false, false, false, false, 200000, 0},
+        // A chart in a window has the hover outline on: the bar under the mouse is no repeat.
+        {"3D equal, mouse over a bar", true, false, false, false, false, false, false, 3000, 0, 1500},
+        {"2D patterned, mouse over the first bar", false, false, false, false, false, false, true, 3000, 0, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1189,6 +1193,10 @@ TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingTheP
             bar->SetColorEachPoint(c.eachColor);
             if (c.pattern) bar->Brush().SetStyle(bsDiagCross);
             bar->SetTransparency(c.transparency);
+            if (c.hovered >= 0) {
+                bar->GetSelected()->Hover()->SetVisible(true);
+                bar->GetSelected()->SetHoverItem(c.hovered);
+            }
             for (int i = 0; i < c.bars; ++i) {
                 bar->AddBar(c.unequal ? count(random) : 1);
             }
