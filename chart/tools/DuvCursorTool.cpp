@@ -75,11 +75,6 @@ bool ClipSegment(TPoint& a, TPoint& b, const TRect& r)
     return true;
 }
 
-bool InRoom(const TPoint& p, const TRect& room)
-{
-    return p.X >= room.Left && p.X <= room.Right && p.Y >= room.Top && p.Y <= room.Bottom;
-}
-
 // Whether the rectangle r, projected at depth z when in 3D, lies inside room.
 bool ProjectedInside(TCanvas3D& canvas, const TRect& r, bool is3D, int z, const TRect& room)
 {
@@ -87,7 +82,7 @@ bool ProjectedInside(TCanvas3D& canvas, const TRect& r, bool is3D, int z, const 
         for (const int y : {r.Top, r.Bottom}) {
             TPoint p{x, y};
             if (is3D) canvas.Project(x, y, z, p);
-            if (!InRoom(p, room)) return false;
+            if (!PointInRectP(room, p)) return false;
         }
     return true;
 }
@@ -100,7 +95,7 @@ void CursorLine3D(TCustomAxisPanel& chart, TCanvas3D& canvas, int x0, int y0, in
     canvas.Project(x0, y0, z, a);
     canvas.Project(x1, y1, z, b);
     const TRect& room = chart.ChartRoom;
-    if (room.IsEmpty() || canvas.SupportsFullRotation() || (InRoom(a, room) && InRoom(b, room))) {
+    if (room.IsEmpty() || canvas.SupportsFullRotation() || (PointInRectP(room, a) && PointInRectP(room, b))) {
         if (y0 == y1) canvas.HorizLine3D(x0, x1, y0, z);
         else canvas.VertLine3D(x0, y0, y1, z);
         return;
