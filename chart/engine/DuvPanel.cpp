@@ -625,11 +625,32 @@ void TCustomDuvPanel::RemoveLayerPainter(TLayerPainter* painter)
     painter->panel_ = nullptr;
 }
 
-const QImage* TCustomDuvPanel::KeptPicture(TPanelLayer layer) const
+const QImage* TCustomDuvPanel::KeptPicture(TPanelLayer layer)
 {
     if (layer == TPanelLayer::Picture) return nullptr;
-    const TKeptLayer& kept = layers_[static_cast<int>(layer) - 1];
+    TakePendingPictures();
+    const TKeptLayer& kept = KeptLayer(layer);
     return kept.Kept ? &kept.Under : nullptr;
+}
+
+void TCustomDuvPanel::TakePendingPictures()
+{
+    auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
+    if (!buffered) return;
+    // A layer being drawn that has drawn nothing yet: the buffer is still the picture under it.
+    buffered->KeepBeforeDrawing();
+    const QImage* above = nullptr;
+    for (auto l = static_cast<int>(TPanelLayer::Overlay); l >= static_cast<int>(TPanelLayer::Live); --l) {
+        TKeptLayer& kept = KeptLayer(static_cast<TPanelLayer>(l));
+        if (!kept.Kept) continue;
+        if (kept.Pending) {
+            // Shared until one of them is written.
+            if (above) kept.Under = *above;
+            else buffered->KeepBufferIn(kept.Under);
+            kept.Pending = false;
+        }
+        above = &kept.Under;
+    }
 }
 
 void TCustomDuvPanel::KeepPictureUnderLayer() { KeepUnder(TPanelLayer::Live); }
@@ -637,7 +658,7 @@ void TCustomDuvPanel::KeepPictureUnderLayer() { KeepUnder(TPanelLayer::Live); }
 void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
 {
     TKeptLayer& kept = KeptLayer(layer);
-    kept.Kept = false;
+    kept.Kept = kept.Pending = false;
     kept.Drawn = QRegion();
     // An overlay nobody joined draws nothing: the picture under it is not copied at every paint.
     if (layer == TPanelLayer::Overlay && kept.Painters.empty()) return;
@@ -645,16 +666,19 @@ void TCustomDuvPanel::KeepUnder(TPanelLayer layer)
     const QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     // Only a paint into the buffer leaves a picture the next paint would show.
     if (IsPrinting || canvas_->Metafiling || !buffer || buffered->DrawingImage() != buffer) return;
-    buffered->KeepBufferIn(kept.Under);
-    kept.Kept = !kept.Under.isNull();
-    if (kept.Kept) buffered->StartReach();
+    // Taken by the layer's first drawing call; a layer that draws nothing takes none.
+    kept.Kept = true;
+    kept.Pending = true;
+    buffered->StartReach(&kept.Under);
 }
 
 void TCustomDuvPanel::CollectLayer(TPanelLayer layer)
 {
     TKeptLayer& kept = KeptLayer(layer);
     if (!kept.Kept) return;
-    kept.Drawn = static_cast<TDuvCanvas3D&>(*canvas_).StopReach();
+    auto& buffered = static_cast<TDuvCanvas3D&>(*canvas_);
+    kept.Pending = buffered.KeepAwaitsReach();
+    kept.Drawn = buffered.StopReach();
 }
 
 void TCustomDuvPanel::DrawLayerFigures(TPanelLayer layer)
@@ -689,6 +713,7 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
         return false;
     }
     if (!AutoRepaint) return false;
+    TakePendingPictures();
     auto* buffered = dynamic_cast<TDuvCanvas3D*>(canvas_.get());
     QImage* buffer = buffered ? buffered->BufferBitmap() : nullptr;
     constexpr TPanelLayer top = TPanelLayer::Overlay;
@@ -784,7 +809,8 @@ void TCustomDuvPanel::DrawToCanvas(QPainter* canvas, const TRect& r)
         const TScopeGuard unclip([this, clipped] {
             if (clipped) canvas_->Unclip();
         });
-        KeptLayer(TPanelLayer::Live).Kept = false;
+        // What the last paint kept is no picture under this one's layers.
+        for (TKeptLayer& kept : layers_) kept.Kept = kept.Pending = false;
         DrawContents(PanelBounds);
         ApplyPictureFilters();
         CollectLayer(TPanelLayer::Live);

@@ -443,7 +443,7 @@ public:
     // painters that joined the layer.
     void DrawLayerFigures(TPanelLayer layer);
     // The picture under the layer as the last paint left it; null when none is kept.
-    const QImage* KeptPicture(TPanelLayer layer) const;
+    const QImage* KeptPicture(TPanelLayer layer);
     void AddLayerPainter(TLayerPainter* painter, TPanelLayer layer);
     void RemoveLayerPainter(TLayerPainter* painter);
     // True while a TLayerChangeScope is open: repaints asked for then redraw only the layer.
@@ -551,12 +551,17 @@ private:
         // Where the layer's drawing calls reached over Under, as the canvas recorded them.
         QRegion Drawn;
         bool Kept = false;
+        // Kept, but not taken yet: the layer drew nothing, so what the layer above it keeps (or,
+        // at the top, the buffer as it stands) is the picture under it too.
+        bool Pending = false;
         std::vector<TLayerPainter*> Painters;
     };
     TKeptLayer& KeptLayer(TPanelLayer layer) { return layers_[static_cast<int>(layer) - 1]; }
     // After the layer was drawn in a paint into the buffer: where it drew over what it keeps.
     void CollectLayer(TPanelLayer layer);
     void KeepUnder(TPanelLayer layer);
+    // Takes the pictures of the layers that drew nothing since they were kept.
+    void TakePendingPictures();
     void RunMouseEvent(TDuvMouseEvent& event);
     void AttachCanvas();
     int ProportionalMargin(int a, int b, double x, double q) const;

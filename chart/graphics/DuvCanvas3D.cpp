@@ -690,6 +690,7 @@ std::int64_t Area(const QRect& r) { return static_cast<std::int64_t>(r.width()) 
 void TDuvCanvas3D::JoinReachRect(const QRect& r)
 {
     if (r.isEmpty()) return;
+    KeepBeforeDrawing();
     int least = 0;
     std::int64_t leastGrowth = -1;
     for (int i = 0; i < reachCount_; ++i) {
@@ -713,6 +714,7 @@ void TDuvCanvas3D::JoinReachRect(const QRect& r)
 QRegion TDuvCanvas3D::StopReach()
 {
     reaching_ = false;
+    keepOnReach_ = nullptr;
     QRegion reach;
     // A canvas drawing on another's painter has no buffer of its own: the other one cuts.
     for (int i = 0; i < reachCount_; ++i) reach += buffer_ ? reach_[i] & buffer_->rect() : reach_[i];
@@ -726,6 +728,7 @@ void TDuvCanvas3D::KeepBufferIn(QImage& kept) const
     if (!SamePicture(kept, *buffer_)) kept = QImage(buffer_->size(), buffer_->format());
     if (kept.isNull()) return;
     std::memcpy(kept.bits(), buffer_->constBits(), static_cast<std::size_t>(buffer_->sizeInBytes()));
+    ++picturesKept_;
 }
 
 void TDuvCanvas3D::RestoreBufferFrom(const QImage& kept, const QRegion& region)

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chart/graphics/Canvas3D.h"
@@ -59,6 +60,8 @@ public:
     // the whole buffer kept, and the buffer or a kept picture put back from the other where
     // region says.
     void KeepBufferIn(QImage& kept) const;
+    // Whole pictures of the buffer kept so far (KeepBufferIn and the keep on a first reach).
+    std::size_t PicturesKept() const { return picturesKept_; }
     void RestoreBufferFrom(const QImage& kept, const QRegion& region);
     void CopyBufferInto(QImage& kept, const QRegion& region) const;
     // What the window shows is found without a picture of it: between paints the buffer is what
@@ -75,13 +78,23 @@ public:
     // and compared later. A raw painter handed out, or a picture worked on as a whole, reaches
     // everywhere (ReachWhole). The reach is a few rectangles: a cross-hair's two lines stay two
     // thin ones rather than the box around both.
-    void StartReach()
+    // Given keepOnFirstReach, the buffer is kept there by the first call that reaches it, before
+    // it changes a pixel: a layer that draws nothing (a tool at rest) costs no copy of the picture.
+    void StartReach(QImage* keepOnFirstReach = nullptr)
     {
         reachCount_ = 0;
         reaching_ = true;
+        keepOnReach_ = keepOnFirstReach;
     }
     QRegion StopReach();
     bool Reaching() const { return reaching_; }
+    // Whether the picture StartReach was given is still waiting for a first reach.
+    bool KeepAwaitsReach() const { return keepOnReach_ != nullptr; }
+    // A drawing whose reach is told only after it drew keeps the picture before it draws.
+    void KeepBeforeDrawing()
+    {
+        if (keepOnReach_) KeepBufferIn(*std::exchange(keepOnReach_, nullptr));
+    }
     // A drawing call about to change pixels within r (the painter's coordinates), stroked with
     // the painter's pen or only filled; nothing while no layer is drawn.
     void Reaches(const QRectF& r)
@@ -112,6 +125,7 @@ public:
     void ReachWhole()
     {
         if (!reaching_) return;
+        KeepBeforeDrawing();
         reach_[0] = QRect(QPoint(-kWholeReach, -kWholeReach), QPoint(kWholeReach, kWholeReach));
         reachCount_ = 1;
     }
@@ -408,6 +422,8 @@ private:
     bool reaching_ = false;
     std::array<QRect, kReachRects> reach_;
     int reachCount_ = 0;
+    QImage* keepOnReach_ = nullptr;
+    mutable std::size_t picturesKept_ = 0;
     // KeepBufferBefore's pixels, rectangle by rectangle of beforeReach_, row by row; they and the
     // rows found changed keep their room from one move of the mouse to the next.
     QRegion beforeReach_;

@@ -390,6 +390,8 @@ void TGDIPlusCanvas::XorDraw(const std::function<void(TDuvCanvas3D&)>& draw)
     inner_->AssignPenColor(Pen(), Pen().Color());
     // The inner canvas finds where its own drawing reaches; it is this canvas's.
     if (!Reaching()) return draw(*inner_);
+    // Its reach is known only once it drew.
+    KeepBeforeDrawing();
     inner_->StartReach();
     draw(*inner_);
     ReachesPixels(inner_->StopReach());

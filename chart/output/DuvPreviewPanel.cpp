@@ -347,8 +347,8 @@ void TDuvPreviewPanel::DrawPaperShadow()
                                        shadow.SmoothBlur(), shadow.Transparency(), shadow.BlurRadius(),
                                        canvas.Transparency, canvas.NativeBlending ? 1 : 0};
     if (keptShadow_.Parts == parts && keptShadow_.Settings == settings && SameParts(*buffer, parts, keptShadow_.Before)) {
-        PutParts(*buffer, parts, keptShadow_.After);
         buffered->ReachesPixels(reach);
+        PutParts(*buffer, parts, keptShadow_.After);
         return;
     }
     keptShadow_.Parts = parts;

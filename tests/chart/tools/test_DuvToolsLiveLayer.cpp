@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -482,6 +483,169 @@ TEST_F(LiveLayerTest, EveryToolDrawsBetweenPaintsOnlyOnTheLayers)
             EXPECT_EQ(LiveDifferentPixels(c.Picture(), c.Screen()), 0);
         }
         EXPECT_GT(looked, 20);
+    }
+}
+
+// ---------------------------------------------------------------- pictures kept
+
+// A painter drawing on the canvas, as a tool's figure does.
+class TFigurePainter : public TLayerPainter {
+public:
+    explicit TFigurePainter(TCustomDuvPanel& panel) : panel_(panel) {}
+    void PaintLayer() override
+    {
+        if (Draw) Draw(panel_.Canvas());
+    }
+    std::function<void(TCanvas3D&)> Draw;
+
+private:
+    TCustomDuvPanel& panel_;
+};
+
+void FillSquare(TCanvas3D& canvas, int left)
+{
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.AssignBrushColor(canvas.Brush(), clRed, clWhite);
+    canvas.FillRect({left, 60, left + 30, 90});
+}
+
+// Whole pictures of the buffer copied while the chart paints once.
+std::size_t PicturesKeptByAPaint(TLiveChart& c)
+{
+    auto& canvas = static_cast<TDuvCanvas3D&>(c.chart.Canvas());
+    const std::size_t before = canvas.PicturesKept();
+    const int drawn = c.draws.Count;
+    c.chart.Invalidate();
+    TLiveChart::Settle();
+    EXPECT_EQ(c.draws.Count, drawn + 1) << "one paint";
+    return canvas.PicturesKept() - before;
+}
+
+// A paint keeps the picture under a layer only when the layer draws: a copy of the whole picture
+// a layer is what a chart whose tools are at rest (the zoom frame waits on the overlay of every
+// chart) should not pay at each paint. Every registered tool, made and switched off, leaves the
+// paint without a copy; the layers that draw keep one each.
+TEST_F(LiveLayerTest, APaintKeepsAPictureOnlyUnderALayerThatDraws)
+{
+    const TShellOpener opener = SetShellOpener([](const std::string&) { return true; });
+    const TScopeGuard openerBack([&opener] { SetShellOpener(opener); });
+    const TDuvToolTypes& classes = GetToolClassList();
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth}) {
+        SCOPED_TRACE(LiveCanvasName(kind));
+        {
+            TLiveChart c(kind);
+            for (int i = 0; i < classes.Count(); ++i) {
+                auto* tool = dynamic_cast<TDuvCustomTool*>(classes.ToolClassAt(i)->Create(&c.chart));
+                ASSERT_NE(tool, nullptr);
+                if (auto* seriesTool = dynamic_cast<TDuvCustomToolSeries*>(tool)) seriesTool->SetSeries(c.series);
+                if (auto* axisTool = dynamic_cast<TDuvCustomToolAxis*>(tool)) axisTool->SetAxis(c.chart.BottomAxis());
+                tool->SetParentChart(&c.chart);
+                tool->SetActive(false);
+            }
+            EXPECT_EQ(PicturesKeptByAPaint(c), 0u) << "every tool switched off";
+        }
+        struct TLayersCase {
+            const char* Name;
+            bool Live, Overlay;
+            std::size_t Kept;
+        };
+        for (const TLayersCase& layers : {TLayersCase{"nothing on the layers", false, false, 0},
+                                          TLayersCase{"a figure on the live layer", true, false, 1},
+                                          TLayersCase{"a figure on the overlay", false, true, 1},
+                                          TLayersCase{"a figure on both", true, true, 2}}) {
+            SCOPED_TRACE(layers.Name);
+            TLiveChart c(kind);
+            TFigurePainter live(c.chart), overlay(c.chart);
+            live.Join(&c.chart, TPanelLayer::Live);
+            overlay.Join(&c.chart, TPanelLayer::Overlay);
+            if (layers.Live) live.Draw = [](TCanvas3D& canvas) { FillSquare(canvas, 60); };
+            if (layers.Overlay) overlay.Draw = [](TCanvas3D& canvas) { FillSquare(canvas, 80); };
+            EXPECT_EQ(PicturesKeptByAPaint(c), layers.Kept);
+            // What the layers keep is the picture under each, taken or not: moved, the figures
+            // leave what a whole paint of the same state shows.
+            live.Draw = [](TCanvas3D& canvas) { FillSquare(canvas, 150); };
+            overlay.Draw = [](TCanvas3D& canvas) { FillSquare(canvas, 170); };
+            ASSERT_TRUE(c.chart.RepaintLayer(TPanelLayer::Live));
+            const QImage moved = c.Picture();
+            c.chart.Invalidate();
+            TLiveChart::Settle();
+            EXPECT_EQ(LiveDifferentPixels(moved, c.Picture()), 0);
+        }
+    }
+}
+
+// Whatever a layer's first figure is, the picture under the layer is taken before the figure
+// changes a pixel: it is the chart as it was without the figure, and the figure taken away
+// leaves that chart again.
+TEST_F(LiveLayerTest, TheFirstFigureOfALayerFindsThePictureUnderItKeptAsItWas)
+{
+    const auto colours = [](TCanvas3D& canvas, TColor pen, TColor brush, int width = 1) {
+        canvas.Pen().SetStyle(psSolid);
+        canvas.Pen().SetMode(pmCopy);
+        canvas.Pen().SetWidth(width);
+        canvas.AssignPenColor(canvas.Pen(), pen);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.AssignBrushColor(canvas.Brush(), brush, clWhite);
+    };
+    QImage red(12, 8, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    struct TFigure {
+        const char* Name;
+        std::function<void(TCanvas3D&)> Draw;
+    };
+    const std::vector<TFigure> figures = {
+        {"fill", [&](TCanvas3D& k) { colours(k, clBlack, clRed), k.FillRect({60, 60, 120, 100}); }},
+        {"rectangle", [&](TCanvas3D& k) { colours(k, clBlack, clRed, 2), k.Rectangle(60, 60, 120, 100); }},
+        {"wide line", [&](TCanvas3D& k) { colours(k, clRed, clRed, 3), k.Line(60, 60, 200, 140); }},
+        {"inverting line",
+         [&](TCanvas3D& k) {
+             colours(k, clRed, clRed);
+             k.Pen().SetMode(pmNotXor);
+             k.ApplyPen();
+             k.Line(60, 60, 200, 140);
+             k.Pen().SetMode(pmCopy);
+             k.ApplyPen();
+         }},
+        {"polygon", [&](TCanvas3D& k) { colours(k, clBlack, clRed), k.Polygon({{60, 60}, {140, 70}, {90, 130}}); }},
+        {"ellipse", [&](TCanvas3D& k) { colours(k, clBlack, clRed), k.Ellipse(60, 60, 140, 120); }},
+        {"pie", [&](TCanvas3D& k) { colours(k, clBlack, clRed), k.PieAngles({60, 60, 140, 140}, 0, 120); }},
+        {"round rectangle", [&](TCanvas3D& k) { colours(k, clBlack, clRed), k.RoundRect(60, 60, 140, 120, 12, 12); }},
+        {"text",
+         [&](TCanvas3D& k) {
+             colours(k, clRed, clRed);
+             k.Brush().SetStyle(bsClear);
+             k.ApplyBrush(k.Brush());
+             k.Font().SetColor(clRed);
+             k.ApplyFont();
+             k.TextOut(60, 60, "Quellbrook");
+         }},
+        {"pixel", [&](TCanvas3D& k) { k.SetPixel(70, 70, clRed); }},
+        {"picture", [&](TCanvas3D& k) { k.DrawGraphic(70, 70, red); }},
+        {"stretched picture", [&](TCanvas3D& k) { k.StretchDraw({60, 60, 140, 120}, red); }},
+        {"gradient", [&](TCanvas3D& k) { k.GradientFill({60, 60, 140, 120}, clRed, clYellow, gdTopBottom, 0, 0, 0); }},
+        {"raw painter", [&](TCanvas3D& k) { k.GetHandle()->fillRect(60, 60, 50, 40, Qt::red); }},
+    };
+    for (TLiveCanvasKind kind : {TLiveCanvasKind::Plain, TLiveCanvasKind::Smooth}) {
+        for (TPanelLayer layer : {TPanelLayer::Live, TPanelLayer::Overlay}) {
+            for (const TFigure& figure : figures) {
+                SCOPED_TRACE(std::string(LiveCanvasName(kind)) + " canvas, " +
+                             (layer == TPanelLayer::Live ? "live layer, " : "overlay, ") + figure.Name);
+                TLiveChart c(kind);
+                const QImage bare = c.Picture();
+                TFigurePainter painter(c.chart);
+                painter.Draw = figure.Draw;
+                painter.Join(&c.chart, layer);
+                c.chart.Invalidate();
+                TLiveChart::Settle();
+                EXPECT_GT(LiveDifferentPixels(bare, c.Picture()), 0) << "the figure drew nothing";
+                const QImage* under = c.chart.KeptPicture(layer);
+                ASSERT_NE(under, nullptr);
+                EXPECT_EQ(LiveDifferentPixels(bare, under->convertToFormat(QImage::Format_RGB32)), 0);
+                painter.Draw = nullptr;
+                ASSERT_TRUE(c.chart.RepaintLayer(layer));
+                EXPECT_EQ(LiveDifferentPixels(bare, c.Picture()), 0);
+            }
+        }
     }
 }
 
