@@ -435,9 +435,28 @@ void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool float
     if (thin) painter->setRenderHint(QPainter::Antialiasing, false);
     if (!SolidLineIntoBuffer(p0, p1)) {
         Reaches(QRectF(p0, p1));
-        painter->drawLine(QLineF(p0, p1));
+        if (!LineAsRectangle(*painter, p0, p1)) painter->drawLine(QLineF(p0, p1));
     }
     if (thin) painter->setRenderHint(QPainter::Antialiasing, true);
+}
+
+// A level or upright line of a square-ended opaque pen of even width, on whole pixels, covers
+// whole pixels only: filled as a rectangle it sets them at a fraction of the line's cost (grids
+// of a picture drawn larger to be shrunk have such lines by the hundred).
+bool TGDIPlusCanvas::LineAsRectangle(QPainter& painter, const QPointF& p0, const QPointF& p1)
+{
+    const QPen& pen = *gdiPen_;
+    const double width = pen.widthF();
+    if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::SquareCap || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255 || pen.isCosmetic() || width < 2 || width != std::floor(width) || std::fmod(width, 2) != 0 ||
+        painter.transform().type() > QTransform::TxTranslate || p0 == p1 || (p0.x() != p1.x() && p0.y() != p1.y()))
+        return false;
+    const QRectF line = QRectF(p0, p1).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    const QRectF covered = painter.transform().mapRect(line);
+    const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < (1 << 20); };
+    if (!whole(covered.left()) || !whole(covered.top()) || !whole(covered.right()) || !whole(covered.bottom())) return false;
+    painter.fillRect(line, pen.color());
+    return true;
 }
 
 void TGDIPlusCanvas::MoveTo(int x, int y) { position_ = {x, y}; }

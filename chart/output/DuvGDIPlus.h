@@ -195,6 +195,7 @@ private:
     bool XorPen() const;
     void XorDraw(const std::function<void(TDuvCanvas3D&)>& draw);
     void StrokeLine(const QPointF& p0, const QPointF& p1, bool floatLine, bool xor_);
+    bool LineAsRectangle(QPainter& painter, const QPointF& p0, const QPointF& p1);
     void FillShape(QPainter& painter, const QPainterPath& path, const QRectF& bounds, const QPolygonF* points);
     void StrokePath(QPainter& painter, const QPainterPath& path);
     // Strokes the closed outline as its edges where the pen allows; false when it does not.
