@@ -348,6 +348,11 @@ const QPen* TGDIPlusCanvas::GdiPen()
     static constexpr Qt::PenJoinStyle joins[] = {Qt::RoundJoin, Qt::BevelJoin, Qt::MiterJoin};
     result.setCapStyle(caps[std::clamp(static_cast<int>(pen.EndStyle()), 0, 2)]);
     result.setJoinStyle(joins[std::clamp(static_cast<int>(pen.JoinStyle()), 0, 2)]);
+    // A thin pen widened for a picture drawn larger stands for a line of one pixel, which reaches
+    // half a pixel beyond its ends: square ends of the wider pen. The painter takes lines of such
+    // a pen to its line rasterizer; round ends send each one through its general stroker.
+    widenedThin_ = pen.Width() <= 1 && TPenScale::Widen(1) > 1;
+    if (widenedThin_ && result.capStyle() == Qt::RoundCap) result.setCapStyle(Qt::SquareCap);
     gdiPen_ = result;
     return &*gdiPen_;
 }
@@ -432,9 +437,28 @@ void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool float
     if (thin) painter->setRenderHint(QPainter::Antialiasing, false);
     if (!SolidLineIntoBuffer(p0, p1)) {
         Reaches(QRectF(p0, p1));
-        painter->drawLine(QLineF(p0, p1));
+        if (!LineAsRectangle(*painter, p0, p1)) painter->drawLine(QLineF(p0, p1));
     }
     if (thin) painter->setRenderHint(QPainter::Antialiasing, true);
+}
+
+// A level or upright line of a square-ended opaque pen of even width, on whole pixels, covers
+// whole pixels only: filled as a rectangle it sets them at a fraction of the line's cost (grids
+// of a picture drawn larger to be shrunk have such lines by the hundred).
+bool TGDIPlusCanvas::LineAsRectangle(QPainter& painter, const QPointF& p0, const QPointF& p1)
+{
+    const QPen& pen = *gdiPen_;
+    const double width = pen.widthF();
+    if (pen.style() != Qt::SolidLine || pen.capStyle() != Qt::SquareCap || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255 || pen.isCosmetic() || width < 2 || width != std::floor(width) || std::fmod(width, 2) != 0 ||
+        painter.transform().type() > QTransform::TxTranslate || p0 == p1 || (p0.x() != p1.x() && p0.y() != p1.y()))
+        return false;
+    const QRectF line = QRectF(p0, p1).normalized().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    const QRectF covered = painter.transform().mapRect(line);
+    const auto whole = [](double v) { return v == std::floor(v) && std::abs(v) < (1 << 20); };
+    if (!whole(covered.left()) || !whole(covered.top()) || !whole(covered.right()) || !whole(covered.bottom())) return false;
+    painter.fillRect(line, pen.color());
+    return true;
 }
 
 void TGDIPlusCanvas::MoveTo(int x, int y) { position_ = {x, y}; }
@@ -582,6 +606,35 @@ void TGDIPlusCanvas::ArcTo(int left, int top, int right, int bottom, int xr1, in
     const QPointF last = path.currentPosition();
     position_ = {NearestInt(last.x()), NearestInt(last.y())};
     if (painter && PenReady(box)) StrokePath(*painter, path);
+}
+
+// A closed outline goes to the painter's general stroker, which outlines the figure and fills that
+// (many times the cost of its lines). A widened thin pen draws, as the thin pen does, each edge
+// as a line, whose square ends fill the corners; opaque, so where two edges meet a pixel covered
+// twice shows as covered once.
+bool TGDIPlusCanvas::StrokeEdges(QPainter& painter, const QPolygonF& polygon)
+{
+    if (!widenedThin_ || !Smoothing() || gdiPen_->style() != Qt::SolidLine || gdiPen_->brush().style() != Qt::SolidPattern ||
+        gdiPen_->color().alpha() != 255 || polygon.isEmpty())
+        return false;
+    QPen pen = *gdiPen_;
+    pen.setCapStyle(Qt::SquareCap);
+    edges_.clear();
+    const qsizetype n = polygon.size();
+    // An edge of no length, or running straight back over the one before (a wall seen edge on),
+    // adds nothing to the outline and would cover its pixels twice.
+    const auto retraces = [](const QLineF& edge, const QLineF& before) { return edge.p1() == before.p2() && edge.p2() == before.p1(); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QLineF edge(polygon[i], polygon[i + 1 < n ? i + 1 : 0]);
+        if (edge.p1() == edge.p2() || (!edges_.empty() && retraces(edge, edges_.back()))) continue;
+        if (i + 1 == n && !edges_.empty() && retraces(edge, edges_.front())) continue;
+        edges_.push_back(edge);
+    }
+    if (edges_.empty()) return false;
+    painter.setPen(pen);
+    Reaches(polygon.boundingRect());
+    painter.drawLines(edges_.data(), static_cast<int>(edges_.size()));
+    return true;
 }
 
 void TGDIPlusCanvas::StrokePath(QPainter& painter, const QPainterPath& path)
@@ -765,6 +818,7 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
             inner.Polygon(points);
         });
     }
+    if (StrokeEdges(*painter, polygon)) return;
     painter->setPen(*gdiPen_);
     painter->setBrush(Qt::NoBrush);
     Reaches(bounds);
@@ -782,7 +836,7 @@ void TGDIPlusCanvas::PolygonFloat(const TPointFloatArray& points)
     path.closeSubpath();
     const QPolygonF gradientPoints = GradientPolygon.empty() ? polygon : PolygonOf(GradientPolygon);
     FillShape(*painter, path, polygon.boundingRect(), &gradientPoints);
-    if (PenReady(polygon.boundingRect())) StrokePath(*painter, path);
+    if (PenReady(polygon.boundingRect()) && !StrokeEdges(*painter, polygon)) StrokePath(*painter, path);
 }
 
 void TGDIPlusCanvas::PolygonOrPolyline(const TPointArray& points, bool filled, int, double tension)

@@ -16,6 +16,7 @@
 // - The opacity stack and the transform stack are popped only by their own pops.
 #include <QBrush>
 #include <QFont>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPen>
 #include <QRegion>
@@ -194,8 +195,11 @@ private:
     bool XorPen() const;
     void XorDraw(const std::function<void(TDuvCanvas3D&)>& draw);
     void StrokeLine(const QPointF& p0, const QPointF& p1, bool floatLine, bool xor_);
+    bool LineAsRectangle(QPainter& painter, const QPointF& p0, const QPointF& p1);
     void FillShape(QPainter& painter, const QPainterPath& path, const QRectF& bounds, const QPolygonF* points);
     void StrokePath(QPainter& painter, const QPainterPath& path);
+    // Strokes the closed outline as its edges where the pen allows; false when it does not.
+    bool StrokeEdges(QPainter& painter, const QPolygonF& polygon);
     void StrokePolyline(const QPolygonF& polygon);
     void SaveClip();
     const QPainterPath& ClipPath();
@@ -223,6 +227,9 @@ private:
     std::uint8_t opacity_ = 255;
     std::vector<std::uint8_t> opacityStack_;
     std::optional<QPen> gdiPen_;
+    // gdiPen_ is a thin pen widened (see TPenScale).
+    bool widenedThin_ = false;
+    std::vector<QLineF> edges_;
     TPoint position_;
     int currentZ_ = 0;
     double textRotation_ = 0;

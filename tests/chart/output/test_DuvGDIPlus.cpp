@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <chrono>
 #include <ctime>
@@ -15,9 +16,11 @@
 #include <thread>
 
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvCanvas.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/DuvGradient.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/output/DuvGDIPOBJ.h"
@@ -1073,4 +1076,342 @@ TEST(GDIPlusCanvas, AThinLinesReachIsAFewPixelsAcrossIt)
                 const QRect reach = canvas->StopReach().boundingRect();
                 EXPECT_LE(level ? reach.height() : reach.width(), 4) << reach.x() << "," << reach.y() << " " << reach.width() << "x" << reach.height();
             }
+}
+
+// ---------------------------------------------------------------- widened thin pens
+
+namespace {
+
+// How a canvas hands its strokes to the painter: lines, or a figure's outline (polygon, path,
+// rectangle, ellipse), each with the pen in force.
+class TStrokeRecorder : public QPaintEngine {
+public:
+    struct TStroke {
+        bool Lines;
+        QPen Pen;
+        bool Smoothed;
+    };
+    std::vector<TStroke> Strokes;
+    int Fills = 0;
+
+    TStrokeRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyPen) pen_ = state.pen();
+        if (state.state() & DirtyHints) smoothed_ = state.renderHints().testFlag(QPainter::Antialiasing);
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawLines(const QLineF*, int) override { Note(true); }
+    void drawLines(const QLine*, int) override { Note(true); }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { Note(false); }
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override { Note(false); }
+    void drawPath(const QPainterPath&) override { Note(false); }
+    void drawRects(const QRectF*, int) override { Note(false); }
+    void drawRects(const QRect*, int) override { Note(false); }
+    void drawEllipse(const QRectF&) override { Note(false); }
+    void drawEllipse(const QRect&) override { Note(false); }
+    Type type() const override { return User; }
+
+private:
+    void Note(bool lines)
+    {
+        if (pen_.style() != Qt::NoPen)
+            Strokes.push_back({lines, pen_, smoothed_});
+        else
+            ++Fills;
+    }
+    QPen pen_;
+    bool smoothed_ = false;
+};
+
+bool OnePoint(const std::vector<TPoint>& points)
+{
+    return std::all_of(points.begin(), points.end(), [&](const TPoint& p) { return p == points[0]; });
+}
+
+// Whether the raster painter takes the smoothed stroke to its general stroker and the smoothed
+// fill of the stroke's outline: all but a thin pen's, and a wider pen's lines of flat or square
+// ends. Not smoothed, it fills the outline by its scan lines, cheaply.
+bool GeneralStroke(const TStrokeRecorder::TStroke& s)
+{
+    return s.Smoothed && s.Pen.widthF() > 1 && (!s.Lines || s.Pen.capStyle() == Qt::RoundCap);
+}
+
+class TRecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    TStrokeRecorder& Engine() { return engine_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 120;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    mutable TStrokeRecorder engine_;
+};
+
+// The outlines a widened thin pen draws: closed figures of whole and of fractional points.
+struct TOutlineCase {
+    const char* name;
+    std::vector<TPoint> points;
+};
+const TOutlineCase kOutlines[] = {
+    {"a slanted wall", {{10, 12}, {70, 20}, {78, 60}, {14, 50}}},
+    {"an upright rectangle", {{20, 20}, {80, 20}, {80, 70}, {20, 70}}},
+    {"a thin triangle", {{8, 80}, {90, 70}, {12, 86}}},
+    {"a wall seen edge on", {{30, 30}, {60, 40}, {60, 40}, {30, 30}}},
+    {"two points", {{15, 90}, {85, 30}}},
+    {"one point, repeated", {{40, 40}, {40, 40}, {40, 40}}},
+};
+
+// Each way a canvas strokes: a line (through the 3D projection too) and a closed outline of
+// whole and of fractional points.
+const std::pair<const char*, std::function<void(TGDIPlusCanvas&, const std::vector<TPoint>&)>> kStrokes[] = {
+    {"lines",
+     [](TGDIPlusCanvas& c, const std::vector<TPoint>& p) {
+         for (std::size_t i = 0; i + 1 < p.size(); ++i) c.Line(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y);
+     }},
+    {"lines with z", [](TGDIPlusCanvas& c, const std::vector<TPoint>& p) { c.LineWithZ(p[0].X, p[0].Y, p[1].X, p[1].Y, 0); }},
+    {"a polygon", [](TGDIPlusCanvas& c, const std::vector<TPoint>& p) { c.Polygon(TPointArray(p.begin(), p.end())); }},
+    {"a polygon of fractions",
+     [](TGDIPlusCanvas& c, const std::vector<TPoint>& p) {
+         TPointFloatArray points;
+         for (const TPoint& q : p) points.push_back({q.X + 0.3F, q.Y - 0.6F});
+         c.PolygonFloat(points);
+     }},
+};
+
+}  // namespace
+
+// A picture drawn at twice (or three times) its size to be shrunk widens its thin pens (the
+// gallery's smoothed thumbnails): the painter outlines a wide pen's figure, and a line of round
+// ends, through its general stroker, which outlines the stroke and fills that at many times the
+// cost of a line. A widened thin pen stands for a line of one pixel: lines of square (or its own
+// flat) ends, an outline as its edges, all of which the painter draws as lines. Pens wider than
+// thin, or not widened, keep their own ends and outlines; a dashed or translucent widened pen
+// outlines its figure whole, as its dashes run on and its pixels must not be covered twice.
+TEST(GDIPlusCanvas, AWidenedThinPenHandsItsStrokesToThePainterAsLines)
+{
+    StartOutputModules();
+    static TDuvTransform turned;
+    turned.Enabled = true;
+    turned.PivotX = turned.PivotY = 50;
+    turned.Rotation = 20;
+    turned.ScaleX = 1.5F;
+    struct PenCase {
+        const char* name;
+        int factor;
+        std::function<void(TDuvPen&)> set;
+        bool cheap;  // no stroke goes to the general stroker
+    };
+    const PenCase pens[] = {
+        {"thin, twice as wide", 2, [](TDuvPen&) {}, true},
+        {"thin of width 1, three times as wide", 3, [](TDuvPen& p) { p.SetWidth(1); }, true},
+        {"thin, square ends", 2, [](TDuvPen& p) { p.SetEndStyle(esSquare); }, true},
+        {"thin, flat ends, bevelled", 2, [](TDuvPen& p) { p.SetEndStyle(esFlat), p.SetJoinStyle(jsBevel); }, true},
+        {"two pixels, twice as wide", 2, [](TDuvPen& p) { p.SetWidth(2); }, false},
+        {"two pixels, not widened", 1, [](TDuvPen& p) { p.SetWidth(2); }, false},
+        {"thin, not widened", 1, [](TDuvPen&) {}, true},
+    };
+    for (const PenCase& pen : pens)
+        for (const bool smoothed : {true, false})
+            for (const bool transformed : {false, true})
+                for (const auto& [strokeName, stroke] : kStrokes)
+                    for (const TOutlineCase& outline : kOutlines) {
+                        SCOPED_TRACE(std::string(pen.name) + ", " + strokeName + ", " + outline.name +
+                                     (smoothed ? "" : ", not smoothed") + (transformed ? ", turned" : ""));
+                        TRecordingDevice device;
+                        QPainter painter(&device);
+                        TGDIPlusCanvas canvas;
+                        canvas.SetBufferedDisplay(false);
+                        canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, 120, 120});
+                        canvas.SetAntiAlias(smoothed);
+                        canvas.Brush().SetColor(kRed);
+                        canvas.Pen().SetColor(clBlack);
+                        pen.set(canvas.Pen());
+                        if (transformed) canvas.PushTransform("turned", &turned, nullptr);
+                        {
+                            const TPenScale scale(pen.factor);
+                            canvas.ApplyPen();
+                            stroke(canvas, outline.points);
+                        }
+                        const std::vector<TStrokeRecorder::TStroke>& strokes = device.Engine().Strokes;
+                        ASSERT_GT(strokes.size() + device.Engine().Fills, 0U);
+                        for (const TStrokeRecorder::TStroke& s : strokes) {
+                            // A figure of one point outlines nothing, whichever way.
+                            if (OnePoint(outline.points)) continue;
+                            if (pen.cheap) {
+                                EXPECT_FALSE(GeneralStroke(s));
+                            } else {
+                                EXPECT_EQ(s.Pen.capStyle(), Qt::RoundCap);
+                            }
+                        }
+                        if (!pen.cheap && std::string(strokeName).starts_with("a polygon")) {
+                            EXPECT_FALSE(strokes.back().Lines);
+                        }
+                    }
+    // A dashed or translucent widened thin pen outlines its polygon whole.
+    for (const auto& set : std::initializer_list<std::function<void(TDuvPen&)>>{
+             [](TDuvPen& p) { p.SetStyle(psDash); }, [](TDuvPen& p) { p.SetColor(static_cast<TColor>(0x60000000)); }}) {
+        TRecordingDevice device;
+        QPainter painter(&device);
+        TGDIPlusCanvas canvas;
+        canvas.SetBufferedDisplay(false);
+        canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, 120, 120});
+        canvas.Brush().SetStyle(bsClear);
+        canvas.Pen().SetColor(clBlack);
+        set(canvas.Pen());
+        const TPenScale scale(2);
+        canvas.ApplyPen();
+        canvas.Polygon(TPointArray(kOutlines[0].points.begin(), kOutlines[0].points.end()));
+        ASSERT_EQ(device.Engine().Strokes.size(), 1U);
+        EXPECT_FALSE(device.Engine().Strokes[0].Lines);
+    }
+}
+
+// What a widened thin pen draws, against the painter's own stroke of the same figure with a pen of
+// the widened width, the thin pen's join and dashes, and square ends (flat for a flat-ended pen):
+// a line sets exactly the pixels the painter's line sets, and so does an outline that is dashed,
+// translucent or not smoothed. A smoothed opaque solid outline, drawn as its edges, sets the
+// stroker's pixels within a few steps of colour along its edges; its corners are square, where
+// the stroker turns them by the join, and the picture shrunk by the pen's factor (as it is drawn
+// to be) differs there from the stroker's with round joins by less than a fifth.
+TEST(GDIPlusCanvas, AWidenedThinPenSetsTheStrokersPixelsAlongItsEdges)
+{
+    StartOutputModules();
+    static TDuvTransform moved, turned;
+    moved.Enabled = turned.Enabled = true;
+    moved.TranslateX = 0.25F;
+    moved.TranslateY = -0.5F;
+    turned.PivotX = turned.PivotY = 50;
+    turned.Rotation = 20;
+    turned.ScaleX = 1.25F;
+    const std::pair<const char*, TDuvTransform*> transforms[] = {{"", nullptr}, {", moved by parts", &moved}, {", turned", &turned}};
+    struct Style {
+        const char* name;
+        TPenStyle style;
+        TColor color;
+        QList<qreal> dashes;
+    };
+    const Style styles[] = {
+        {"solid", psSolid, 0x208040, {}},
+        {"dashed", psDash, 0x208040, {3, 1}},
+        {"dotted", psDot, 0x208040, {1, 1}},
+        {"translucent", psSolid, static_cast<TColor>(0x50208040), {}},
+    };
+    int largestEdgeDifference = 0, largestCornerDifference = 0, largestShrunkDifference = 0;
+    for (const int factor : {2, 3})
+        for (const Style& style : styles)
+            for (const TPenEndStyle ends : {esRound, esSquare, esFlat})
+                for (const TPenJoinStyle join : {jsRound, jsBevel, jsMitter})
+                    for (const bool smoothed : {true, false})
+                        for (const auto& [transformName, transform] : transforms)
+                            for (const auto& [strokeName, stroke] : kStrokes)
+                                for (const TOutlineCase& outline : kOutlines) {
+                                    const std::string what = std::to_string(factor) + "x, " + style.name + ", ends " +
+                                                             std::to_string(ends) + ", join " + std::to_string(join) +
+                                                             (smoothed ? "" : ", not smoothed") + transformName + ", " +
+                                                             strokeName + ", " + outline.name;
+                                    SCOPED_TRACE(what);
+                                    TSmoothFixture f(100, 100);
+                                    f.canvas.SetAntiAlias(smoothed);
+                                    f.canvas.Brush().SetStyle(bsClear);
+                                    TDuvPen& pen = f.canvas.Pen();
+                                    pen.SetColor(style.color);
+                                    pen.SetStyle(style.style);
+                                    pen.SetEndStyle(ends);
+                                    pen.SetJoinStyle(join);
+                                    if (transform) f.canvas.PushTransform("t", transform, nullptr);
+                                    QImage judged = f.Image().copy();
+                                    {
+                                        const TPenScale scale(factor);
+                                        f.canvas.ApplyPen();
+                                        stroke(f.canvas, outline.points);
+                                    }
+                                    QPen judge(f.canvas.ArgbColor(style.color), factor);
+                                    judge.setCapStyle(ends == esFlat ? Qt::FlatCap : Qt::SquareCap);
+                                    judge.setJoinStyle(join == jsRound ? Qt::RoundJoin : join == jsBevel ? Qt::BevelJoin : Qt::MiterJoin);
+                                    if (!style.dashes.isEmpty()) judge.setDashPattern(style.dashes);
+                                    QPainterPath path;
+                                    const std::string name = strokeName;
+                                    const std::vector<TPoint>& p = outline.points;
+                                    const bool closed = name.starts_with("a polygon");
+                                    // The fractional points as the canvas was given them.
+                                    const float shift = name == "a polygon of fractions" ? 1 : 0;
+                                    const auto at = [&](const TPoint& q) { return QPointF(q.X + 0.3F * shift, q.Y - 0.6F * shift); };
+                                    if (closed) {
+                                        // The outline is one figure; a lines' stroke is one per line.
+                                        path.moveTo(at(p[0]));
+                                        for (std::size_t i = 1; i < p.size(); ++i) path.lineTo(at(p[i]));
+                                        path.closeSubpath();
+                                        // The canvas's edges square their joints whatever the ends.
+                                        if (style.style == psSolid && f.canvas.ArgbColor(style.color).alpha() == 255) judge.setCapStyle(Qt::SquareCap);
+                                    }
+                                    {
+                                        const QPainter& device = *f.canvas.GetHandle();
+                                        QPainter painter(&judged);
+                                        painter.setRenderHints(device.renderHints());
+                                        painter.setTransform(device.transform());
+                                        if (closed) {
+                                            painter.strokePath(path, judge);
+                                        } else {
+                                            const std::size_t lines = name == "lines" ? p.size() - 1 : 1;
+                                            painter.setPen(judge);
+                                            for (std::size_t i = 0; i < lines; ++i) painter.drawLine(QLineF(p[i].X, p[i].Y, p[i + 1].X, p[i + 1].Y));
+                                        }
+                                    }
+                                    const bool edges = closed && smoothed && style.style == psSolid &&
+                                                       f.canvas.ArgbColor(style.color).alpha() == 255 && !OnePoint(p);
+                                    if (!edges) {
+                                        ASSERT_TRUE(f.Image() == judged);
+                                        continue;
+                                    }
+                                    // A corner: where two edges' strokes meet or overlap, the nearer the
+                                    // sharper the turn; on the picture.
+                                    const QTransform& world = f.canvas.GetHandle()->transform();
+                                    std::vector<std::pair<QPointF, double>> corners;
+                                    for (std::size_t i = 0; i < p.size(); ++i) {
+                                        const QPointF q = world.map(at(p[i]));
+                                        QPointF before = q, after = q;
+                                        for (std::size_t k = 1; k < p.size() && before == q; ++k) before = world.map(at(p[(i + p.size() - k) % p.size()]));
+                                        for (std::size_t k = 1; k < p.size() && after == q; ++k) after = world.map(at(p[(i + k) % p.size()]));
+                                        const double turn = std::abs(QLineF(q, before).angleTo(QLineF(q, after)));
+                                        const double half = std::sin(std::min(turn, 360 - turn) * std::numbers::pi / 360);
+                                        corners.emplace_back(q, (1.5 * factor + 1) / std::max(half, 0.02));
+                                    }
+                                    for (int y = 0; y < 100; ++y)
+                                        for (int x = 0; x < 100; ++x) {
+                                            bool corner = false;
+                                            for (const auto& [q, reach] : corners) corner = corner || QLineF(q, QPointF(x + 0.5, y + 0.5)).length() < reach;
+                                            int& largest = corner ? largestCornerDifference : largestEdgeDifference;
+                                            largest = std::max(largest, Distance(f.Image().pixel(x, y), judged.pixel(x, y)));
+                                        }
+                                    QImage shrunk(100 / factor, 100 / factor, QImage::Format_RGB32), judgedShrunk = shrunk;
+                                    ResampleBitmapQuality(f.Image().convertToFormat(QImage::Format_RGB32), shrunk, true);
+                                    ResampleBitmapQuality(judged.convertToFormat(QImage::Format_RGB32), judgedShrunk, true);
+                                    for (int y = 0; y < shrunk.height(); ++y)
+                                        for (int x = 0; x < shrunk.width(); ++x)
+                                            if (join == jsRound)
+                                                largestShrunkDifference = std::max(largestShrunkDifference, Distance(shrunk.pixel(x, y), judgedShrunk.pixel(x, y)));
+                                }
+    // The line rasterizer rounds its coverage a little otherwise than the stroker's fill.
+    EXPECT_LE(largestEdgeDifference, 8);
+    // Square corners against round joins, the pens' own.
+    EXPECT_LE(largestShrunkDifference, 48);
+    EXPECT_GT(largestCornerDifference, 0);
 }
