@@ -348,6 +348,9 @@ public:
     // Background, titles and legend, depth, axis sizes and ranges, walls, axes, series, marks,
     // titles and legend again, the zoom rectangle; tools hear the stages on the way.
     void DrawContents(const TRect& r) override;
+    // While DrawContents runs: a number of its own for each drawing, within which an axis keeps
+    // what it worked out from its labels. 0 outside a drawing.
+    unsigned long DrawingStamp() const { return drawing_ ? drawingStamp_ : 0; }
     void CalcView3DTurned();
     // Z slots of the active series; MaxZOrder is the deepest one afterwards.
     void CalcSeriesZOrder();
@@ -413,6 +416,8 @@ protected:
     virtual bool DrawsOverSeriesIn(const TRect&) const { return false; }
 
 private:
+    bool drawing_ = false;
+    unsigned long drawingStamp_ = 0;
     // The zoom frame goes with the mouse: it is drawn on the overlay, over everything else.
     void PaintZoomFrame();
     TOwnedPainter<TCustomAxisPanel> zoomFrame_{*this, &TCustomAxisPanel::PaintZoomFrame};

@@ -24,9 +24,15 @@ void TCustomAxisPanel::BroadcastStage(TChartEventCode code)
 void TCustomAxisPanel::DrawContents(const TRect& r)
 {
     // Changes made by handlers and tools while drawing must not start another drawing.
-    const bool savedAutoRepaint = AutoRepaint;
+    const bool savedAutoRepaint = AutoRepaint, savedDrawing = drawing_;
     AutoRepaint = false;
-    const TScopeGuard restore([this, savedAutoRepaint] { AutoRepaint = savedAutoRepaint; });
+    drawing_ = true;
+    ++drawingStamp_;
+    const TScopeGuard restore([this, savedAutoRepaint, savedDrawing] {
+        AutoRepaint = savedAutoRepaint;
+        drawing_ = savedDrawing;
+        ++drawingStamp_;
+    });
 
     // A drawing that failed half-way may have left it set.
     seriesClipped_ = false;

@@ -353,6 +353,7 @@ void TChartAxis::DeclareProperties(TPropertyDeclarer<TChartAxis>& p)
 
 void TChartAxis::Repaint() const
 {
+    ++changes_;
     AnnounceChange(this);
     if (chart_) chart_->Invalidate();
 }

@@ -8,9 +8,11 @@
 // value-to-pixel result saturates at the ends of the int range instead of wrapping.
 #include <cmath>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -300,6 +302,22 @@ double NextLabelStep(double x);
 // ---------------------------------------------------------------- the axis
 
 class TChartAxis;
+
+// While one lives, the axes on this thread tell it each value whose label text they format, so
+// that a test sees how often one drawing formats a label.
+class TLabelFormatWatch {
+public:
+    using TSeen = std::function<void(const TChartAxis& axis, double value)>;
+    explicit TLabelFormatWatch(TSeen seen);
+    ~TLabelFormatWatch();
+    TLabelFormatWatch(const TLabelFormatWatch&) = delete;
+    TLabelFormatWatch& operator=(const TLabelFormatWatch&) = delete;
+    static void Tell(const TChartAxis& axis, double value);
+
+private:
+    TSeen seen_;
+    TLabelFormatWatch* outer_;
+};
 using TAxisDrawLabelEvent =
     TEvent<void(TObject* sender, int x, int y, int z, std::string& text, bool& drawLabel)>;
 // Hooks of axis tools (axis breaks, grid bands); none on a plain axis. A range hook answers how
@@ -739,6 +757,38 @@ private:
     void PaintLabels(const std::vector<TAxisLabelEntry>& labels);
     bool labelToggle_ = true;
     int widestLabel_ = 0;
+    // Value label texts made within one drawing stamp, by the value's bits: sizing, fitting,
+    // measuring and painting ask for the same values again and again. Kept only while no
+    // handler gives the texts.
+    struct TLabelTexts {
+        unsigned long Stamp = 0;
+        bool DateTime = false, MultiLine = false;
+        std::string Format, Separator;
+        std::unordered_map<std::uint64_t, std::string> Texts;
+    };
+    TLabelTexts labelTexts_;
+    // Changes to the axis, its labels and items so far (each repaints it).
+    mutable unsigned long changes_ = 0;
+    // The labels MeasureLabelsOnScreen worked out, for the axis' drawing of the same stamp and
+    // range to paint when the axis did not change since: worked out again, a handler would hear
+    // of each label twice.
+    struct TMeasuredLabels {
+        unsigned long Stamp = 0, Changes = 0;
+        double Minimum = 0, Maximum = 0;
+        int Start = 0, End = 0;
+        bool DateTime = false;
+        std::vector<TAxisLabelEntry> Labels;
+        unsigned long Pass = 0;
+    };
+    unsigned long labelPasses_ = 0;  // label passes (CalcLabels) run
+    // The drawing, axis state and range the labels' line count was counted for.
+    struct {
+        unsigned long Stamp = 0, Changes = 0;
+        double Minimum = 0, Maximum = 0;
+    } lineFactorFor_;
+    TMeasuredLabels measuredLabels_;
+    // The labels to paint: those measured on the screen when they still hold, else worked out.
+    std::vector<TAxisLabelEntry> LabelsToPaint();
     // While the labels paint: the hook rows of every axis as the screen shows them, which no
     // label may stand in.
     std::vector<TRect> rowsToAvoid_;

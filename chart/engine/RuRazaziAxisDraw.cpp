@@ -229,7 +229,12 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     if (ExtraSpace > 0 && !IsDepthAxis) ShrinkRectOnSide(rect, ExtraSpace);
     LabelsThicknessPlaced = LabelsRoom = 0;
     if (labels_->Visible()) {
-        labels_->LineFactor = 0;
+        // Counted again for another range or drawing only: counting asks each point's label.
+        const unsigned long stamp = chart_ ? chart_->DrawingStamp() : 0;
+        if (stamp == 0 || lineFactorFor_.Stamp != stamp || lineFactorFor_.Changes != changes_ ||
+            lineFactorFor_.Minimum != CurMinimum || lineFactorFor_.Maximum != CurMaximum)
+            labels_->LineFactor = 0;
+        lineFactorFor_ = {stamp, changes_, CurMinimum, CurMaximum};
         LabelsThicknessPlaced = LabelsThickness();
         int d = LabelsThicknessPlaced;
         if (chart_) d = chart_->AxesList().LabelSize(this, d);
@@ -286,7 +291,16 @@ void TChartAxis::MeasureLabelsOnScreen()
     if (!chart_ || !Is3D() || chart_->Canvas().SupportsFullRotation() || IsDepthAxis || !labels_->Visible()) return;
     AxisPos = PositionPercentAdjust(AxisBasePos(chart_->ChartRect), chart_->ChartRect);
     TCanvas3D& canvas = chart_->Canvas();
-    const std::vector<TAxisLabelEntry> labels = CalcLabels();
+    measuredLabels_.Labels = CalcLabels();
+    measuredLabels_.Stamp = chart_->DrawingStamp();
+    measuredLabels_.Changes = changes_;
+    measuredLabels_.Pass = labelPasses_;
+    measuredLabels_.Minimum = CurMinimum;
+    measuredLabels_.Maximum = CurMaximum;
+    measuredLabels_.Start = PixelStart;
+    measuredLabels_.End = PixelEnd;
+    measuredLabels_.DateTime = IsDateTimeAxis;
+    const std::vector<TAxisLabelEntry>& labels = measuredLabels_.Labels;
     bool toggle = horizontal_;
     int widest = 0;
     if (labels_->Alternate() && !horizontal_)
@@ -371,7 +385,7 @@ void TChartAxis::Draw(bool calcPos)
         if (calcPos) AxisPos = PositionPercentAdjust(AxisBasePos(chart_->ChartRect), chart_->ChartRect);
         if (shape_ && shape_->Visible()) DrawBackShape();
         DrawTitle();
-        const std::vector<TAxisLabelEntry> labels = CalcLabels();
+        const std::vector<TAxisLabelEntry> labels = LabelsToPaint();
         if (labels_->Behind() && labels_->Visible()) PaintLabels(labels);
         DrawLineTicksGrid();
         if (!labels_->Behind() && labels_->Visible()) PaintLabels(labels);
@@ -389,6 +403,20 @@ void TChartAxis::Draw(bool calcPos)
         sub.RecalcFactors();
         sub.Draw(false);
     }
+}
+
+std::vector<TAxisLabelEntry> TChartAxis::LabelsToPaint()
+{
+    TMeasuredLabels& measured = measuredLabels_;
+    const unsigned long stamp = chart_->DrawingStamp();
+    if (stamp == 0 || measured.Stamp != stamp || measured.Changes != changes_ || measured.Minimum != CurMinimum ||
+        measured.Maximum != CurMaximum ||
+        measured.Start != PixelStart || measured.End != PixelEnd || measured.DateTime != IsDateTimeAxis ||
+        measured.Pass != labelPasses_)
+        return CalcLabels();
+    // Taken once; no label pass ran since, so ticks and recorded items are as the measuring left them.
+    measured.Stamp = 0;
+    return std::move(measured.Labels);
 }
 
 void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)

@@ -1,6 +1,7 @@
 // Axis increments and labels: how far apart the labels of an axis lie, which values they show and
 // what text each carries. Nothing here paints; the label pass hands its labels to the drawing.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "chart/engine/AxisPanel.h"
@@ -378,15 +379,46 @@ double TChartAxis::IncrementFromLabelWidths()
 
 // ---------------------------------------------------------------- texts and sizes
 
+namespace {
+thread_local TLabelFormatWatch* formatWatch = nullptr;
+}
+
+TLabelFormatWatch::TLabelFormatWatch(TSeen seen) : seen_(std::move(seen)), outer_(formatWatch) { formatWatch = this; }
+
+TLabelFormatWatch::~TLabelFormatWatch() { formatWatch = outer_; }
+
+void TLabelFormatWatch::Tell(const TChartAxis& axis, double value)
+{
+    if (formatWatch) formatWatch->seen_(axis, value);
+}
+
 std::string TChartAxis::FormatLabelValue(double value)
 {
-    std::string text;
-    if (IsDateTimeAxis)
-        text = FormatDateTime(dateTimeFormat_.empty() ? DateOrTimeFormat(CurRange) : dateTimeFormat_, value);
-    else
-        text = FormatFloat(axisValuesFormat_, value);
+    std::string dateFormat;
+    if (IsDateTimeAxis) dateFormat = dateTimeFormat_.empty() ? DateOrTimeFormat(CurRange) : dateTimeFormat_;
+    const std::string& format = IsDateTimeAxis ? dateFormat : axisValuesFormat_;
+    const bool multiLine = labels_->MultiLine() && !LibraryLineSeparator.empty();
+    // A handler may answer by what it heard before (an axis break blanks the label a value hook
+    // moved): it is asked each time.
+    const unsigned long stamp = chart_ && !HasGetAxisLabel() ? chart_->DrawingStamp() : 0;
+    const auto bits = std::bit_cast<std::uint64_t>(value);  // 0 and -0 may print apart
+    if (stamp != 0) {
+        TLabelTexts& texts = labelTexts_;
+        if (texts.Stamp != stamp || texts.DateTime != IsDateTimeAxis || texts.MultiLine != multiLine ||
+            texts.Format != format || (multiLine && texts.Separator != LibraryLineSeparator)) {
+            texts.Texts.clear();
+            texts.Stamp = stamp;
+            texts.DateTime = IsDateTimeAxis;
+            texts.MultiLine = multiLine;
+            texts.Format = format;
+            texts.Separator = multiLine ? LibraryLineSeparator : std::string();
+        }
+        if (const auto at = texts.Texts.find(bits); at != texts.Texts.end()) return at->second;
+    }
+    TLabelFormatWatch::Tell(*this, value);
+    std::string text = IsDateTimeAxis ? FormatDateTime(format, value) : FormatFloat(format, value);
     FireGetAxisLabel(nullptr, -1, text);
-    if (labels_->MultiLine() && !LibraryLineSeparator.empty()) {
+    if (multiLine) {
         std::string broken;
         for (char c : text) {
             if (c == ' ')
@@ -396,6 +428,7 @@ std::string TChartAxis::FormatLabelValue(double value)
         }
         text = broken;
     }
+    if (stamp != 0 && labelTexts_.Stamp == stamp) labelTexts_.Texts.emplace(bits, text);
     return text;
 }
 
@@ -557,6 +590,7 @@ int TChartAxis::LabelDateTimeStep(double increment) const
 
 std::vector<TAxisLabelEntry> TChartAxis::CalcLabels()
 {
+    ++labelPasses_;
     TLabelPass pass;
     pass.Visible = labels_->Visible();
     TickPositions.clear();

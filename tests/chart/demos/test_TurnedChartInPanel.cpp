@@ -10,8 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/demos/support_DemosTest.h"
@@ -472,4 +474,29 @@ TEST(TurnedChartInPanel, NoAxisLabelStandsInTheDataTablesRoom)
         }
     }
     EXPECT_GT(tables, 100);
+}
+
+// Sizing, fitting the turned cube, measuring the labels on the screen and painting them share each
+// value label's text: one drawing of any gallery class formats it once, unless a handler gives the
+// texts (the series that label their axes themselves), which is asked each time.
+TEST(TurnedChartInPanel, ADrawingOfAnySeriesClassFormatsEachLabelValueOnce)
+{
+    demostest::StartDemoModules();
+    for (const TClassInfo* cls : demostest::GallerySeriesClasses()) {
+        SCOPED_TRACE(cls->Name());
+        TTurnedTableChart turned(*cls, kViews[0]);
+        QImage picture(500, 400, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        turned.chart->DrawToCanvasUnbuffered(&painter, {0, 0, 500, 400});
+        std::map<std::pair<const TChartAxis*, double>, int> formatted;
+        {
+            const TLabelFormatWatch watch([&](const TChartAxis& axis, double value) { ++formatted[{&axis, value}]; });
+            turned.chart->DrawToCanvasUnbuffered(&painter, {0, 0, 500, 400});
+        }
+        painter.end();
+        for (const auto& [key, times] : formatted) {
+            if (key.first->HasGetAxisLabel()) continue;
+            EXPECT_EQ(times, 1) << key.first->AxisGroupName() << " label at " << key.second;
+        }
+    }
 }
