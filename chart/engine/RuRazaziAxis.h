@@ -769,24 +769,26 @@ private:
     TLabelTexts labelTexts_;
     // Changes to the axis, its labels and items so far (each repaints it).
     mutable unsigned long changes_ = 0;
-    // The labels MeasureLabelsOnScreen worked out, for the axis' drawing of the same stamp and
-    // range to paint when the axis did not change since: worked out again, a handler would hear
-    // of each label twice.
-    struct TMeasuredLabels {
-        unsigned long Stamp = 0, Changes = 0;
+    // What the labels worked out within a drawing depend on: the drawing, the axis' changes and
+    // label passes so far, its range and pixel span.
+    struct TLabelsState {
+        unsigned long Stamp = 0, Changes = 0, Pass = 0;
         double Minimum = 0, Maximum = 0;
         int Start = 0, End = 0;
         bool DateTime = false;
-        std::vector<TAxisLabelEntry> Labels;
-        unsigned long Pass = 0;
+        bool operator==(const TLabelsState&) const = default;
     };
+    TLabelsState LabelsState() const;
     unsigned long labelPasses_ = 0;  // label passes (CalcLabels) run
-    // The drawing, axis state and range the labels' line count was counted for.
-    struct {
-        unsigned long Stamp = 0, Changes = 0;
-        double Minimum = 0, Maximum = 0;
-    } lineFactorFor_;
+    // The labels MeasureLabelsOnScreen worked out, for the axis' drawing in the same state to
+    // paint: worked out again, a handler would hear of each label twice.
+    struct TMeasuredLabels {
+        TLabelsState State;
+        std::vector<TAxisLabelEntry> Labels;
+    };
     TMeasuredLabels measuredLabels_;
+    // The state the labels' line count was counted for (the pass and pixel span do not matter).
+    TLabelsState lineFactorFor_;
     // The labels to paint: those measured on the screen when they still hold, else worked out.
     std::vector<TAxisLabelEntry> LabelsToPaint();
     // While the labels paint: the hook rows of every axis as the screen shows them, which no

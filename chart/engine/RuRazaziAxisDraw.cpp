@@ -230,11 +230,12 @@ void TChartAxis::PlaceInRect(TRect& rect, bool standard)
     LabelsThicknessPlaced = LabelsRoom = 0;
     if (labels_->Visible()) {
         // Counted again for another range or drawing only: counting asks each point's label.
-        const unsigned long stamp = chart_ ? chart_->DrawingStamp() : 0;
-        if (stamp == 0 || lineFactorFor_.Stamp != stamp || lineFactorFor_.Changes != changes_ ||
-            lineFactorFor_.Minimum != CurMinimum || lineFactorFor_.Maximum != CurMaximum)
-            labels_->LineFactor = 0;
-        lineFactorFor_ = {stamp, changes_, CurMinimum, CurMaximum};
+        TLabelsState state = LabelsState();
+        state.Pass = 0;
+        state.Start = state.End = 0;
+        state.DateTime = false;
+        if (state.Stamp == 0 || state != lineFactorFor_) labels_->LineFactor = 0;
+        lineFactorFor_ = state;
         LabelsThicknessPlaced = LabelsThickness();
         int d = LabelsThicknessPlaced;
         if (chart_) d = chart_->AxesList().LabelSize(this, d);
@@ -292,14 +293,7 @@ void TChartAxis::MeasureLabelsOnScreen()
     AxisPos = PositionPercentAdjust(AxisBasePos(chart_->ChartRect), chart_->ChartRect);
     TCanvas3D& canvas = chart_->Canvas();
     measuredLabels_.Labels = CalcLabels();
-    measuredLabels_.Stamp = chart_->DrawingStamp();
-    measuredLabels_.Changes = changes_;
-    measuredLabels_.Pass = labelPasses_;
-    measuredLabels_.Minimum = CurMinimum;
-    measuredLabels_.Maximum = CurMaximum;
-    measuredLabels_.Start = PixelStart;
-    measuredLabels_.End = PixelEnd;
-    measuredLabels_.DateTime = IsDateTimeAxis;
+    measuredLabels_.State = LabelsState();
     const std::vector<TAxisLabelEntry>& labels = measuredLabels_.Labels;
     bool toggle = horizontal_;
     int widest = 0;
@@ -405,17 +399,18 @@ void TChartAxis::Draw(bool calcPos)
     }
 }
 
+TChartAxis::TLabelsState TChartAxis::LabelsState() const
+{
+    return {chart_ ? chart_->DrawingStamp() : 0, changes_, labelPasses_, CurMinimum, CurMaximum,
+            PixelStart, PixelEnd, IsDateTimeAxis};
+}
+
 std::vector<TAxisLabelEntry> TChartAxis::LabelsToPaint()
 {
     TMeasuredLabels& measured = measuredLabels_;
-    const unsigned long stamp = chart_->DrawingStamp();
-    if (stamp == 0 || measured.Stamp != stamp || measured.Changes != changes_ || measured.Minimum != CurMinimum ||
-        measured.Maximum != CurMaximum ||
-        measured.Start != PixelStart || measured.End != PixelEnd || measured.DateTime != IsDateTimeAxis ||
-        measured.Pass != labelPasses_)
-        return CalcLabels();
+    if (measured.State.Stamp == 0 || measured.State != LabelsState()) return CalcLabels();
     // Taken once; no label pass ran since, so ticks and recorded items are as the measuring left them.
-    measured.Stamp = 0;
+    measured.State.Stamp = 0;
     return std::move(measured.Labels);
 }
 
