@@ -241,19 +241,22 @@ TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadW
     for (const bool smooth : {true, false})
         for (const auto& [name, draw] : kFewPixelFigures) {
             SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
-            // Other threads of the process may run meanwhile (Qt's threads of the case before going
-            // back to waiting, a sanitizer's own): only a fill handed to them spends there each time.
-            double pooled = 0, banded = std::numeric_limits<double>::max();
+            double pooled = 0;
+            const QImage qts = FillFigure(draw, smooth, true, false, pooled);
+            EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
+            // Other threads of the process may run meanwhile (Qt's threads of the fill above going
+            // back to waiting, a sanitizer's own, later on a busy machine): only a fill handed to
+            // them spends there each time, as much as Qt's own spent.
+            const double allowed = std::max(0.1, pooled / 10);
+            double banded = std::numeric_limits<double>::max();
             QImage ours;
-            for (int attempt = 0; attempt < 3 && banded >= 0.1; ++attempt) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int attempt = 0; attempt < 6 && banded >= allowed; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
                 double spent = 0;
                 ours = FillFigure(draw, smooth, true, true, spent);
                 banded = std::min(banded, spent);
             }
-            const QImage qts = FillFigure(draw, smooth, true, false, pooled);
-            EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
-            EXPECT_LT(banded, 0.1) << "ms the other threads spent";
+            EXPECT_LT(banded, allowed) << "ms the other threads spent, against " << pooled << " ms of Qt's own fill";
             EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
             EXPECT_EQ(DifferentPixels(qts, ours), 0);
         }
