@@ -265,20 +265,21 @@ long ResidentKilobytes()
     return resident * (::sysconf(_SC_PAGESIZE) >> 10);
 }
 
-// Under the bounds in force by default, a query whose rows hold 1 GB of values is refused within a
-// few seconds, before the values held and the engine's own memory together pass the bound.
+// Under the bounds in force by default, a query whose rows hold 1 GB of values is refused early: in
+// the time of a few of its rows, before the values held and the engine's own memory together pass
+// the bound.
 TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
 {
     ScopedSqlLimits scope{TSqlLimits()};
     const std::string sql = "SELECT randomblob(90000000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                             "WHERE x < 12) SELECT x FROM c)";
+    // Processor time: a busy machine must not fail the test.
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    };
     const qbtest::ChildResult child = qbtest::RunInChild([&] {
-        // Processor time: a busy machine must not fail the test.
-        const auto cpuSeconds = [] {
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-        };
         const long before = ResidentKilobytes();
         const double start = cpuSeconds();
         const std::string error = ErrorOf(engine_, sql);
@@ -287,12 +288,22 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
         ::getrusage(RUSAGE_SELF, &usage);
         return error + "\n" + std::to_string(seconds) + "\n" + std::to_string((usage.ru_maxrss - before) >> 10);
     });
+    // One row's value alone, made as the query's first one is: the processor time of both grows
+    // alike on a busy machine (it grows too when the cores are shared).
+    const qbtest::ChildResult oneRow = qbtest::RunInChild([&] {
+        const double start = cpuSeconds();
+        ErrorOf(engine_, "SELECT length(randomblob(90000000))");
+        return std::to_string(cpuSeconds() - start);
+    });
     std::istringstream lines(child.Output);
     std::string error, seconds, megabytes;
     std::getline(lines, error);
     std::getline(lines, seconds);
     std::getline(lines, megabytes);
     EXPECT_EQ(error.substr(0, 48), "The query needs more memory than allowed (256 MB") << child.Output;
+    // Refused after a few of its twelve rows: well before half of them were made.
+    EXPECT_LT(std::atof(seconds.c_str()), 6 * std::atof(oneRow.Output.c_str()))
+        << child.Output << "\none row: " << oneRow.Output;
     // The sanitizers slow the engine down and keep freed memory a while; the bound of 1 GB that this
     // replaced took 13-29 s and 1,168 MB either way.
     double kSlower = 1.0;
@@ -303,7 +314,6 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
     kSlower = 4.0;
 #endif
 #endif
-    EXPECT_LT(std::atof(seconds.c_str()), 5.0 * kSlower) << child.Output;
     EXPECT_LT(std::atol(megabytes.c_str()), kSlower > 1 ? 500 : 300) << child.Output;
 }
 
