@@ -273,7 +273,7 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
     ScopedSqlLimits scope{TSqlLimits()};
     const std::string sql = "SELECT randomblob(90000000) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
                             "WHERE x < 12) SELECT x FROM c)";
-    // Processor time: a busy machine must not fail the test.
+    // Processor time, weighed against one row's below: it grows on a busy machine, wall time more.
     const auto cpuSeconds = [] {
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
@@ -288,8 +288,8 @@ TEST_F(SqlEngineTest, HugeResultsAreRefusedEarlyUnderTheDefaultBounds)
         ::getrusage(RUSAGE_SELF, &usage);
         return error + "\n" + std::to_string(seconds) + "\n" + std::to_string((usage.ru_maxrss - before) >> 10);
     });
-    // One row's value alone, made as the query's first one is: the processor time of both grows
-    // alike on a busy machine (it grows too when the cores are shared).
+    // One row's value alone, made in a child of its own as the query's first row is, so that a
+    // busy machine slows both alike.
     const qbtest::ChildResult oneRow = qbtest::RunInChild([&] {
         const double start = cpuSeconds();
         ErrorOf(engine_, "SELECT length(randomblob(90000000))");
