@@ -730,7 +730,7 @@ void TFormMain::TB_ImportClick()
         Table.AfterPost = afterPost;
         BatchImport.OnProgress = nullptr;
     });
-    TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName);
+    TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName, this);
     BatchImport.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
     try {
         BatchImport.Execute();

@@ -227,7 +227,7 @@ bool ExportToTextFile(const std::string& fileName, TDataSet& dataSet, const std:
     }
     if (!fieldNames)
         return false;
-    TProgressWindow progress(kTextExportCaption, "Writing the records to " + fileName);
+    TProgressWindow progress(kTextExportCaption, "Writing the records to " + fileName, owner);
     return WriteTextExport(fileName, dataSet, *fieldNames,
                            [&progress](long long done, long long total) { return progress.Step(done, total); });
 }

@@ -152,13 +152,18 @@ std::vector<TField*> KeyFieldsOf(TDataSet& dataSet, const std::string& names)
 // its record at once, as Locate would (exact values, the first record in the dataset's order).
 class TRecordFinder {
 public:
-    TRecordFinder(TDataSet& dataSet, std::vector<TField*> fields) : dataSet_(dataSet), fields_(std::move(fields))
+    // going is asked now and then while the records are read (a large table takes seconds); once
+    // it answers false the finder stops reading.
+    TRecordFinder(TDataSet& dataSet, std::vector<TField*> fields, const std::function<bool()>& going)
+        : dataSet_(dataSet), fields_(std::move(fields))
     {
         dataSet_.CheckBrowseMode();
         const int count = dataSet_.RecordCount();
         records_.reserve(size_t(count));
         std::vector<Variant> values(fields_.size());
+        constexpr int kRecordsAStep = 1024;
         for (int position = 0; position < count; ++position) {
+            if (position % kRecordsAStep == 0 && !going()) return;
             dataSet_.ReadRecordAt(position, [&] {
                 for (size_t i = 0; i < fields_.size(); ++i)
                     values[i] = fields_[i]->Value();
@@ -252,8 +257,10 @@ int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStrin
     dataSet.DisableControls();
     const TScopeGuard showAgain([&dataSet] { dataSet.EnableControls(); });
     std::optional<TRecordFinder> finder;
+    // The records are read before the first line: the progress shows (at nought) and Cancel
+    // works meanwhile.
     if (!WritesKeyField(dataSet, mapping, keys))
-        finder.emplace(dataSet, keys);
+        finder.emplace(dataSet, keys, [&] { return !progress || progress(0, lines.Count()); });
     int updated = 0;
     for (int i = 0; i < lines.Count(); ++i) {
         if (progress && !progress(i, lines.Count()))
@@ -429,7 +436,7 @@ int TFormTextInput::RunImport()
     const char separator = Separator();
     TStringList lines;
     lines.SetText(DataMemo->toPlainText().toStdString());
-    TProgressWindow progress(windowTitle().toStdString(), kImportProgressText);
+    TProgressWindow progress(windowTitle().toStdString(), kImportProgressText, parentWidget());
     return RunTextImport(dataSet_, mapping, lines, separator,
                          [&progress](int done, int total) { return progress.Step(done, total); });
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -18,6 +19,38 @@ int gRefreshMs = 100;
 // The bar counts in per mille: a total above the bar's int range still moves it.
 constexpr int kBarSteps = 1000;
 
+// Escape (when no shortcut took it) cancels, as Cancel does, instead of only hiding the window
+// while the work goes on.
+class TProgressDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+    void reject() override { cancel(); }
+};
+
+// While events are let through, a request to close another window (its close button, the window
+// manager, a timer of the program) is dropped: the window would take the work's data with it.
+// A modal box that opens and closes meanwhile closes as usual.
+class TCloseHeldBack : public QObject {
+public:
+    explicit TCloseHeldBack(const QWidget* progress) : progress_(progress) { qApp->installEventFilter(this); }
+    ~TCloseHeldBack() override { qApp->removeEventFilter(this); }
+    TCloseHeldBack(const TCloseHeldBack&) = delete;
+    TCloseHeldBack& operator=(const TCloseHeldBack&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || watched == progress_ || !watched->isWidgetType()) return false;
+        const auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || window->isModal()) return false;
+        event->ignore();  // an accepted close event closes the window even when it is filtered out
+        return true;
+    }
+
+private:
+    const QWidget* progress_;
+};
+
 }  // namespace
 
 struct TProgressWindow::Timing {
@@ -31,19 +64,61 @@ void TProgressWindow::SetTiming(int showAfterMs, int refreshMs)
     gRefreshMs = refreshMs;
 }
 
-TProgressWindow::TProgressWindow(const std::string& caption, const std::string& text)
+TProgressWindow::TProgressWindow(const std::string& caption, const std::string& text, QWidget* owner)
     : caption_(caption), text_(text), timing_(std::make_unique<Timing>())
 {
+    // A dialog that started the work may just have closed: its owner window remembers which of
+    // its controls had the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (owner && (!focus || focus->window() != owner->window()))
+        focus = owner->window()->focusWidget() ? owner->window()->focusWidget() : owner;
+    startedFrom_ = focus;
     timing_->running.start();
     timing_->sinceEvents.start();
 }
 
-TProgressWindow::~TProgressWindow() { delete window_.data(); }
+TProgressWindow::~TProgressWindow() { Close(); }
 
 void TProgressWindow::Close()
 {
+    if (closed_) return;
     closed_ = true;
     delete window_.data();
+    GiveFocusBack();
+}
+
+void TProgressWindow::GiveFocusBack()
+{
+    if (!startedFrom_ || !startedFrom_->isVisible()) return;
+    startedFrom_->window()->activateWindow();
+    startedFrom_->setFocus(Qt::OtherFocusReason);
+}
+
+void TProgressWindow::Show()
+{
+    QWidget* parent = startedFrom_ ? startedFrom_->window() : QApplication::activeWindow();
+    window_ = new TProgressDialog(parent);
+    window_->setObjectName("ProgressWindow");
+    window_->setWindowTitle(QString::fromStdString(caption_));
+    window_->setLabelText(QString::fromStdString(text_));
+    window_->setAccessibleName(QString::fromStdString(caption_));
+    // The dialog's own button: a button set in its place leaves the dialog two Escape shortcuts,
+    // and an ambiguous shortcut does nothing.
+    window_->setCancelButtonText("Cancel");
+    auto* cancel = window_->findChild<QPushButton*>();
+    cancel->setObjectName("BtnCancel");
+    cancel->setAccessibleName("Cancel");
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->setAutoClose(false);
+    window_->setAutoReset(false);
+    window_->setMinimumDuration(0);
+    window_->setRange(0, kBarSteps);
+    if (auto* bar = window_->findChild<QProgressBar*>()) bar->setAccessibleName(QString::fromStdString(text_));
+    window_->setMinimumWidth(CaptionWidth(window_->windowTitle()));
+    window_->show();
+    KeepOnScreen(window_);
+    window_->activateWindow();
+    cancel->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TProgressWindow::Step(long long done, long long total)
@@ -53,28 +128,15 @@ bool TProgressWindow::Step(long long done, long long total)
     if (timing_->sinceEvents.elapsed() < gRefreshMs && window_) return true;
     if (!window_) {
         if (timing_->running.elapsed() < gShowAfterMs) return true;
-        window_ = new QProgressDialog(QApplication::activeWindow());
-        window_->setObjectName("ProgressWindow");
-        window_->setWindowTitle(QString::fromStdString(caption_));
-        window_->setLabelText(QString::fromStdString(text_));
-        window_->setAccessibleName(QString::fromStdString(caption_));
-        auto* cancel = new QPushButton("Cancel", window_);
-        cancel->setObjectName("BtnCancel");
-        cancel->setAccessibleName("Cancel");
-        window_->setCancelButton(cancel);
-        window_->setWindowModality(Qt::ApplicationModal);
-        window_->setAutoClose(false);
-        window_->setAutoReset(false);
-        window_->setMinimumDuration(0);
-        window_->setRange(0, kBarSteps);
-        if (auto* bar = window_->findChild<QProgressBar*>()) bar->setAccessibleName(QString::fromStdString(text_));
-        window_->setMinimumWidth(CaptionWidth(window_->windowTitle()));
-        window_->show();
-        KeepOnScreen(window_);
+        Show();
     }
-    window_->setValue(total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0);
-    QCoreApplication::processEvents();
+    {
+        const TCloseHeldBack heldBack(window_);
+        // A modal bar lets events through itself when its value changes.
+        window_->setValue(total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0);
+        QCoreApplication::processEvents();
+    }
     timing_->sinceEvents.start();
-    cancelled_ = window_->wasCanceled();
+    cancelled_ = !window_ || window_->wasCanceled();
     return !cancelled_;
 }

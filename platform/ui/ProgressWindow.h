@@ -1,8 +1,10 @@
 #pragma once
-// The progress of a long command that runs inside an event handler (an import): a small modal
-// window with a bar and Cancel. It shows once the work has taken longer than a moment and then
-// lets events through a few times a second, so that it paints and Cancel can be pressed; nothing
-// else of the program can be reached meanwhile.
+// The progress of a long command that runs inside an event handler (an import, a copy): a small
+// modal window with a bar and Cancel. It shows once the work has taken longer than a moment and
+// then lets events through a few times a second, so that it paints and Cancel (or Escape) can be
+// pressed; nothing else of the program can be reached meanwhile, and a request to close another
+// window is dropped, so nothing can pull the work's data from under it. At the end the window or
+// control the work was started from gets the focus back.
 #include <QPointer>
 #include <QProgressDialog>
 #include <memory>
@@ -10,7 +12,9 @@
 
 class TProgressWindow {
 public:
-    TProgressWindow(const std::string& caption, const std::string& text);
+    // owner: a widget of the window the work was started from; without one, the control that
+    // has the focus now.
+    TProgressWindow(const std::string& caption, const std::string& text, QWidget* owner = nullptr);
     ~TProgressWindow();
     TProgressWindow(const TProgressWindow&) = delete;
     TProgressWindow& operator=(const TProgressWindow&) = delete;
@@ -19,7 +23,7 @@ public:
     bool Step(long long done, long long total);
     bool Cancelled() const { return cancelled_; }
     // Takes the window off the screen once the work is done, so that the box telling its result
-    // does not stand over it. Steps after this show nothing.
+    // does not stand over it, and gives the focus back. Steps after this show nothing.
     void Close();
 
     // When the window shows and how often it lets events through (tests set both to 0).
@@ -27,9 +31,12 @@ public:
 
 private:
     struct Timing;
+    void Show();
+    void GiveFocusBack();
     std::string caption_;
     std::string text_;
     std::unique_ptr<Timing> timing_;
+    QPointer<QWidget> startedFrom_;       // the control that had the focus when the work began
     QPointer<QProgressDialog> window_;  // its owner window may go first
     bool cancelled_ = false;
     bool closed_ = false;

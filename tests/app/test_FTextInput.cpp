@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 
 #include "app/FTextInput.h"
 #include "platform/ui/ProgressWindow.h"
@@ -241,7 +242,12 @@ TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
                                 }),
                   count);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(progress.size(), size_t(count));
+        // Reading the records before the first line is heard too (at nought), at least once in
+        // every thousand records, so the progress window shows and Cancel works meanwhile; then
+        // every line.
+        const auto atNought = std::count(progress.begin(), progress.end(), std::make_pair(0, count));
+        EXPECT_GE(atNought, 1 + count / 1000);
+        EXPECT_EQ(progress.size() - size_t(atNought), size_t(count - 1));
         EXPECT_EQ(progress.back(), std::make_pair(count - 1, count));
         table_.First();
         EXPECT_EQ(table_.FieldByName("NAME").AsString(), "v" + std::to_string((count - 1) % 1000));

@@ -680,7 +680,7 @@ void TDuvExportFormBase::SaveNativeWithDialog()
 // meanwhile. A cancelled save leaves no file, and a file of that name as it was; answers false.
 bool TDuvExportFormBase::SaveNativeShowingProgress(const std::string& fileName)
 {
-    TProgressWindow progress("Export", "Saving the chart to " + fileName);
+    TProgressWindow progress("Export", "Saving the chart to " + fileName, this);
     try {
         SaveNative(fileName, CBNativeData->isChecked(),
                    [&progress](long long done, long long total) { return progress.Step(done, total); });
