@@ -44,6 +44,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -55,6 +56,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/WindowFit.h"
 
 namespace fs = std::filesystem;
@@ -456,13 +458,14 @@ private:
 };
 
 // While a long copy runs the grid is detached and the progress panel shown; both come back in
-// every case. The copy runs inside a command, so the screen catches up with it a few times a
-// second: the panel shows, and what the closed file dialog uncovered is painted again instead of
-// standing blank over the table. Input waits for the copy's end and close requests are dropped,
-// so nothing can pull the dataset from under it.
+// every case. The copy runs inside a command, under a progress window: the screen catches up with
+// it a few times a second (the panel shows, and what the closed file dialog uncovered is painted
+// again instead of standing blank over the table), Cancel or Escape stops it, and close requests
+// are dropped, so nothing can pull the dataset from under it.
 class TFormTable::TGridDetached {
 public:
-    explicit TGridDetached(TFormTable& window) : window_(window)
+    TGridDetached(TFormTable& window, const std::string& caption, const std::string& text)
+        : window_(window), progress_(caption, text, &window)
     {
         window_.keptDataSource_ = window_.DBGrid->DataSource();
         window_.DBGrid->SetDataSource(nullptr);
@@ -470,10 +473,10 @@ public:
         window_.CenterProgressPanel();
         window_.PanelPrg->show();
         window_.PanelPrg->raise();
-        CatchUp();
     }
     ~TGridDetached()
     {
+        progress_.Close();
         window_.PanelPrg->hide();
         window_.DBGrid->SetDataSource(window_.keptDataSource_);
         window_.keptDataSource_ = nullptr;
@@ -481,32 +484,16 @@ public:
     TGridDetached(const TGridDetached&) = delete;
     TGridDetached& operator=(const TGridDetached&) = delete;
 
-    void Progress(int percent)
+    // done of total units; answers false once the user has cancelled.
+    bool Progress(int percent, long long done, long long total)
     {
         window_.PrgBar->setValue(percent);
-        if (sinceCatchUp_.elapsed() >= kCatchUpMs) CatchUp();
+        return progress_.Step(done, total);
     }
 
 private:
-    static constexpr int kCatchUpMs = 100;
-
-    class TCloseBlocker : public QObject {
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Close && event->spontaneous(); }
-    };
-
-    void CatchUp()
-    {
-        TCloseBlocker blocker;
-        qApp->installEventFilter(&blocker);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers);
-        qApp->removeEventFilter(&blocker);
-        sinceCatchUp_.start();
-    }
-
     TFormTable& window_;
-    QElapsedTimer sinceCatchUp_;
+    TProgressWindow progress_;
 };
 
 TFormTable::TFormTable(QWidget* parent)
@@ -958,17 +945,23 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
     std::string cutTexts;
     {
         const TPlaceKept place(dataSet);
-        TGridDetached detached(*this);
+        TGridDetached detached(*this, Text(610), "Writing the records to " + path);
         TWorkbookWriter workbook(path);
         const int fieldCount = dataSet.FieldCount();
-        for (int column = 0; column < fieldCount; ++column)
-            workbook.WriteText(0, column, dataSet.Fields().Fields(column).FieldName());
+        std::vector<const TField*> fields;
+        for (int column = 0; column < fieldCount; ++column) {
+            fields.push_back(&dataSet.Fields().Fields(column));
+            workbook.WriteText(0, column, fields.back()->FieldName());
+        }
         const int recordCount = dataSet.RecordCount();
+        // The panels and views bound to the dataset show it again when the copy has ended, not
+        // after every record.
+        dataSet.DisableControls();
+        const TScopeGuard showAgain([&dataSet] { dataSet.EnableControls(); });
         int row = 2;  // counted as the sheet counts its rows
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
-            for (int column = 0; column < fieldCount; ++column)
-                workbook.WriteField(row - 1, column, dataSet.Fields().Fields(column));
-            detached.Progress(int(Rnd(row * 100.0 / (recordCount + 1))));
+            for (int column = 0; column < fieldCount; ++column) workbook.WriteField(row - 1, column, *fields[column]);
+            if (!detached.Progress(int(Rnd(row * 100.0 / (recordCount + 1))), row - 1, recordCount)) return;
         }
         workbook.Save();
         cutTexts = workbook.CutTexts();
@@ -1050,7 +1043,7 @@ void TFormTable::ExportToAccess(const std::string& fileName)
     TDatabase DatabaseMDB;
     DatabaseMDB.SetDatabaseName("dbAccess");
     DatabaseMDB.DriverName = "Microsoft Access Driver (*.mdb)";
-    TGridDetached detached(*this);
+    TGridDetached detached(*this, Text(610), "Writing the records to " + file);
     ExportToMSAccess(dataSet, file, DatabaseMDB, PrgBar, this);
 }
 

@@ -12,9 +12,11 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/DataModules.h"
@@ -203,6 +205,24 @@ void AnswerChoices(std::vector<int> answers, std::shared_ptr<std::vector<ShownCh
         }
     });
 }
+
+// Counts the paint events the application delivers that the filter takes.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<bool(QObject*)> takes) : takes_(std::move(takes)) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Paint && takes_(watched);
+        return false;
+    }
+
+private:
+    std::function<bool(QObject*)> takes_;
+};
 
 class FormTableTest : public testing::Test {
 protected:
@@ -551,6 +571,125 @@ TEST_F(FormTableTest, WorkbookCopyShowsItsProgressAndGivesTheGridBack)
     EXPECT_THROW(window->CopyToFile(dir_.file("missing/folder.xlsx")), Exception);
     EXPECT_FALSE(window->PanelPrg->isVisible());
     EXPECT_EQ(window->DBGrid->DataSource(), &sourceLink_);
+}
+
+// The workbook copy runs inside its command: the screen catches up with it (timers fire and the
+// window paints while it runs), and a request to close the window meanwhile (the window
+// manager's) is held back, so the dataset stays under the copy and the workbook comes out whole.
+TEST_F(FormTableTest, WorkbookCopyLetsTheScreenCatchUpAndHoldsCloseRequests)
+{
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    QPointer<TFormTable> window = OpenWindow();
+    QApplication::processEvents();
+    const auto copying = [&window] { return window && window->PanelPrg->isVisible(); };
+    int timerTicks = 0, paints = 0;
+    bool closeAsked = false;
+    QTimer timer;
+    timer.callOnTimeout([&] {
+        if (!copying()) return;
+        ++timerTicks;
+        if (!closeAsked) {
+            closeAsked = true;
+            window->windowHandle()->close();
+        }
+    });
+    timer.start(0);
+    PaintWatch painted([&](QObject* watched) {
+        return copying() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window;
+    });
+    ui_.Push(TUiAnswer::Press(mrOk));
+    window->CopyToFile(dir_.file("caught.xlsx"));
+    timer.stop();
+    paints = painted.Count;
+    EXPECT_GT(timerTicks, 0) << "no timer fired during the copy";
+    EXPECT_GT(paints, 0) << "the window did not paint during the copy";
+    EXPECT_TRUE(closeAsked);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->DBGrid->DataSource(), &sourceLink_);
+    EXPECT_EQ(XlsxRows(dir_.file("caught.xlsx")), CanonicalRows(source_));
+}
+
+// The long commands of the window (the workbook copy, Save as text) show their progress with
+// Cancel focused; Escape cancels and leaves the files as they were, an earlier file of that name
+// and no temporary one; done or cancelled, the button the user started from has the focus again.
+TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
+{
+    constexpr int kRecords = 5000;  // the work goes on while the progress window takes the keyboard
+    const std::string bigPath = dir_.file("big.dbf");
+    {
+        TTable table;
+        table.SetTableName(bigPath);
+        DefineSampleFields(table.FieldDefs());
+        table.CreateTable();
+        table.Open();
+        table.BeginAppendBatch();
+        for (int i = 1; i <= kRecords; ++i) {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(i);
+            table.Post();
+        }
+        table.EndAppendBatch();
+    }
+    TTable big;
+    big.SetTableName(bigPath);
+    TDataSource link;
+    link.SetDataSet(&big);
+    big.Open();
+    TFormTable* window = OpenWindow(1, &link);
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const auto chooseId = [](TFormSelectField& chooser) {
+        chooser.ListBox->item(0)->setSelected(true);
+        chooser.ListBoxClick();
+        chooser.accept();
+    };
+    const struct {
+        const char* name;
+        QPushButton* button;
+        const char* file;
+        bool escape;
+    } cases[] = {
+        {"workbook copy", window->BtnDBcopy, "copy.xlsx", false},
+        {"workbook copy cancelled", window->BtnDBcopy, "copy.xlsx", true},
+        {"Save as text", window->BtnExport, "copy.txt", false},
+        {"Save as text cancelled", window->BtnExport, "copy.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file(c.file);
+        qbtest::WriteFileBytes(path, "earlier");
+        window->activateWindow();
+        c.button->setFocus();
+        QApplication::processEvents();
+        ui_.Push(TUiAnswer::SaveFile(path));
+        if (c.button == window->BtnExport) qbtest::WhenDialogShows<TFormSelectField>(chooseId);
+        if (!c.escape && c.button == window->BtnDBcopy) ui_.Push(TUiAnswer::Press(mrOk));
+        // As the user sees it: once the progress window has the keyboard.
+        std::string focusWhenShown;
+        std::function<void()> whenShown = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "ProgressWindow" && top->isVisible() && QApplication::activeWindow() == top) {
+                    QWidget* focus = QApplication::focusWidget();
+                    focusWhenShown = focus ? focus->objectName().toStdString() : "";
+                    if (c.escape && focus) QTest::keyClick(focus, Qt::Key_Escape);
+                    return;
+                }
+            QTimer::singleShot(0, whenShown);
+        };
+        QTimer::singleShot(0, whenShown);
+        c.button->click();
+        QApplication::processEvents();
+        EXPECT_EQ(focusWhenShown, "BtnCancel");
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+        EXPECT_EQ(window->DBGrid->DataSource(), &link);
+        EXPECT_EQ(qbtest::ReadFileBytes(path) == "earlier", c.escape);
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A copy walks every record of the grid's dataset; afterwards the grid stands again on the record
