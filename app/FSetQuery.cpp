@@ -297,7 +297,9 @@ constexpr int kMemoHeight = 110;
 constexpr int kMinMemoHeight = 80;
 constexpr int kMinClientHeight = 209;
 constexpr int kTablePanelHeight = 200;
-constexpr int kValueLimitStep = 1000;
+constexpr int kValueLimit = 1000;
+// How long an attribute chosen by keys stays chosen before its values are read.
+constexpr int kValuesSettleMs = 400;
 
 constexpr TNavButtonSet kTableButtons =
     NavButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbPost, nbCancel, nbRefresh});
@@ -526,10 +528,15 @@ void TFormSetQuery::Connect()
     connect(MemoSQL, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupQuery->popup(MemoSQL->mapToGlobal(at)); });
     connect(ListFields, &QListWidget::itemClicked, this, Guarded(this, &TFormSetQuery::ListFieldsClick));
-    // An attribute chosen by keys (arrows, a typed letter) lists its values as a click does; a
-    // click is heard once, on release.
+    // An attribute chosen by keys (arrows, a typed letter) lists its values as a click does, once
+    // it stays chosen a moment: walking past attributes reads none of them (the values of a large
+    // table take seconds). A click is heard once, on release, and lists at once, as Enter does.
+    valuesTimer_ = new QTimer(this);
+    valuesTimer_->setSingleShot(true);
+    valuesTimer_->setInterval(kValuesSettleMs);
+    connect(valuesTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { ListFieldsClick(); }); });
     connect(ListFields, &QListWidget::currentRowChanged, this, [this] {
-        if (ListFields->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) RunHandler([this] { ListFieldsClick(); });
+        if (ListFields->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) valuesTimer_->start();
     });
     ListFields->installEventFilter(this);
     connect(ListFields, &QListWidget::itemDoubleClicked, this, Guarded(this, &TFormSetQuery::ListFieldsDblClick));
@@ -664,6 +671,7 @@ std::vector<std::string> TFormSetQuery::SelectedValues() const
 
 void TFormSetQuery::ListFieldsClick()
 {
+    valuesTimer_->stop();
     const std::string field = SelectedAttribute();
     if (field.empty())
         return;
@@ -678,31 +686,22 @@ void TFormSetQuery::ListFieldsClick()
     Query.Close();
 }
 
-// Asked after every thousand values; No stops reading.
-bool TFormSetQuery::ReadMoreValues(int count, int& limit) const
-{
-    if (count < limit)
-        return true;
-    const std::string question = "More then " + std::to_string(limit) + " values in the list. Continue?";
-    if (!UiServices().AskYesNo(question))
-        return false;
-    limit += kValueLimitStep;
-    return true;
-}
-
+// Past the first thousand values the user is asked once whether to read the rest; No stops there.
 void TFormSetQuery::FillValueList()
 {
     ListVals->clear();
     if (Query.FieldCount() == 0)
         return;
     const TField& field = Query.Fields().Fields(0);
-    int limit = kValueLimitStep;
-    int count = 0;
+    QStringList texts;  // added in one go: item by item, a list of 200,000 values takes long
     for (Query.First(); !Query.Eof(); Query.Next()) {
-        ListVals->addItem(QText(ValueListText(field)));
-        if (!ReadMoreValues(++count, limit))
-            break;
+        texts << QText(ValueListText(field));
+        if (ListVals->count() + texts.size() != kValueLimit) continue;
+        ListVals->addItems(texts);  // the values asked about stand in the list
+        texts.clear();
+        if (!UiServices().AskYesNo("More then " + std::to_string(kValueLimit) + " values in the list. Continue?")) break;
     }
+    ListVals->addItems(texts);
 }
 
 void TFormSetQuery::AddCondition(const TConditionResult& result)

@@ -6,6 +6,7 @@
 // The SQL text itself is composed by the free functions below; the form only gathers what the
 // user picked and hands it to them.
 #include <QDialog>
+#include <QTimer>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -215,7 +216,6 @@ private:
     void BuildMenus();
     void Connect();
     void FillValueList();
-    bool ReadMoreValues(int count, int& limit) const;
     void AddCondition(const TConditionResult& result);
     void Warn(int id) const;
     std::string SelectedAttribute() const;
@@ -230,6 +230,7 @@ private:
     int rememberedHeight_ = 0;
     std::string failureReason_;
     bool layingOut_ = false;
+    QTimer* valuesTimer_ = nullptr;  // lists the values of an attribute chosen by keys once it stays chosen
 };
 
 // The builder of the last ExecuteQueryBuilder; nil once it is freed.

@@ -503,6 +503,8 @@ TEST_F(QueryBuilderTest, TheAttributeListAndTheSqlTextByKeys)
         c.press();
         ASSERT_NE(form.ListFields->currentItem(), nullptr);
         EXPECT_EQ(form.ListFields->currentItem()->text().toStdString(), c.attribute);
+        // an attribute chosen by keys lists its values once it stays chosen
+        (void)QTest::qWaitFor([&] { return ItemsOf(form.ListVals) == c.values; }, 3000);
         EXPECT_EQ(ItemsOf(form.ListVals), c.values);
     }
     EXPECT_TRUE(Messages().empty()) << Messages().front();
@@ -712,14 +714,15 @@ TEST_F(QueryBuilderTest, ATimeInsideALiteralRunsAndARealParameterOnlyPrepares)
     EXPECT_FALSE(form.RunSQL());
 }
 
-TEST_F(QueryBuilderTest, ValueListAsksAfterEveryThousandValues)
+// A field of many values asks once, past the first thousand: No keeps those, Yes reads all.
+TEST_F(QueryBuilderTest, ValueListAsksOnceAfterAThousandValues)
 {
     TTable table;
     table.SetTableName(dir_.file("many.dbf"));
     table.FieldDefs().Add("N", ftInteger).Precision = 5;
     table.CreateTable();
     table.Open();
-    for (int i = 1; i <= 2001; ++i) {
+    for (int i = 1; i <= 3001; ++i) {
         table.Append();
         table.FieldByName("N").SetAsInteger(i);
         table.Post();
@@ -733,11 +736,43 @@ TEST_F(QueryBuilderTest, ValueListAsksAfterEveryThousandValues)
     form.ListFieldsClick();
     EXPECT_EQ(form.ListVals->count(), 1000);
     ui_.Push(TUiAnswer::Press(mrYes));
-    ui_.Push(TUiAnswer::Press(mrYes));
     form.ListFieldsClick();
-    EXPECT_EQ(form.ListVals->count(), 2001);
-    EXPECT_EQ(Messages(), (Lines{"More then 1000 values in the list. Continue?", "More then 1000 values in the list. Continue?",
-                                 "More then 2000 values in the list. Continue?"}));
+    EXPECT_EQ(form.ListVals->count(), 3001);
+    EXPECT_EQ(form.ListVals->item(3000)->text(), "3001");
+    EXPECT_EQ(Messages(), (Lines{"More then 1000 values in the list. Continue?", "More then 1000 values in the list. Continue?"}));
+}
+
+// Walking the attributes by arrows reads no values of the fields passed over: only the one the
+// user stays on is read, with at most one question.
+TEST_F(QueryBuilderTest, ArrowsPassingOverFieldsReadTheirValuesOnlyWhereTheyStay)
+{
+    TTable table;
+    table.SetTableName(dir_.file("wide.dbf"));
+    for (const char* name : {"A", "B", "C", "D"}) table.FieldDefs().Add(name, ftInteger).Precision = 5;
+    table.CreateTable();
+    table.Open();
+    for (int i = 1; i <= 1500; ++i) {
+        table.Append();
+        for (const char* name : {"A", "B", "C", "D"}) table.FieldByName(name).SetAsInteger(i);
+        table.Post();
+    }
+    table.Close();
+    TFormSetQuery& form = *(FormSetQuery = new TFormSetQuery);
+    form.ApplyLanguage(409);
+    form.SetDatabaseAndTable("collection", "wide.dbf");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ListFields->setFocus();
+    form.ListFields->setCurrentRow(0);
+    QApplication::processEvents();
+    ui_.Push(TUiAnswer::Press(mrNo));
+    // the keys come faster than a field stays chosen
+    for (int i = 0; i < 3; ++i) QTest::keyClick(form.ListFields, Qt::Key_Down);
+    ASSERT_EQ(form.ListFields->currentItem()->text(), "D");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.ListVals->count() > 0; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(form.ListVals->count(), 1000);
+    EXPECT_EQ(Messages(), (Lines{"More then 1000 values in the list. Continue?"}));
 }
 
 // ---- Saved queries ------------------------------------------------------------------------------
