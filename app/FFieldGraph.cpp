@@ -265,9 +265,10 @@ void TFormFieldGraph::BuildControls()
     layout->addWidget(side);
     layout->addWidget(Chart1Host, 1);
 
-    // A click counts the field (again); keys that move the selection count the new field.
+    // A click counts the field (again); keys that select a field count it: arrows that move to
+    // it, and Space on the current field the list opens on, which selects it without moving.
     connect(FieldListBox, &QListWidget::itemClicked, this, Guarded(this, &TFormFieldGraph::FillCountGrid));
-    connect(FieldListBox, &QListWidget::currentRowChanged, this, [this] {
+    connect(FieldListBox, &QListWidget::itemSelectionChanged, this, [this] {
         if (QGuiApplication::mouseButtons() == Qt::NoButton) RunHandler([this] { FillCountGrid(); });
     });
     connect(CBcategorized, &QComboBox::currentIndexChanged, this, Guarded(this, &TFormFieldGraph::FillCountGrid));

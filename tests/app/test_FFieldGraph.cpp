@@ -489,6 +489,27 @@ TEST_F(FieldGraph, EscapeClearsTheCategory)
     EXPECT_FALSE(Series(0).ShowInLegend());
 }
 
+// Keys alone count the field they choose: Space on the field the list opens on (current, not yet
+// selected), then arrows to the next field.
+TEST_F(FieldGraph, KeysCountTheFieldTheyChoose)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->FieldListBox->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(form->FieldListBox->currentItem(), nullptr);
+    ASSERT_EQ(form->FieldListBox->currentItem()->text(), "ID");
+    const struct {
+        Qt::Key key;
+        const char* counted;
+    } cases[] = {{Qt::Key_Space, "ID"}, {Qt::Key_Down, "WEATH"}, {Qt::Key_Down, "SITE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counted);
+        QTest::keyClick(form->FieldListBox, c.key);
+        EXPECT_EQ(GridRows(), Counted(c.counted, false));
+    }
+}
+
 // ".EMF" in any case writes an enhanced metafile, every other name a plain one; both judges read
 // the axis title back. Copy puts an enhanced metafile on the clipboard.
 TEST_F(FieldGraph, SavedAndCopiedMetafiles)
