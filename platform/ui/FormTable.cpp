@@ -269,6 +269,61 @@ void TBuiltForm::Replace(const QSize& designClient, const std::function<QRect(co
     anchors_->Apply(form_->size());
 }
 
+namespace {
+
+// Where Tab stops in a control: the control itself, or the controls inside it (an up-down's
+// arrows, a group's buttons) in their own order.
+std::vector<QWidget*> TabStops(QWidget* control)
+{
+    if (control->focusPolicy() & Qt::TabFocus) return {control};
+    std::vector<QWidget*> stops;
+    for (QWidget* child : control->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) stops.push_back(child);
+    return stops;
+}
+
+// A form laid out on a grid is walked by Tab as it is read: row by row, left to right, whatever
+// order its table declares the controls in. The controls of a layout in a cell come at that
+// cell, in their own order.
+void ChainGridInReadingOrder(const TBuiltForm& built, const TControlTable& table)
+{
+    struct TCellStops {
+        TGridCell Cell;
+        std::vector<QWidget*> Stops;
+    };
+    std::vector<TCellStops> cells;
+    std::map<std::string, size_t> layoutCell;  // upper-case layout name -> its entry
+    for (const TControlRow& row : table.Rows) {
+        const std::string parent = UpperIdent(row.Parent);
+        if (row.Kind == TControlKind::Stretch) continue;
+        if (!parent.empty()) {
+            const auto at = layoutCell.find(parent);
+            if (at == layoutCell.end()) continue;  // inside a panel, which comes with its panel
+            if (IsLayoutRow(row))
+                layoutCell[UpperIdent(row.Name)] = at->second;
+            else
+                for (QWidget* stop : TabStops(built.Control(row.Name))) cells[at->second].Stops.push_back(stop);
+            continue;
+        }
+        cells.push_back({row.Cell, {}});
+        if (IsLayoutRow(row))
+            layoutCell[UpperIdent(row.Name)] = cells.size() - 1;
+        else
+            cells.back().Stops = TabStops(built.Control(row.Name));
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const TCellStops& a, const TCellStops& b) {
+        return std::pair(a.Cell.Row, a.Cell.Column) < std::pair(b.Cell.Row, b.Cell.Column);
+    });
+    QWidget* previous = nullptr;
+    for (const TCellStops& cell : cells)
+        for (QWidget* stop : cell.Stops) {
+            if (previous) QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+}
+
+}  // namespace
+
 TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
 {
     TBuiltForm built(table, form);
@@ -361,6 +416,7 @@ TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
         if (*row.ShownIn)
             ShowValueIn(built.Get<QAbstractSlider>(row.Name), built.Get<QLabel>(row.ShownIn), row.Unit);
     }
+    if (built.grid_) ChainGridInReadingOrder(built, table);
     return built;
 }
 

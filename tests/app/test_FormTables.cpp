@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QAbstractSlider>
+#include <QGridLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +231,48 @@ TEST(FormTables, EveryRegisteredTableMakesASoundForm)
     RecordProperty("BoundInputRows", bound);
     RecordProperty("UnboundInputRowsSayingWhy", explained);
     std::printf("%d of %d input rows are bound, %d more say why not\n", bound, inputs, explained);
+}
+
+// Every form laid out on a grid is walked by Tab as it is read: row by row, left to right (the
+// regression window once sent Tab from Degree to Width and Extent before Degree's arrows).
+TEST(FormTables, TabWalksEveryGridFormInReadingOrder)
+{
+    const TChartModules chart;
+    RegisterStatsFormTables();
+    RegisterAppFormTables();
+    int walked = 0;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        if (table->Layout != TFormLayout::Grid) continue;
+        SCOPED_TRACE(table->Name);
+        QDialog form;
+        const TBuiltForm built = BuildForm(&form, *table);
+        form.show();
+        QGridLayout* grid = built.Grid();
+        // The cell of the grid a control stands in, itself or through its parents.
+        const auto cellOf = [&](QWidget* control) -> std::optional<std::pair<int, int>> {
+            for (QWidget* w = control; w && w != &form; w = w->parentWidget())
+                if (const int index = grid->indexOf(w); index >= 0) {
+                    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                    return std::pair(row, column);
+                }
+            return std::nullopt;
+        };
+        std::pair<int, int> last{-1, -1};
+        std::string lastName;
+        for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&form)) continue;
+            const auto cell = cellOf(w);
+            if (!cell) continue;
+            const std::string name = w->objectName().isEmpty() ? w->parentWidget()->objectName().toStdString()
+                                                              : w->objectName().toStdString();
+            EXPECT_LE(last, *cell) << name << " comes after " << lastName;
+            last = *cell;
+            lastName = name;
+            ++walked;
+        }
+    }
+    EXPECT_GT(walked, 0);
 }
 
 // Every bound real number in every form: a value with decimals shows in the user's notation (or
