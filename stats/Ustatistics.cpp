@@ -8,6 +8,8 @@
 
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
 #include "chart/series/Series.h"
 #include "stats/UStatDistributions.h"
 #include "stats/UStatDistributionsVer0.h"
@@ -540,6 +542,11 @@ TRegressionStatus TStatistics::DrawRegression(TCustomAxisPanel* chart, bool with
     }
     line->ResumeUpdates();
     line->SetParentChart(chart);
+    // The line is named in the legend by its title. Left to choose by itself, a legend whose only
+    // series is the line (the data kept out of it, as the frequency graph's bars are) would list
+    // the line's end values instead, as close as "1.01" and "1.01".
+    if (auto* withLegend = dynamic_cast<TCustomChart*>(chart); withLegend && withLegend->Legend()->LegendStyle() == lsAuto)
+        withLegend->Legend()->SetLegendStyle(lsSeries);
     return EstimateStatus();
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "chart/engine/ChartLegend.h"
 #include "chart/engine/support_ChartEngine.h"
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
@@ -352,6 +353,29 @@ TEST_F(DrawRegressionTest, EndsFollowTheExtentRule)
         EXPECT_EQ(line->Owner(), &chart);
     }
     EXPECT_TRUE(ui.Log().empty());
+}
+
+// A regression line added to a chart whose data stay out of the legend (the frequency graph's
+// bars) is named in the legend by its title, not listed by its two end values ("1.01" twice).
+TEST_F(DrawRegressionTest, TheLineIsNamedInTheLegendByItsTitle)
+{
+    auto* data = new TPointSeries(&chart);
+    data->SetShowInLegend(false);
+    data->SetParentChart(&chart);
+    TStatistics engine;
+    for (int x = 1; x <= 4; ++x) {
+        engine.AddPoint(x, 1.01L + x * 0.001L);
+        data->AddPointXY(x, 1.01 + x * 0.001, {}, clDefault);
+    }
+    engine.Calculate(1);
+    ASSERT_EQ(engine.DrawRegression(&chart, false, -1, 1, 0, 0), TRegressionStatus::Ok);
+    chart.RenderBitmap(clWhite, TRect{0, 0, 400, 300}, 0);
+    TChartLegend& legend = *chart.Legend();
+    std::string text;
+    legend.ItemText(0, text);
+    EXPECT_EQ(text, "Regression (1)");
+    legend.ItemText(1, text);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(DrawRegressionTest, ColourPenStyleAndWidth)
