@@ -666,8 +666,10 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
         ui_.Push(TUiAnswer::SaveFile(path));
         if (c.button == window->BtnExport) qbtest::WhenDialogShows<TFormSelectField>(chooseId);
         if (!c.escape && c.button == window->BtnDBcopy) ui_.Push(TUiAnswer::Press(mrOk));
-        // As the user sees it: once the progress window has the keyboard.
+        // As the user sees it: once the progress window has the keyboard. The watch ends with
+        // the command.
         std::string focusWhenShown;
+        QObject watch;
         std::function<void()> whenShown = [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == "ProgressWindow" && top->isVisible() && QApplication::activeWindow() == top) {
@@ -676,9 +678,9 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
                     if (c.escape && focus) QTest::keyClick(focus, Qt::Key_Escape);
                     return;
                 }
-            QTimer::singleShot(0, whenShown);
+            QTimer::singleShot(0, &watch, whenShown);
         };
-        QTimer::singleShot(0, whenShown);
+        QTimer::singleShot(0, &watch, whenShown);
         c.button->click();
         QApplication::processEvents();
         EXPECT_EQ(focusWhenShown, "BtnCancel");
