@@ -153,7 +153,9 @@ std::string ReadAt(std::ifstream& file, std::uint64_t offset, std::size_t count)
 // must come out, and a part that is XML must be one whole document.
 class TMemberCheck {
 public:
-    explicit TMemberCheck(bool xml) : xml_(xml) {}
+    // Whole is what is checked, not the names' namespaces: reading them takes a fifth of the time
+    // of a large sheet's check.
+    explicit TMemberCheck(bool xml) : xml_(xml) { reader_.setNamespaceProcessing(false); }
     void Add(const char* bytes, std::size_t count)
     {
         size_ += count;
