@@ -19,12 +19,13 @@ double FromOrderedBits(std::uint64_t key)
     return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t(1) << 63) : ~key);
 }
 
-// Ascending by the digits of the ordered bits, 11 at a time from the lowest: a few passes over
+// Ascending by the digits of the ordered bits, a byte at a time from the lowest (few enough
+// buckets for the writes of a pass to stay in the cache): a few passes over
 // the values instead of a comparison sort's many. Equal numbers stay equal (0 and -0 may
 // change places, as a comparison sort may leave them).
 void RadixSort(TFloatArray& values)
 {
-    constexpr int Bits = 11, Digits = (64 + Bits - 1) / Bits;
+    constexpr int Bits = 8, Digits = 64 / Bits;
     constexpr std::size_t Buckets = std::size_t(1) << Bits;
     const std::size_t n = values.size();
     std::vector<std::uint64_t> keys(n), other(n);
