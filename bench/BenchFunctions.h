@@ -103,6 +103,14 @@ struct TFunctionChart {
         Output.SetFunction(first);
         Output.SetDataSource(&Source);
     }
+    // A series leaves its chart before it goes (the chart lists it).
+    ~TFunctionChart()
+    {
+        Output.SetParentChart(nullptr);
+        Source.SetParentChart(nullptr);
+    }
+    TFunctionChart(const TFunctionChart&) = delete;
+    TFunctionChart& operator=(const TFunctionChart&) = delete;
     // The new function replaces the former one; answers the time of the refill.
     double Refill(TDuvFunction* function)
     {

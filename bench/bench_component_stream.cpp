@@ -13,6 +13,7 @@
 
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Component.h"
+#include "BenchFloor.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Streams.h"
@@ -155,6 +156,8 @@ int main(int argc, char** argv)
     Report("100 MB binary property", big);
 
     // No other program reads this format: reading the tree is held against writing it.
+    // Reading the tree reads the stream and makes as many bytes of components.
+    benchfloor::Print("reading the tree", static_cast<double>(small.bytes), static_cast<double>(small.bytes), small.read);
     std::printf("ratio: %.3f\n", small.read / small.write);
     return 0;
 }

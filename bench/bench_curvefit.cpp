@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFloor.h"
 #include "BenchFunctions.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/CurvFitt.h"
@@ -116,6 +117,8 @@ int main()
     const double mine = Median(ours), peer = std::stod(peerOutput);
     std::printf("ours (whole recalculation): %.2f ms\n", mine * 1000);
     std::printf("numpy polyfit + polyval: %.2f ms\n", peer * 1000);
+    // X and Y in, the fitted X and Y out.
+    benchfloor::Print("the fit", Points * 16.0, Points * 16.0, mine);
     std::printf("ratio: %.3f\n", mine / peer);
     return 0;
 }

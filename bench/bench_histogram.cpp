@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFloor.h"
 #include "BenchStart.h"
 #include "BenchPython.h"
 #include "chart/engine/Chart.h"
@@ -199,6 +200,7 @@ int main()
     std::printf("histogram, %d normal values, %d bins: the same counts\n", Values, Bins);
     std::printf("ours: %.4f s\n", ours);
     std::printf("numpy.histogram: %.4f s\n", peer);
+    benchfloor::Print("the histogram", Values * 8.0, Bins * 16.0, ours);
     std::printf("ratio: %.3f\n", ours / peer);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "BenchFloor.h"
 #include "BenchFunctions.h"
 #include "chart/series/StatChar.h"
 
@@ -101,6 +102,8 @@ int main()
     const double ourMoving = Median(ourMovingTimes), ourExp = Median(ourExpTimes), gsl = Median(gslTimes);
     std::printf("moving average, %d points, period %d: ours %.1f ms, GSL %.1f ms\n", Points, Period, ourMoving * 1e3, gsl * 1e3);
     std::printf("exponential moving average: ours %.1f ms, SciPy lfilter %.1f ms\n", ourExp * 1e3, scipyTime * 1e3);
+    // Each average reads the source's X and Y and writes the output's X and Y.
+    benchfloor::Print("both averages", 2 * Points * 16.0, 2 * Points * 16.0, ourMoving + ourExp);
     std::printf("ratio: %.3f\n", (ourMoving + ourExp) / (gsl + scipyTime));
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFloor.h"
 #include "BenchPython.h"
 #include "stats/FSeriesTransform.h"
 #include "stats/FStatResults.h"
@@ -196,6 +197,12 @@ int main()
         std::printf("the results differ\n");
         return 1;
     }
+    // Fill and fit: X and Y in, the engine's copy of them out; statistics: the values in, the
+    // sorted copy out.
+    for (std::size_t k = 0; k < fits.size(); ++k)
+        benchfloor::Print(("fill and fit, degree " + std::to_string(Degrees[k])).c_str(), Points * 16.0, Points * 16.0,
+                          fits[k].Seconds);
+    benchfloor::Print("the basic statistics", Points * 8.0, Points * 8.0, basic.Seconds);
     std::printf("ratio: %.3f\n", largest);
     return 0;
 }

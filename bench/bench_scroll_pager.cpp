@@ -23,6 +23,7 @@
 
 #include <qcustomplot.h>
 
+#include "BenchFloor.h"
 #include "BenchStart.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -296,6 +297,9 @@ int main(int argc, char** argv)
     std::printf("%d points, %d band steps in %d x %d, overview columns agreeing within 1 pixel %.1f %% (%.1f %% without "
                 "telling joins apart): median step ours %.2f ms, QCustomPlot %.2f ms\n",
                 Points, Steps, Width, Height, share * 100, 100.0 * agreement.strict / agreement.lined, ours.step, peer.step);
+    // A step reads every point for the overview and a third of them for the main chart, and
+    // writes the picture.
+    benchfloor::Print("a step", Points * 16.0 * 4 / 3, Width * Height * 4.0, ours.step / 1e3);
     std::printf("ratio: %.3f\n", ours.step / peer.step);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFloor.h"
 #include "BenchFunctions.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/DuvSpline.h"
@@ -121,6 +122,8 @@ int main()
     const double mine = Median(ours), theirs = Median(peer);
     std::printf("ours (whole recalculation): %.2f ms\n", mine * 1000);
     std::printf("gsl_linalg_solve_tridiag, X and Y: %.2f ms\n", theirs * 1000);
+    // The points in, the solved vertices out.
+    benchfloor::Print("the smoothing", Points * 16.0, Points * 16.0, mine);
     std::printf("ratio: %.3f\n", mine / theirs);
     return 0;
 }

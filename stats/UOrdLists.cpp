@@ -1,10 +1,69 @@
 #include "stats/UOrdLists.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The bits of a double as an unsigned number of the same order: negative numbers turn around.
+std::uint64_t OrderedBits(double value)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+double FromOrderedBits(std::uint64_t key)
+{
+    return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t(1) << 63) : ~key);
+}
+
+// Ascending by the digits of the ordered bits, a byte at a time from the lowest (few enough
+// buckets for the writes of a pass to stay in the cache): a few passes over
+// the values instead of a comparison sort's many. Equal numbers stay equal (0 and -0 may
+// change places, as a comparison sort may leave them).
+void RadixSort(TFloatArray& values)
+{
+    constexpr int Bits = 8, Digits = 64 / Bits;
+    constexpr std::size_t Buckets = std::size_t(1) << Bits;
+    const std::size_t n = values.size();
+    std::vector<std::uint64_t> keys(n), other(n);
+    std::vector<std::size_t> counts(Digits * Buckets, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = OrderedBits(values[i]);
+        keys[i] = key;
+        for (int d = 0; d < Digits; ++d) ++counts[static_cast<std::size_t>(d) * Buckets + ((key >> (d * Bits)) & (Buckets - 1))];
+    }
+    for (int d = 0; d < Digits; ++d) {
+        std::size_t* count = counts.data() + static_cast<std::size_t>(d) * Buckets;
+        // A digit all values share moves nothing.
+        if (count[(keys[0] >> (d * Bits)) & (Buckets - 1)] == n) continue;
+        std::size_t start = 0;
+        for (std::size_t b = 0; b < Buckets; ++b) {
+            const std::size_t c = count[b];
+            count[b] = start;
+            start += c;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = keys[i];
+            other[count[(key >> (d * Bits)) & (Buckets - 1)]++] = key;
+        }
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < n; ++i) values[i] = FromOrderedBits(keys[i]);
+}
+
+}  // namespace
 
 TFloatArray SortedFloatArray(TFloatArray values)
 {
-    std::sort(values.begin(), values.end());
+    // A comparison sort wins below some thousands of values; NaN has no place in either order.
+    const bool numbers = std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+    if (values.size() >= 4096 && numbers)
+        RadixSort(values);
+    else
+        std::sort(values.begin(), values.end());
     return values;
 }
 

@@ -394,6 +394,7 @@ void TStatistics::BuildNormalEquations()
     const long double halfSpan = (Results.MaxX - Results.MinX) / 2;
     scaleCentre_ = Results.MinX + halfSpan;
     scaleHalfSpan_ = halfSpan > 0 ? halfSpan : 1;
+    scaleInverse_ = 1 / scaleHalfSpan_;
     // All X equal: every t is 0 and the system is singular, as it should be.
     const long double scale = halfSpan > 0 ? 1 / halfSpan : 0;
     std::vector<long double> powerSums(2 * degree + 1, 0), rightSums(degree + 1, 0);
@@ -476,7 +477,7 @@ long double TStatistics::Polynomial(long double x) const
         for (int i = Results.Degree; i >= 0; --i) sum = sum * x + Results.Coefficients[static_cast<std::size_t>(i)];
         return sum;
     }
-    const long double t = (x - scaleCentre_) / scaleHalfSpan_;
+    const long double t = (x - scaleCentre_) * scaleInverse_;
     for (int i = Results.Degree; i >= 0; --i) sum = sum * t + scaledCoefficients_[static_cast<std::size_t>(i)];
     return sum;
 }

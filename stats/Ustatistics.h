@@ -165,6 +165,8 @@ private:
     // X = ScaleCentre + ScaleHalfSpan * t maps [-1, 1] onto the range of X.
     long double scaleCentre_ = 0;
     long double scaleHalfSpan_ = 1;
+    // 1 / scaleHalfSpan_: a point's t multiplies by it instead of dividing.
+    long double scaleInverse_ = 1;
     // The solution in t: the polynomial is evaluated from these, not from the coefficients of X,
     // whose terms cancel to nothing when X lies far from 0 beside its range.
     std::vector<long double> scaledCoefficients_;

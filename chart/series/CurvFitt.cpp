@@ -1,6 +1,7 @@
 #include "chart/series/CurvFitt.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -52,13 +53,14 @@ TChebyshevFit FitChebyshev(int count, int terms, X x, Y y)
     }
     fit.Middle = (low + high) / 2;
     fit.HalfSpan = high > low ? (high - low) / 2 : 1;
+    fit.InverseHalfSpan = 1 / fit.HalfSpan;
     const int sums = 2 * terms - 1;
     std::array<long double, 2 * MaxPolyTerms - 1> s{};
     TFitVector b{};
     std::array<long double, 2 * MaxPolyTerms - 1> t{};
     t[0] = 1;
     for (int i = 0; i < count; ++i) {
-        const long double u = (x(i) - fit.Middle) / fit.HalfSpan;
+        const long double u = (x(i) - fit.Middle) * fit.InverseHalfSpan;
         const long double w = y(i);
         if (sums > 1) t[1] = u;
         for (int l = 2; l < sums; ++l) t[static_cast<std::size_t>(l)] = 2 * u * t[static_cast<std::size_t>(l - 1)] - t[static_cast<std::size_t>(l - 2)];
@@ -130,7 +132,7 @@ void PolynomialFit(int numPoints, int numTerms, const long double* x, TFitVector
 long double TChebyshevFit::Value(long double x) const
 {
     // Clenshaw's recurrence.
-    const long double u = (x - Middle) / HalfSpan;
+    const long double u = (x - Middle) * InverseHalfSpan;
     long double b1 = 0, b2 = 0;
     for (int k = Terms - 1; k >= 1; --k) {
         const long double b0 = Chebyshev[static_cast<std::size_t>(k)] + 2 * u * b1 - b2;
@@ -265,23 +267,24 @@ void TCustomFittingFunction::AddFittedPoints(TChartSeries* source)
     const int first = std::max(0, firstPoint_);
     const int last = lastPoint_ == -1 ? count - 1 : std::min(count - 1, lastPoint_);
     if (first > last) return;
-    const TChartValueList* positions = source->SecondaryList();
-    std::vector<double> xs;
-    xs.reserve(static_cast<std::size_t>(last - first) * static_cast<std::size_t>(factor_) + 1);
-    for (int i = first; i < last; ++i) {
-        const double x = positions->GetValueAt(i);
-        const double step = (positions->GetValueAt(i + 1) - x) / factor_;
-        xs.push_back(x);
-        for (int e = 1; e < factor_; ++e) xs.push_back(x + e * step);
-    }
-    xs.push_back(positions->GetValueAt(last));
-    std::vector<double> values(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) values[i] = FittedValue(xs[i]);
-    TChartSeries* output = OutputSeries();
-    if (output->YMandatory())
-        output->AddXYArrays(xs, values);
-    else
-        output->AddXYArrays(values, xs);
+    const double* positions = source->SecondaryList()->Values();
+    const int factor = factor_;
+    // factor X per source point (the point's own and the steps to the next), then the last
+    // point's: straight into the output's lists.
+    const long long total = static_cast<long long>(last - first) * factor + 1;
+    if (total > INT_MAX) CannotFit();
+    FillFunctionResults(*OutputSeries(), OutputSeries()->YMandatory(), static_cast<int>(total), TNoNumber::Value,
+                        [&](int from, int n, double* xs, double* values) {
+                            for (int r = 0; r < n; ++r) {
+                                const int k = from + r;
+                                const int i = first + k / factor;
+                                const int e = k % factor;
+                                double x = positions[i];
+                                if (e > 0) x += e * ((positions[i + 1] - x) / factor);
+                                xs[r] = x;
+                                values[r] = FittedValue(x);
+                            }
+                        });
 }
 
 // ---------------------------------------------------------------- trends

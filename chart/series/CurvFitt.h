@@ -35,6 +35,8 @@ struct TChebyshevFit {
     int Terms = 0;
     long double Middle = 0;
     long double HalfSpan = 1;
+    // 1 / HalfSpan: every point multiplies by it instead of dividing.
+    long double InverseHalfSpan = 1;
     TFitVector Chebyshev{};
     long double Value(long double x) const;
     // The coefficients of the powers of (x - origin).

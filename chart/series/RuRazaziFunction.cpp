@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -338,8 +339,12 @@ void TDuvFunction::AddOutputPoints(bool asGiven, const double* xs, const double*
     if (outputSeries_) AddFunctionResults(*outputSeries_, asGiven, xs, ys, count, TNoNumber::NullPoint);
 }
 
-void AddFunctionResults(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
-                        TNoNumber noNumber, const TColor* colors)
+namespace {
+
+// The results through the series' own batch add (or point by point for a line whose handlers see
+// each point).
+void AddResultArrays(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
+                     TNoNumber noNumber, const TColor* colors)
 {
     if (count <= 0) return;
     line.SuspendUpdates();
@@ -378,6 +383,135 @@ void AddFunctionResults(TChartSeries& line, bool asGiven, const double* position
         line.AddXYArrays(positions, zeroed.data(), count, marked.data());
     else
         line.AddXYArrays(zeroed.data(), positions, count, marked.data());
+}
+
+}  // namespace
+
+void AddFunctionResults(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
+                        TNoNumber noNumber, const TColor* colors)
+{
+    if (colors || line.OnBeforeAdd || line.OnAfterAdd) {
+        AddResultArrays(line, asGiven, positions, values, count, noNumber, colors);
+        return;
+    }
+    FillFunctionResults(line, asGiven, count, noNumber, [&](int first, int n, double* p, double* v) {
+        std::memcpy(p, positions + first, sizeof(double) * static_cast<std::size_t>(n));
+        std::memcpy(v, values + first, sizeof(double) * static_cast<std::size_t>(n));
+    });
+}
+
+// ---------------------------------------------------------------- results in place
+
+TFunctionResults::TFunctionResults(TChartSeries& line, bool asGiven, int count, TNoNumber noNumber)
+    : line_(line), asGiven_(asGiven), count_(std::max(count, 0)), noNumber_(noNumber)
+{
+    line_.SuspendUpdates();
+    inPlace_ = !line_.OnBeforeAdd && !line_.OnAfterAdd;
+    if (!inPlace_ || count_ == 0) {
+        ownPositions_.resize(static_cast<std::size_t>(count_));
+        ownValues_.resize(static_cast<std::size_t>(count_));
+        positions_ = ownPositions_.data();
+        values_ = ownValues_.data();
+        inPlace_ = false;
+        return;
+    }
+    try {
+        const TChartValueList& xs = *line_.xValues_;
+        hasLast_ = xs.Count() > 0;
+        if (hasLast_) last_ = xs.GetLast();
+        start_ = line_.PointCount();
+        hadColors_ = line_.pointColors_ != nullptr;
+        ++line_.listsInFlux_;
+        const TScopeGuard settle([this] { --line_.listsInFlux_; });
+        // Every list grows before one takes a result: a failed allocation leaves them as they were.
+        line_.MakeRoomForPoints(count_, false, false);
+        double* x = line_.xValues_->AppendInPlace(count_);
+        double* y = line_.yValues_->AppendInPlace(count_);
+        const TChartValueLists& lists = line_.ValueLists();
+        for (int l = 2; l < lists.Count(); ++l) std::fill_n(lists[l]->AppendInPlace(count_), count_, lists[l]->PendingValue);
+        if (line_.pointColors_) line_.pointColors_->resize(static_cast<std::size_t>(line_.PointCount()), clDefault);
+        positions_ = asGiven_ ? x : y;
+        values_ = asGiven_ ? y : x;
+    } catch (...) {
+        line_.ResumeUpdates();
+        throw;
+    }
+}
+
+TFunctionResults::~TFunctionResults()
+{
+    if (finished_) return;
+    if (inPlace_) Undo();
+    line_.ResumeUpdates();
+}
+
+void TFunctionResults::Written(int first, int n)
+{
+    if (n <= 0) return;
+    double* v = values_ + first;
+    if (inPlace_ && noNumber_ == TNoNumber::NullPoint) {
+        bool any = false;
+        for (int i = 0; i < n; ++i) any |= v[i] != v[i];
+        if (any) {
+            // A null point is a 0 that has the colour clNone.
+            line_.EnsureColorList();
+            TColor* colors = line_.pointColors_->data() + start_ + first;
+            for (int i = 0; i < n; ++i)
+                if (std::isnan(v[i])) {
+                    v[i] = 0;
+                    colors[i] = clNone;
+                }
+            nulls_ = true;
+        }
+    }
+    // As the batch add reads the order: each X against the one before it (a NaN passes).
+    const TChartListOrder order = line_.xValues_->Order();
+    if (inPlace_ && order != loNone && !outOfOrder_) {
+        const double* x = (asGiven_ ? positions_ : values_) + first;
+        const double before = hasLast_ ? last_ : x[0];
+        bool wrong = order == loAscending ? x[0] < before : x[0] > before;
+        if (order == loAscending)
+            for (int i = 1; i < n; ++i) wrong |= x[i] < x[i - 1];
+        else
+            for (int i = 1; i < n; ++i) wrong |= x[i] > x[i - 1];
+        outOfOrder_ = wrong;
+        last_ = x[n - 1];
+        hasLast_ = true;
+    }
+}
+
+void TFunctionResults::Finish()
+{
+    finished_ = true;
+    const TScopeGuard resume([this] { line_.ResumeUpdates(); });
+    if (!inPlace_) {
+        AddResultArrays(line_, asGiven_, positions_, values_, count_, noNumber_, nullptr);
+        return;
+    }
+    if (!outOfOrder_) return;
+    // Taken apart and added as the batch add adds points out of order, one at a time in place.
+    const std::vector<double> positions(positions_, positions_ + count_), values(values_, values_ + count_);
+    std::vector<TColor> colors;
+    if (nulls_) {
+        const TColor* stored = line_.pointColors_->data() + start_;
+        colors.assign(stored, stored + count_);
+    }
+    Undo();
+    AddResultArrays(line_, asGiven_, positions.data(), values.data(), count_, TNoNumber::Value,
+                    nulls_ ? colors.data() : nullptr);
+}
+
+void TFunctionResults::Undo()
+{
+    ++line_.listsInFlux_;
+    const TScopeGuard settle([this] { --line_.listsInFlux_; });
+    const TChartValueLists& lists = line_.ValueLists();
+    for (int l = 0; l < lists.Count(); ++l) lists[l]->DeleteRange(start_, count_);
+    if (!hadColors_)
+        line_.pointColors_.reset();
+    else if (line_.pointColors_)
+        line_.pointColors_->resize(static_cast<std::size_t>(start_));
+    inPlace_ = false;
 }
 
 void TDuvFunction::MoveOutputToRightAxis()

@@ -32,6 +32,66 @@ enum class TNoNumber { NullPoint, Value };
 void AddFunctionResults(TChartSeries& line, bool asGiven, const double* positions, const double* values, int count,
                         TNoNumber noNumber, const TColor* colors = nullptr);
 
+// Results written straight into the ends of a line's lists, as AddFunctionResults takes them from
+// arrays, without arrays of their own: every list of the line grows once, the results are written
+// where Positions and Values answer, block by block, and each block is checked while it is still
+// in the cache (a result that is no number, a position out of the line's order). Finish tells
+// the listeners once. A line whose handlers see each point, or whose order
+// the results break, gets them as AddFunctionResults gives them, the same points.
+class TFunctionResults {
+public:
+    static constexpr int Block = 1024;
+
+    TFunctionResults(TChartSeries& line, bool asGiven, int count, TNoNumber noNumber);
+    // Without Finish (an exception) the line loses the results again.
+    ~TFunctionResults();
+    TFunctionResults(const TFunctionResults&) = delete;
+    TFunctionResults& operator=(const TFunctionResults&) = delete;
+
+    // Where result first goes.
+    double* Positions(int first) const { return positions_ + first; }
+    double* Values(int first) const { return values_ + first; }
+    // Results first .. first + n - 1 are written; blocks come in order.
+    void Written(int first, int n);
+    void Finish();
+
+private:
+    void Undo();
+
+    TChartSeries& line_;
+    bool asGiven_;
+    int count_;
+    TNoNumber noNumber_;
+    // Where the results go: the line's own lists, or arrays of this writer for a line that takes
+    // its points one at a time.
+    bool inPlace_ = false;
+    int start_ = 0;
+    double* positions_ = nullptr;
+    double* values_ = nullptr;
+    std::vector<double> ownPositions_, ownValues_;
+    bool nulls_ = false;
+    bool outOfOrder_ = false;
+    bool hadColors_ = false;
+    bool finished_ = false;
+    double last_ = 0;
+    bool hasLast_ = false;
+};
+
+// Writes count results into the line block by block through fill(first, n, positions, values),
+// which writes results first .. first + n - 1 (positions[0] is result first's).
+template <class Fill>
+void FillFunctionResults(TChartSeries& line, bool asGiven, int count, TNoNumber noNumber, Fill&& fill)
+{
+    if (count <= 0) return;
+    TFunctionResults results(line, asGiven, count, noNumber);
+    for (int first = 0; first < count; first += TFunctionResults::Block) {
+        const int n = count - first < TFunctionResults::Block ? count - first : TFunctionResults::Block;
+        fill(first, n, results.Positions(first), results.Values(first));
+        results.Written(first, n);
+    }
+    results.Finish();
+}
+
 class TDuvFunction : public TComponent, public IChartEditable {
     QB_CLASS(TDuvFunction, TComponent)
 public:

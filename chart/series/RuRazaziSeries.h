@@ -467,6 +467,7 @@ private:
     void CopyWhatTheTableLeaves(TChartSeries* source);
     friend class TDataSourcesList;
     friend class TDuvFunction;
+    friend class TFunctionResults;
     friend class TDependentWave;
     int InsertPoint(double x, double y, const std::string& label, TColor color);
     // The arrays' road: xs[i] and ys[i] are values (arrays, or numbers counted up).

@@ -32,6 +32,22 @@ struct TRunningSum {
         Sum = t;
     }
     double Value() const { return Sum + Carry; }
+    // Value after Add(value), the sum itself unchanged.
+    double ValueWith(double value) const
+    {
+        TRunningSum with = *this;
+        with.Add(value);
+        return with.Value();
+    }
+    // Adds in - out in one step of the sum: the difference's own rounding error is kept apart
+    // exactly, so a window that moves on waits for one addition, not two.
+    void Replace(double in, double out)
+    {
+        const double difference = in - out;
+        const double part = difference - in;
+        Carry += (in - (difference - part)) + (-out - part);
+        Add(difference);
+    }
 };
 
 double AlignedX(TFunctionPeriodAlign align, const double* xs, int first, int last)
@@ -139,9 +155,6 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
     const double* at = list->Values();
     const double* xs = source->XValues()->Values();
     const int results = count - p + 1;
-    // Left uninitialised: every entry is written below.
-    const std::unique_ptr<double[]> outX(new double[static_cast<std::size_t>(results)]);
-    const std::unique_ptr<double[]> outY(new double[static_cast<std::size_t>(results)]);
     const TFunctionPeriodAlign align = PeriodAlign();
     // Each window takes the newest value in and the oldest out of compensated sums.
     TRunningSum sum, weighted, weights;
@@ -155,31 +168,39 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
             weighted.Add(v[k] * (k + 1));
         }
     }
-    for (int i = p - 1; i < count; ++i) {
-        const int first = i - p + 1;
-        const std::size_t r = static_cast<std::size_t>(first);
-        outX[r] = AlignedX(align, at, first, i);
-        if (weighted_) {
-            weighted.Add(v[i] * xs[i]);
-            weights.Add(xs[i]);
-            const double w = weights.Value();
-            outY[r] = w == 0 ? 0 : weighted.Value() / w;
-            weighted.Add(-v[first] * xs[first]);
-            weights.Add(-xs[first]);
-        } else if (weightedIndex_) {
-            // The newest value weighs p; every older one loses one weight as the window moves.
-            weighted.Add(v[i] * p);
-            sum.Add(v[i]);
-            outY[r] = weighted.Value() / fullWeights;
-            weighted.Add(-sum.Value());
-            sum.Add(-v[first]);
-        } else {
-            sum.Add(v[i]);
-            outY[r] = sum.Value() / p;
-            sum.Add(-v[first]);
-        }
-    }
-    AddOutputPoints(source->YMandatory(), outX.get(), outY.get(), results);
+    TRunningSum sumKept = sum, weightedKept = weighted, weightsKept = weights;
+    // Straight into the output's lists, window by window.
+    FillFunctionResults(*OutputSeries(), source->YMandatory(), results, TNoNumber::NullPoint,
+                        [&](int from, int n, double* outX, double* outY) {
+                            // The sums in locals: the results' stores could otherwise reach them.
+                            TRunningSum sum = sumKept, weighted = weightedKept, weights = weightsKept;
+                            for (int r = 0; r < n; ++r) {
+                                const int first = from + r;
+                                const int i = first + p - 1;
+                                outX[r] = AlignedX(align, at, first, i);
+                                if (weighted_) {
+                                    weighted.Add(v[i] * xs[i]);
+                                    weights.Add(xs[i]);
+                                    const double w = weights.Value();
+                                    outY[r] = w == 0 ? 0 : weighted.Value() / w;
+                                    weighted.Add(-v[first] * xs[first]);
+                                    weights.Add(-xs[first]);
+                                } else if (weightedIndex_) {
+                                    // The newest value weighs p; every older one loses one weight as the window moves.
+                                    weighted.Add(v[i] * p);
+                                    sum.Add(v[i]);
+                                    outY[r] = weighted.Value() / fullWeights;
+                                    weighted.Add(-sum.Value());
+                                    sum.Add(-v[first]);
+                                } else {
+                                    outY[r] = sum.ValueWith(v[i]) / p;
+                                    sum.Replace(v[i], v[first]);
+                                }
+                            }
+                            sumKept = sum;
+                            weightedKept = weighted;
+                            weightsKept = weights;
+                        });
 }
 
 void TMovingAverageFunction::SetUpInGallery(TCustomAxisPanel* chart)
@@ -244,31 +265,46 @@ void TExpMovAveFunction::CalculateFromSources(TChartSeries* source)
     const double k = 2 / (Period() + 1);
     const double* v = values->Values();
     const double* xs = source->SecondaryList()->Values();
-    const std::unique_ptr<double[]> outX(new double[static_cast<std::size_t>(n)]);
-    const std::unique_ptr<double[]> outY(new double[static_cast<std::size_t>(n)]);
-    int written = 0;
     int s = 0;
     if (!ignoreNulls_)
         while (s < n - 1 && source->IsNullPoint(s)) ++s;
+    const std::vector<TColor>* colors = ignoreNulls_ ? nullptr : source->PointColors();
+    if (!colors) {
+        // Every point from s on gives a result: straight into the output's lists.
+        double kept = v[s];
+        FillFunctionResults(*OutputSeries(), true, n - s, TNoNumber::NullPoint,
+                            [&](int from, int count, double* outX, double* outY) {
+                                // In a local: the results' stores could otherwise reach it.
+                                double e = kept;
+                                int j = s + from;
+                                int r = 0;
+                                if (from == 0) {
+                                    outX[0] = xs[s];
+                                    outY[0] = e;
+                                    r = 1;
+                                    ++j;
+                                }
+                                for (; r < count; ++r, ++j) {
+                                    e = k * v[j] + (1 - k) * e;
+                                    outX[r] = xs[j];
+                                    outY[r] = e;
+                                }
+                                kept = e;
+                            });
+        return;
+    }
+    const std::unique_ptr<double[]> outX(new double[static_cast<std::size_t>(n)]);
+    const std::unique_ptr<double[]> outY(new double[static_cast<std::size_t>(n)]);
     double e = v[s];
     outX[0] = xs[s];
     outY[0] = e;
-    written = 1;
-    if (ignoreNulls_) {
-        for (int j = s + 1; j < n; ++j) {
-            e = k * v[j] + (1 - k) * e;
-            outX[static_cast<std::size_t>(written)] = xs[j];
-            outY[static_cast<std::size_t>(written++)] = e;
-        }
-    } else {
-        // Null points are those whose stored colour is clNone; without colours there are none.
-        const std::vector<TColor>* colors = source->PointColors();
-        for (int j = s + 1; j < n; ++j) {
-            if (colors && (*colors)[static_cast<std::size_t>(j)] == clNone) continue;
-            e = k * v[j] + (1 - k) * e;
-            outX[static_cast<std::size_t>(written)] = xs[j];
-            outY[static_cast<std::size_t>(written++)] = e;
-        }
+    int written = 1;
+    // Null points are those whose stored colour is clNone.
+    for (int j = s + 1; j < n; ++j) {
+        if ((*colors)[static_cast<std::size_t>(j)] == clNone) continue;
+        e = k * v[j] + (1 - k) * e;
+        outX[static_cast<std::size_t>(written)] = xs[j];
+        outY[static_cast<std::size_t>(written++)] = e;
     }
     AddOutputPoints(true, outX.get(), outY.get(), written);
 }

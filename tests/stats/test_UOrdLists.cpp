@@ -84,3 +84,36 @@ TEST(UOrdLists, QuantileRefusesWhatHasNoQuantile)
     // The largest p below 1 stays inside the array.
     EXPECT_NEAR(Quantile(four, std::nextafter(1.0, 0.0)), 4, 1e-12L);
 }
+
+// Long arrays are sorted by the bits of their numbers: every kind of double must land where a
+// comparison sort puts it (0 and -0 compare equal, so only their values are compared).
+TEST(UOrdLists, SortedFloatArrayOfLongArraysIsTheComparisonSort)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char* name;
+        std::vector<double> pattern;
+    } cases[] = {
+        {"both signs, zeros, infinities, subnormals",
+         {3.5, -3.5, 0.0, -0.0, inf, -inf, tiny, -tiny, 1e308, -1e308, 1e-300, 2.0 / 3, -2.0 / 3, 42, 42}},
+        {"only negative", {-1, -2.5, -1e10, -7, -1e-10}},
+        {"one value", {5}},
+        {"whole numbers of one exponent", {1024, 1025, 1100, 2047}},
+    };
+    for (const auto& c : cases) {
+        TFloatArray values;
+        unsigned seed = 2024;
+        for (int i = 0; i < 10000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const double base = c.pattern[(seed >> 8) % c.pattern.size()];
+            values.push_back(std::isfinite(base) && base != 0 ? base * (1 + ((seed >> 4) % 97) * 1e-3) : base);
+        }
+        TFloatArray expected = values;
+        std::sort(expected.begin(), expected.end());
+        const TFloatArray sorted = SortedFloatArray(values);
+        ASSERT_EQ(sorted.size(), expected.size()) << c.name;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            ASSERT_TRUE(sorted[i] == expected[i]) << c.name << " at " << i << ": " << sorted[i] << " against " << expected[i];
+    }
+}

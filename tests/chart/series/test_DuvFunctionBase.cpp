@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "chart/engine/AxisPanel.h"
+#include "chart/series/BubbleCh.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/NumText.h"
@@ -629,3 +630,65 @@ TEST_F(DuvFunctionBaseTest, TheGallerySetUpFeedsTheLastSeriesFromTheOneBefore)
 }
 
 }  // namespace
+
+// Results written in place must be the points the one-point road gives (a line whose handler
+// sees each point takes that road): in order or not, with results that are no numbers, onto a
+// line that already holds points, crosswise, over more than one block, and on a line with a
+// list of its own beyond X and Y.
+TEST_F(DuvFunctionBaseTest, ResultsWrittenInPlaceAreThePointsAddedOneAtATime)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> many, manyValues;
+    for (int i = 0; i < 3000; ++i) {
+        many.push_back(i == 2500 ? 17.5 : i);
+        manyValues.push_back(i % 7 == 3 ? nan : i * 0.5);
+    }
+    const struct {
+        const char* name;
+        std::vector<double> held;  // X of points the line holds first (Y = 1)
+        std::vector<double> positions, values;
+        bool asGiven;
+        TChartListOrder order;
+    } cases[] = {
+        {"ascending", {}, {1, 2, 3, 4}, {5, 6, 7, 8}, true, loAscending},
+        {"descending into an ascending line", {}, {4, 3, 2, 1}, {5, 6, 7, 8}, true, loAscending},
+        {"no numbers become null points", {}, {1, 2, 3}, {nan, 6, nan}, true, loAscending},
+        {"after points held, some earlier", {2, 5}, {3, 4, 6}, {1, 2, 3}, true, loAscending},
+        {"crosswise: the values are X", {}, {1, 2, 3}, {9, 7, 8}, false, loAscending},
+        {"a descending line", {}, {3, 2, 2, 4}, {1, 2, 3, 4}, true, loDescending},
+        {"a line without order", {}, {3, 1, 2}, {1, 2, 3}, true, loNone},
+        {"an X out of order in a later block", {}, many, manyValues, true, loAscending},
+        {"no numbers as X", {}, {1, nan, 0}, {1, 2, 3}, true, loAscending},
+    };
+    struct TSeen {
+        void After(TChartSeries*, int) {}
+    };
+    const auto lines = [](const TChartSeries& line) {
+        Texts texts = Shown(line);
+        const TChartValueLists& lists = line.ValueLists();
+        // A null point's stored value too.
+        for (int i = 0; i < line.PointCount(); ++i) texts.push_back(FloatToStr(line.GetYValue(i)));
+        for (int l = 2; l < lists.Count(); ++l)
+            for (int i = 0; i < lists[l]->Count(); ++i) texts.push_back(FloatToStr(lists[l]->GetValueAt(i)));
+        return texts;
+    };
+    for (const auto& c : cases)
+        for (const bool bubble : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bubble ? ", bubbles" : ""));
+            TSeen seen;
+            TChartSeries* line[2];
+            for (int k = 0; k < 2; ++k) {
+                line[k] = bubble ? static_cast<TChartSeries*>(new TBubbleSeries(&chart)) : new TLineSeries(&chart);
+                line[k]->SetParentChart(&chart);
+                line[k]->XValues()->SetOrder(c.order);
+                for (double x : c.held) line[k]->AddPointXY(x, 1);
+                if (bubble) line[k]->ValueLists()[2]->PendingValue = 4;
+            }
+            line[1]->OnAfterAdd = {&seen, &TSeen::After};
+            for (TChartSeries* l : line)
+                AddFunctionResults(*l, c.asGiven, c.positions.data(), c.values.data(),
+                                   static_cast<int>(c.positions.size()), TNoNumber::NullPoint);
+            EXPECT_EQ(lines(*line[0]), lines(*line[1]));
+            EXPECT_EQ(line[0]->PointCount(), static_cast<int>(c.held.size() + c.positions.size()));
+        }
+}
