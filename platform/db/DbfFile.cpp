@@ -376,7 +376,7 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
         const bool firstWriter = !readOnly_ && LockForWriting(others);
         ReadHeader();
         OpenMemo();
-        if (firstWriter && claimedCount_ > 0) KeepHeaderAsFound();
+        if (!readOnly_ && claimedCount_ > 0) KeepHeaderAsFound();
         else if (firstWriter) DropUncountedTail();
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
@@ -412,13 +412,23 @@ void TDbfFile::DropUncountedTail()
 }
 
 // The header as found beside the table, in a new file of its own, before anything corrects it:
-// "<table>.header", or "<table>.header-2" and on when that name is taken.
+// "<table>.header", or "<table>.header-2" and on when that name holds something else. Another
+// handle that kept the same header already is not repeated.
 void TDbfFile::KeepHeaderAsFound()
 {
     for (int n = 1; n < 100; ++n) {
         const std::string name = path_ + ".header" + (n > 1 ? "-" + std::to_string(n) : "");
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0 && errno == EEXIST) {
+            std::string reason;
+            const int kept = OpenFileForReading(name, reason);
+            std::string bytes(header_.size() + 1, '\0');
+            const ssize_t got = kept < 0 ? -1 : ::pread(kept, bytes.data(), bytes.size(), 0);
+            if (kept >= 0) ::close(kept);
+            if (got != ssize_t(header_.size()) || bytes.compare(0, header_.size(), header_) != 0) continue;
+            countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
+            return;
+        }
         if (fd < 0) Fail("cannot keep its header as found in " + name + ": " + std::strerror(errno));
         const bool written = ::write(fd, header_.data(), header_.size()) == ssize_t(header_.size()) && ::fsync(fd) == 0;
         const int error = errno;
