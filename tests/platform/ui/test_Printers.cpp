@@ -310,7 +310,7 @@ TEST(QtPrinter, AFileThatCannotBeWrittenStopsTheJobWithAClearMessage)
     const std::string pdf = dir.file("no such folder/out.pdf");
     TQtPrinter printer;
     printer.SetOutputFileName(pdf);
-    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "Printing to the file " + pdf + " cannot start");
+    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "Printing to the file " + pdf + " cannot start: No such file or directory");
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(printer.Canvas(), nullptr);
 }
