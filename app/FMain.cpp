@@ -587,6 +587,9 @@ TDataModule* TFormMain::Panel(int index) const { return panels_.at(index); }
 void TFormMain::TB_CreateDefIniClick()
 {
     TFormItem editor(this);
+    editor.BeforeWrite = [this](const std::string& name) {
+        if (definition_ && SameFile(name, definition_->FileName())) TB_CloseClick();
+    };
     editor.CreateDefinition();
     OpenEditedDefinition(editor);
 }
