@@ -1146,6 +1146,7 @@ TEST_F(DbfFileTest, MemoNextFreeBlockOutsideTheFileIsRefused)
                 EXPECT_NE(std::string(e.what()).find(memoPath), std::string::npos) << e.what();
                 EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
             }
+            ASSERT_EQ(std::filesystem::file_size(memoPath), memo.size()) << "the memo file grew";
             EXPECT_EQ(qbtest::ReadFileBytes(memoPath), memo);
             EXPECT_EQ(qbtest::ReadFileBytes(path), table);
         }
