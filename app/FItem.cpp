@@ -503,6 +503,7 @@ void TFormItem::WriteDefinition()
     }
     const std::string before = DefinitionText(definition_->FileName());
     const auto columnsBefore = before.empty() ? std::nullopt : TableColumns(TMemIniFile(definition_->FileName()));
+    if (BeforeWrite) BeforeWrite(definition_->FileName());
     definition_->SetStrings(text);
     definition_->UpdateFile();
     TStringList after;

@@ -2,6 +2,7 @@
 // The definition editor: creates or modifies a data definition file one module (section) at a
 // time, so nobody has to type the ini text by hand.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ public:
     // After a save: whether a data table made for the saved definition would have other columns
     // (names, types, sizes) than one made for what the file held before (true for a new file).
     bool SavedColumnsChanged() const { return savedColumnsChanged_; }
+    // Told the file name just before Save writes it: the main window closes its collection when
+    // the file is that collection's definition, which no writer writes while it is open.
+    std::function<void(const std::string& fileName)> BeforeWrite;
 
     void ShowModule(int index);
     bool StoreModule();

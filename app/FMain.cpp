@@ -587,6 +587,9 @@ TDataModule* TFormMain::Panel(int index) const { return panels_.at(index); }
 void TFormMain::TB_CreateDefIniClick()
 {
     TFormItem editor(this);
+    editor.BeforeWrite = [this](const std::string& name) {
+        if (definition_ && SameFile(name, definition_->FileName())) TB_CloseClick();
+    };
     editor.CreateDefinition();
     OpenEditedDefinition(editor);
 }
@@ -646,8 +649,16 @@ void TFormMain::TB_CloseClick()
     CloseDefinition();
 }
 
+void TFormMain::HoldCollectionFiles(const std::string& definitionPath)
+{
+    heldFiles_.push_back(std::make_unique<THeldFile>(definitionPath, "data definition file"));
+    heldFiles_.push_back(std::make_unique<THeldFile>(tablePath_, "data table"));
+    heldFiles_.push_back(std::make_unique<THeldFile>(TDbfFile::MemoPathFor(tablePath_, false), "memo file"));
+}
+
 void TFormMain::CloseDefinition()
 {
+    heldFiles_.clear();
     Table.Close();
     Query.Close();
     FreePanels();
@@ -816,6 +827,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         // Another program that writes the collection keeps it: here it is shown, not changed.
         Table.OtherWriters = TDbfOtherWriters::ReadOnly;
         Table.Open();
+        HoldCollectionFiles(path);
         const bool inUse = Table.InUseElsewhere();
         if (inUse) readOnly = true;
         for (int i = 0; i < sections_.Count(); ++i) {
@@ -830,6 +842,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         else if (readOnly)
             UiServices().ShowInformation("The data table " + tablePath_ +
                                          " is read-only. The records can be viewed, but no changes can be saved.");
+        if (const std::string note = Table.CountNote(); !note.empty()) UiServices().ShowWarning(note);
         return true;
     } catch (...) {
         const std::string message = ExceptionMessage(std::current_exception());

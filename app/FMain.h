@@ -143,6 +143,7 @@ private:
     bool CurrentPanelVisible() const;
     void BuildPanels();
     void CloseDefinition();
+    void HoldCollectionFiles(const std::string& definitionPath);
     void OpenEditedDefinition(const TFormItem& editor);
     void FreePanels();
     std::string CreateTableStatement(bool& failed);
@@ -154,6 +155,7 @@ private:
     std::vector<TDataModule*> panels_;  // the panel of each section
     TDataModule* currentPanel_ = nullptr;
     std::string tablePath_;
+    std::vector<std::unique_ptr<THeldFile>> heldFiles_;  // the open collection's files, which no writer replaces
     std::string tableRefusal_;  // why CreateDataTable made no table
     // Status panel 0 follows the record's ID however the record changes (a scroll, an import,
     // a refresh), not only when the table scrolls.

@@ -795,6 +795,14 @@ void TFormSetQuery::PopDeleteClick()
 
 void TFormSetQuery::PopSaveClick()
 {
+    TStringList lines;
+    for (const std::string& line : SqlLines())
+        lines.Add(line);
+    // What Load would refuse is not saved.
+    const std::uintmax_t size = Utf8ToAnsi(lines.Text()).size();
+    if (size > MaxSqlFileBytes)
+        throw EInOutError("The query is " + std::to_string(size) + " bytes long; a saved query of more than " +
+                          std::to_string(MaxSqlFileBytes >> 20) + " MB could not be loaded again, so it was not saved.");
     std::string base = WithoutExtension(tableName_);
     if (base.find('/') == std::string::npos && base.find('\\') == std::string::npos) {
         std::string folder = fs::current_path().string();
@@ -802,12 +810,32 @@ void TFormSetQuery::PopSaveClick()
             base = WithTrailingSlash(folder) + base;
     }
     const std::string fileName = FreeSqlFileName(base + "_");
-    TStringList lines;
-    for (const std::string& line : SqlLines())
-        lines.Add(line);
     lines.SaveToFile(fileName);
     UiServices().ShowInformation(Text(100) + " " + fs::absolute(fileName).lexically_normal().string());
 }
+
+namespace {
+// A query holds no NUL character: NUL bytes in a file without a byte-order mark are the other
+// halves of UTF-16 characters, in the byte order that reads as more plain ASCII (SQL's words).
+std::string SqlFileText(const std::string& fileName, const std::string& bytes)
+{
+    const bool marked = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+    if (marked || bytes.find('\0') == std::string::npos) return TextBytesToUtf8(bytes);
+    std::string best;
+    std::ptrdiff_t bestAscii = -1;
+    if (bytes.size() % 2 == 0)
+        for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+            std::string text = TextBytesToUtf8(mark + bytes);
+            if (text.find('\0') != std::string::npos || text.find("\xEF\xBF\xBD") != std::string::npos) continue;
+            const std::ptrdiff_t ascii = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+            if (ascii > bestAscii) best = std::move(text), bestAscii = ascii;
+        }
+    if (bestAscii >= 0) return best;
+    throw EInOutError("The query file " + fileName +
+                      " holds NUL bytes and is no UTF-16 text either: it is not text in UTF-8, UTF-16 or the code page " +
+                      std::to_string(ProgramCodePage()) + ", and was not loaded.");
+}
+}  // namespace
 
 std::vector<std::string> LoadSqlFile(const std::string& fileName)
 {
@@ -818,7 +846,7 @@ std::vector<std::string> LoadSqlFile(const std::string& fileName)
                           std::to_string(MaxSqlFileBytes >> 20) + " MB is not loaded.");
     // Read as the text import reads a file: UTF-8 and UTF-16 with their marks, else the code page.
     TStringList lines;
-    lines.SetText(TextBytesToUtf8(ReadFileWhole(fileName)));
+    lines.SetText(SqlFileText(fileName, ReadFileWhole(fileName)));
     std::vector<std::string> loaded;
     for (int i = 0; i < lines.Count(); ++i)
         loaded.push_back(lines[i]);

@@ -44,6 +44,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
@@ -288,7 +289,7 @@ std::string TemporaryFolder()
     return error ? std::string("/tmp") : folder.string();
 }
 
-// One workbook written to a temporary file beside the destination and renamed over it only when
+// One workbook written in a temporary folder beside the destination and moved over it only when
 // the library reported no error and every part of it reads back whole.
 class TWorkbookWriter {
 public:
@@ -296,7 +297,7 @@ public:
     static constexpr size_t kNamedRecords = 10;
 
     explicit TWorkbookWriter(std::string path)
-        : path_(std::move(path)), temporary_(path_ + ".tmp"), libraryFolder_(TemporaryFolder())
+        : path_(std::move(path)), staged_(path_), temporary_(staged_.PathOf(FileName())), libraryFolder_(TemporaryFolder())
     {
         lxw_workbook_options options{};
         options.tmpdir = libraryFolder_.data();
@@ -310,8 +311,6 @@ public:
     ~TWorkbookWriter()
     {
         if (workbook_) workbook_close(workbook_);
-        std::error_code error;
-        if (!saved_) fs::remove(temporary_, error);
     }
     TWorkbookWriter(const TWorkbookWriter&) = delete;
     TWorkbookWriter& operator=(const TWorkbookWriter&) = delete;
@@ -378,17 +377,15 @@ public:
             const std::string why = WhyNoRoomFor(libraryFolder_, check.LargestPart + kProbeMargin);
             Fail(why.empty() ? check.BrokenPart + " came out incomplete" : why);
         }
-        const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-        const int syncError = fd < 0 ? errno : ::fsync(fd) != 0 ? errno : 0;
-        if (fd >= 0) ::close(fd);
-        if (syncError != 0) Fail(std::strerror(syncError));
-        std::error_code renameError;
-        fs::rename(temporary_, path_, renameError);
-        if (renameError) Fail(renameError.message());
-        saved_ = true;
+        try {
+            staged_.Commit({FileName()});
+        } catch (const EFileWriteError& e) {
+            Fail(e.Reason);
+        }
     }
 
 private:
+    std::string FileName() const { return fs::path(path_).filename().string(); }
     [[noreturn]] void Fail(const std::string& cause) const
     {
         throw Exception("Cannot write the workbook " + path_ + ": " + cause);
@@ -399,12 +396,12 @@ private:
     }
 
     std::string path_;
+    TStagedFiles staged_;
     std::string temporary_;
     std::string libraryFolder_;  // where the library keeps the parts until it packs them
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* dateFormat_ = nullptr;
-    bool saved_ = false;
     std::map<std::string, std::vector<int>> cut_;  // record numbers of cut texts by field
     std::vector<std::string> cutOrder_;
 };

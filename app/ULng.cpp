@@ -16,9 +16,16 @@ bool FileExists(const std::string& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
+// Something that is there but is no file to read (a FIFO, a device, a folder).
+bool OtherThanFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error);
+}
+
 void ReportMissingFile(const std::string& path)
 {
-    UiServices().ShowWarning("Language file " + path + " does not exist!");
+    UiServices().ShowWarning("Language file " + path + (OtherThanFile(path) ? " is not a regular file!" : " does not exist!"));
 }
 
 // A common directory without the file falls back to the one shipped with the program, so the
@@ -47,6 +54,9 @@ void TLngModule::LoadLanguage(std::uint16_t number)
             return;
         }
     }
+    // The name the user may have given something else under is the one to report.
+    for (const std::string& path : {besideProgram, inCommon})
+        if (OtherThanFile(path)) return ReportMissingFile(path);
     ReportMissingFile(inCommon);
 }
 

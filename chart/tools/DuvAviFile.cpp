@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 #include "chart/graphics/JpegCodec.h"
@@ -201,8 +202,17 @@ TAviWriter::~TAviWriter() { Close(); }
 TAviResult TAviWriter::Create(const std::string& fileName)
 {
     Close();
-    file_ = std::fopen(fileName.c_str(), "wb+");
-    if (!file_) return TAviResult::FileOpen;
+    try {
+        staged_ = std::make_unique<TStagedFiles>(fileName);
+    } catch (const EFileWriteError&) {
+        return TAviResult::FileOpen;
+    }
+    name_ = std::filesystem::path(fileName).filename().string();
+    file_ = std::fopen(staged_->PathOf(name_).c_str(), "wb+");
+    if (!file_) {
+        staged_.reset();
+        return TAviResult::FileOpen;
+    }
     info_ = {};
     formatSet_ = broken_ = openDml_ = false;
     frames_ = 0;
@@ -452,6 +462,12 @@ TAviResult TAviWriter::Close()
     file_ = nullptr;
     formatSet_ = false;
     riffs_.clear();
+    try {
+        staged_->Commit({name_});
+    } catch (const EFileWriteError&) {
+        ok = false;
+    }
+    staged_.reset();
     return ok ? TAviResult::Ok : TAviResult::FileWrite;
 }
 

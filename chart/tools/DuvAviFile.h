@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SafeFile.h"
+
 // The result codes of the video library, one table for the writer, the reader and the tools.
 enum class TAviResult : std::uint32_t {
     Ok = 0,
@@ -99,7 +101,8 @@ public:
     TAviWriter(const TAviWriter&) = delete;
     TAviWriter& operator=(const TAviWriter&) = delete;
 
-    // Creates (or empties) the file.
+    // Starts the file; it is written beside the target and replaces it at Close, so a recording
+    // killed midway leaves the old file whole.
     TAviResult Create(const std::string& fileName);
     // The stream: its header (Handler: 0 or a compressor's code) and the frame size.
     TAviResult CreateStream(const TAviStreamInfo& info);
@@ -145,6 +148,8 @@ private:
     void Release();
 
     std::FILE* file_ = nullptr;
+    std::unique_ptr<TStagedFiles> staged_;  // where file_ is written until Close
+    std::string name_;                      // of the target in its folder
     TAviStreamInfo info_;
     int width_ = 0, height_ = 0, quality_ = 0;
     bool formatSet_ = false;

@@ -102,16 +102,20 @@ public:
             ini_.UpdateFile();
             bytes_ = FileBytes(ini_.FileName());
             return true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             stale_ = true;  // the text held no longer matches the file: read it again next time
+            failure_ = e.what();
             return false;
         }
     }
+    // Why the last Save failed, naming the file ("Cannot create file ... No space left on device").
+    const std::string& Failure() const { return failure_; }
 
 private:
     std::optional<std::string> bytes_;
     TMemIniFile ini_;
     bool stale_ = false;
+    std::string failure_;
     std::uint64_t stamp_ = ++g_lastStamp;
 };
 
@@ -260,9 +264,9 @@ std::string EncodeInteger(int value)
     throw ERegistryException("Invalid data type for '" + name + "'");
 }
 
-[[noreturn]] void RaiseSetFailed(const std::string& name)
+[[noreturn]] void RaiseSetFailed(const std::string& name, const std::string& why = "")
 {
-    throw ERegistryException("Failed to set data for '" + name + "'");
+    throw ERegistryException("Failed to set data for '" + name + "'" + (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace
@@ -388,7 +392,7 @@ void TRegistry::WriteRawValue(const std::string& name, const std::string& raw)
     std::lock_guard lock(g_hiveMutex);
     THive& hive = Hive(rootKey_);
     hive.Ini().WriteString(currentPath_, EncodeName(name), raw);
-    if (!hive.Save()) RaiseSetFailed(name);
+    if (!hive.Save()) RaiseSetFailed(name, hive.Failure());
 }
 
 bool TRegistry::ValueExists(const std::string& name) const

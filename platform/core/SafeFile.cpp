@@ -1,12 +1,14 @@
 #include "platform/core/SafeFile.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -26,7 +28,17 @@ std::string ResolvedTarget(const std::string& path)
 }
 
 constexpr const char* kTemporaryMark = ".tmp-";
-constexpr std::size_t kTemporaryRandom = 6;  // the XXXXXX of mkostemp
+constexpr std::size_t kTemporaryRandom = 6;
+constexpr int kNameAttempts = 100;
+
+std::string RandomPart()
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator(std::random_device{}() ^ (std::uint64_t(::getpid()) << 32));
+    std::string part(kTemporaryRandom, 'X');
+    for (char& c : part) c = kLetters[generator() % (sizeof kLetters - 1)];
+    return part;
+}
 
 }  // namespace
 
@@ -40,15 +52,12 @@ std::string SettingsFolder()
 
 namespace {
 
-// Every temporary file is recorded in the settings folder, in an entry named by its device and
-// inode that holds its path, until it is renamed or removed. Only a recorded file counts as ours:
-// a user's file that merely looks like a temporary one is never removed.
+// Every temporary is recorded in the settings folder, in an entry named by its path, before it
+// is made: the entry holds the path, and once the file or folder exists also its device and
+// inode. Only a recorded one counts as ours: a user's file that merely looks like a temporary
+// is never removed. A writer killed between making the file and completing its entry leaves
+// an empty file, which is taken for ours when the entry names it.
 std::filesystem::path PendingFolder() { return std::filesystem::path(SettingsFolder()) / "pending"; }
-
-std::filesystem::path EntryOf(const struct stat& info)
-{
-    return PendingFolder() / (std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino));
-}
 
 std::string AbsolutePath(const std::string& name)
 {
@@ -57,16 +66,23 @@ std::string AbsolutePath(const std::string& name)
     return ec ? name : path.lexically_normal().string();
 }
 
-void RecordTemporary(int fd, const std::string& name)
+std::filesystem::path EntryOf(const std::string& name)
 {
-    struct stat info{};
-    if (::fstat(fd, &info) != 0) return;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a of the absolute path
+    for (unsigned char c : AbsolutePath(name)) hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return PendingFolder() / text;
+}
+
+void RecordTemporary(const std::string& name)
+{
     int entry = -1;
     // The folder goes when its last entry does, maybe just now by another program: a second try.
     for (int attempt = 0; attempt < 2 && entry < 0; ++attempt) {
         std::error_code ec;
         std::filesystem::create_directories(PendingFolder(), ec);
-        entry = ::open(EntryOf(info).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        entry = ::open(EntryOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (entry < 0) return;  // without a record the file is only removed by hand
     const std::string path = AbsolutePath(name);
@@ -74,38 +90,71 @@ void RecordTemporary(int fd, const std::string& name)
     ::close(entry);
 }
 
-// The settings folder keeps no empty folder of records.
-void ForgetTemporary(int fd)
+void CompleteRecord(const std::string& name, int fd)
 {
     struct stat info{};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || ::unlink(EntryOf(info).c_str()) != 0) return;
+    if (::fstat(fd, &info) != 0) return;
+    const int entry = ::open(EntryOf(name).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (entry < 0) return;
+    const std::string id = std::string(1, '\0') + std::to_string(info.st_dev) + " " + std::to_string(info.st_ino);
+    [[maybe_unused]] const ssize_t written = ::write(entry, id.data(), id.size());
+    ::close(entry);
+}
+
+// The settings folder keeps no empty folder of records.
+void ForgetTemporary(const std::string& name)
+{
+    if (name.empty() || ::unlink(EntryOf(name).c_str()) != 0) return;
     ::rmdir(PendingFolder().c_str());  // fails while other entries are there
 }
 
-// Whether the open file at name is a temporary file we recorded.
-bool IsRecordedTemporary(int fd, const std::string& name)
+struct TRecord {
+    std::string path;
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+bool ReadRecord(const std::filesystem::path& entryPath, TRecord& record)
 {
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const int entry = ::open(EntryOf(info).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int entry = ::open(entryPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (entry < 0) return false;
-    char path[4097];
-    const ssize_t got = ::read(entry, path, sizeof path);
+    char bytes[4200];
+    const ssize_t got = ::read(entry, bytes, sizeof bytes);
     ::close(entry);
-    return got > 0 && std::string(path, std::size_t(got)) == AbsolutePath(name);
+    if (got <= 0) return false;
+    const std::string text(bytes, std::size_t(got));
+    const std::size_t end = text.find('\0');
+    record.path = text.substr(0, end);
+    if (end == std::string::npos) return true;
+    unsigned long long device = 0, inode = 0;
+    record.identified = std::sscanf(text.c_str() + end + 1, "%llu %llu", &device, &inode) == 2;
+    record.device = dev_t(device);
+    record.inode = ino_t(inode);
+    return true;
 }
 
-// Removes the temporary file at name when it is ours and its writer is gone (a live writer holds
-// it locked); answers whether nothing of it is left to record.
-bool RemoveIfLeft(const std::string& name)
+enum class TLeft { Gone, NotOurs, Live, Removed };
+
+// What is at name, a recorded temporary: removed when ours and its writer is gone (a live writer
+// holds it locked).
+TLeft RemoveIfLeft(const std::string& name, const TRecord& record)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    const bool ours = IsRecordedTemporary(fd, name);
-    const bool gone = ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0;
-    if (gone) ForgetTemporary(fd);
+    if (fd < 0) return errno == ENOENT ? TLeft::Gone : TLeft::NotOurs;
+    struct stat info{};
+    const bool known = ::fstat(fd, &info) == 0 && record.path == AbsolutePath(name);
+    const bool ours = known && (record.identified ? info.st_dev == record.device && info.st_ino == record.inode
+                                                  : S_ISREG(info.st_mode) && info.st_size == 0);
+    TLeft left = ours ? TLeft::Live : TLeft::NotOurs;
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ec;
+        if (S_ISDIR(info.st_mode)) std::filesystem::remove_all(name, ec);
+        else if (::unlink(name.c_str()) != 0) ec.assign(errno, std::generic_category());
+        left = ec ? TLeft::Live : TLeft::Removed;
+    }
     ::close(fd);
-    return gone || !ours;
+    return left;
 }
 
 // The longest file name the folder takes.
@@ -127,7 +176,7 @@ std::string TemporaryPrefix(const std::string& target)
     return folder + name.substr(0, keep) + kTemporaryMark;
 }
 
-// Temporary files of the target left by a writer that died.
+// Temporaries of the target left by a writer that died.
 void RemoveStaleTemporaries(const std::string& prefix)
 {
     const std::filesystem::path prefixPath(prefix);
@@ -136,9 +185,13 @@ void RemoveStaleTemporaries(const std::string& prefix)
     if (folder.empty()) folder = ".";
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == start.size() + kTemporaryRandom && name.compare(0, start.size(), start) == 0)
-            RemoveIfLeft(it->path().string());
+        const std::string name = it->path().string();
+        const std::string file = it->path().filename().string();
+        TRecord record;
+        if (file.size() != start.size() + kTemporaryRandom || file.compare(0, start.size(), start) != 0 ||
+            !ReadRecord(EntryOf(name), record) || record.path != AbsolutePath(name))
+            continue;
+        if (RemoveIfLeft(name, record) != TLeft::Live) ForgetTemporary(name);
     }
 }
 
@@ -165,33 +218,53 @@ void SyncFolderOf(const std::string& path)
     ::close(fd);
 }
 
+// The files held open as a collection's, by device and inode, with their role and holders.
+struct THold {
+    std::string role;
+    int holders = 0;
+};
+std::mutex gHeldMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, THold> gHeld;
+
 }  // namespace
 
-int CreateTemporaryBeside(const std::string& target, std::string& name)
+int CreateTemporaryBeside(const std::string& target, std::string& name, bool folder)
 {
     const std::string prefix = TemporaryPrefix(target);
     RemoveStaleTemporaries(prefix);
-    name = prefix + std::string(kTemporaryRandom, 'X');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh name: nobody else can hold it
-    RecordTemporary(fd, name);
-    return fd;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = prefix + RandomPart();
+        struct stat taken{};
+        if (::lstat(name.c_str(), &taken) == 0) continue;  // another's: its record stays as it is
+        RecordTemporary(name);
+        int fd = -1;
+        if (!folder) fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        else if (::mkdir(name.c_str(), 0700) == 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh name: nobody else can hold it
+            CompleteRecord(name, fd);
+            return fd;
+        }
+        const int error = errno;
+        ForgetTemporary(name);
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
-void TemporaryGone(int fd) { ForgetTemporary(fd); }
+void TemporaryGone(const std::string& name) { ForgetTemporary(name); }
 
 void RemoveLeftTemporaries()
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(PendingFolder(), ec), end; !ec && it != end; it.increment(ec)) {
-        const int entry = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (entry < 0) continue;
-        char path[4097];
-        const ssize_t got = ::read(entry, path, sizeof path);
-        ::close(entry);
+        TRecord record;
         // An entry whose file is gone or is another file now is dropped; a live writer's stays.
-        if (got <= 0 || RemoveIfLeft(std::string(path, std::size_t(got)))) ::unlink(it->path().c_str());
+        if (!ReadRecord(it->path(), record) || RemoveIfLeft(record.path, record) != TLeft::Live) ::unlink(it->path().c_str());
     }
     ::rmdir(PendingFolder().c_str());
 }
@@ -215,20 +288,51 @@ EFileWriteError::EFileWriteError(const std::string& path, const std::string& rea
 {
 }
 
-TPendingFile::TPendingFile(const std::string& path, const std::string& bytes, const std::string& suffix)
-    : path_(path), target_(ResolvedTarget(path))
+// ---- files held open as a collection's
+
+THeldFile::THeldFile(const std::string& path, const std::string& role)
 {
-    std::string temp;
-    const std::string name = std::filesystem::path(target_).filename().string();
-    // A fixed suffix that would make the name too long gives way to a unique, shortened name.
-    const bool unique = suffix.empty() || name.size() + suffix.size() > NameLimit(target_.substr(0, target_.size() - name.size()));
-    int fd = unique ? CreateTemporaryBeside(target_, temp)
-                    : ::open((temp = target_ + suffix).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(std::strerror(errno), errno);  // nothing of ours to remove yet
-    if (!unique) {
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        RecordTemporary(fd, temp);
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    held_ = true;
+    std::lock_guard<std::mutex> guard(gHeldMutex);
+    THold& hold = gHeld[{device_, inode_}];
+    if (hold.holders++ == 0) hold.role = role;
+}
+
+THeldFile::~THeldFile()
+{
+    if (!held_) return;
+    std::lock_guard<std::mutex> guard(gHeldMutex);
+    const auto found = gHeld.find({device_, inode_});
+    if (found != gHeld.end() && --found->second.holders == 0) gHeld.erase(found);
+}
+
+void RefuseHeldFile(const std::string& path, const std::string& shownName)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return;
+    std::string role;
+    {
+        std::lock_guard<std::mutex> guard(gHeldMutex);
+        const auto found = gHeld.find({info.st_dev, info.st_ino});
+        if (found == gHeld.end()) return;
+        role = found->second.role;
     }
+    throw EFileWriteError(shownName, "It is the " + role + " of the collection open in this program; it is not written over "
+                                     "while the collection is open.", EBUSY);
+}
+
+// ---- one file written whole
+
+TPendingFile::TPendingFile(const std::string& path, const std::string& bytes) : path_(path), target_(ResolvedTarget(path))
+{
+    RefuseHeldFile(target_, path_);
+    std::string temp;
+    const int fd = CreateTemporaryBeside(target_, temp);
+    if (fd < 0) Fail(std::strerror(errno), errno);  // nothing of ours to remove yet
     temp_ = temp;
     fd_ = fd;
     GiveTargetMode(fd, target_);
@@ -239,16 +343,21 @@ TPendingFile::TPendingFile(const std::string& path, const std::string& bytes, co
 TPendingFile::~TPendingFile()
 {
     if (!temp_.empty()) ::unlink(temp_.c_str());
-    ForgetTemporary(fd_);
+    ForgetTemporary(temp_);
     if (fd_ >= 0) ::close(fd_);
 }
 
 void TPendingFile::Commit()
 {
     if (temp_.empty()) return;
+    try {
+        RefuseHeldFile(target_, path_);
+    } catch (const EFileWriteError& e) {
+        Fail(e.Reason, e.ErrorCode);
+    }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno), errno);
+    ForgetTemporary(temp_);
     temp_.clear();
-    ForgetTemporary(fd_);
     ::close(fd_);
     fd_ = -1;
     SyncFolderOf(target_);
@@ -257,11 +366,60 @@ void TPendingFile::Commit()
 void TPendingFile::Fail(const std::string& reason, int errorCode)
 {
     if (!temp_.empty()) ::unlink(temp_.c_str());
+    ForgetTemporary(temp_);
     temp_.clear();
-    ForgetTemporary(fd_);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     throw EFileWriteError(path_, reason, errorCode);
 }
 
 void WriteFileSafely(const std::string& path, const std::string& bytes) { TPendingFile(path, bytes).Commit(); }
+
+// ---- files made in a folder of their own
+
+TStagedFiles::TStagedFiles(const std::string& target) : target_(target)
+{
+    const std::string resolved = ResolvedTarget(target);
+    targetFolder_ = std::filesystem::path(resolved).parent_path().string();
+    RefuseHeldFile(resolved, target);
+    fd_ = CreateTemporaryBeside(resolved, folder_, true);
+    if (fd_ < 0) {
+        const int error = errno;
+        throw EFileWriteError(target, std::strerror(error), error);
+    }
+}
+
+TStagedFiles::~TStagedFiles()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    ForgetTemporary(folder_);
+    ::close(fd_);
+}
+
+std::string TStagedFiles::PathOf(const std::string& name) const { return (std::filesystem::path(folder_) / name).string(); }
+
+void TStagedFiles::Commit(const std::vector<std::string>& names)
+{
+    std::vector<std::pair<std::string, std::string>> moves;  // made file, its target
+    for (const std::string& name : names) {
+        const std::string made = PathOf(name);
+        const int fd = ::open(made.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        const std::string target = ResolvedTarget((std::filesystem::path(targetFolder_) / name).string());
+        const std::string shown = (std::filesystem::path(target_).parent_path() / name).string();
+        const int error = ::fsync(fd) == 0 ? 0 : errno;
+        if (error == 0) GiveTargetMode(fd, target);
+        ::close(fd);
+        if (error != 0) throw EFileWriteError(shown, std::strerror(error), error);
+        RefuseHeldFile(target, shown);
+        moves.emplace_back(made, target);
+    }
+    for (const auto& [made, target] : moves) {
+        if (::rename(made.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            throw EFileWriteError(target, std::strerror(error), error);
+        }
+        SyncFolderOf(target);
+    }
+}

@@ -1,11 +1,19 @@
 #pragma once
 // Crash-safe file writing: a crash at any moment leaves the old file or the new one, never a
 // torn mix. The bytes go to a temporary file beside the target and are synced to disk; Commit
-// renames it over the target (writing through a symbolic link and keeping the old file's mode).
-// Until Commit the temporary file is removed when the object goes, so two files can be
-// prepared first and then replaced one after the other; one left by a killed writer is removed
-// by the next write of that file or at the next program start.
+// renames it over the target (writing through a symbolic link and keeping the old file's mode)
+// and syncs the folder. Until Commit the temporary file is removed when the object goes, so two
+// files can be prepared first and then replaced one after the other; one left by a killed writer
+// is removed by the next write of that file or at the next program start.
+//
+// Every temporary file or folder the program makes comes from CreateTemporaryBeside: a fresh name
+// in the target's folder, recorded as ours before it exists and created exclusively without
+// following a link, so no file the program did not make is ever truncated, removed or renamed.
+//
+// No writer writes onto a file the program holds open as a collection's definition, table or
+// memo (THeldFile), whatever name it is given: links and other spellings reach the same file.
 #include <string>
+#include <vector>
 
 #include "platform/core/SysUtils.h"
 
@@ -18,8 +26,7 @@ public:
 
 class TPendingFile {
 public:
-    // suffix: the temporary file is path + suffix; empty: a unique name beside the target.
-    TPendingFile(const std::string& path, const std::string& bytes, const std::string& suffix = "");
+    TPendingFile(const std::string& path, const std::string& bytes);
     ~TPendingFile();
     TPendingFile(const TPendingFile&) = delete;
     TPendingFile& operator=(const TPendingFile&) = delete;
@@ -36,16 +43,55 @@ private:
 // Writes the whole file at once through a TPendingFile.
 void WriteFileSafely(const std::string& path, const std::string& bytes);
 
-// A new temporary file "<target>.tmp-XXXXXX" beside the target (the target's name cut short when
-// the whole would pass the folder's name limit), locked while its writer lives, open for reading
-// and writing; answers its descriptor and sets name. The file is recorded as ours until
-// TemporaryGone; temporary files of that target left by a writer that died (unlocked recorded
-// ones) are removed first.
-int CreateTemporaryBeside(const std::string& target, std::string& name);
-// Called with the open temporary file once it is renamed or removed.
-void TemporaryGone(int fd);
-// Called at program start: removes the temporary files that writers which died left anywhere.
+// A new temporary file (or, with folder, a folder) "<target>.tmp-XXXXXX" beside the target (the
+// target's name cut short when the whole would pass the folder's name limit), locked while its
+// writer lives, a file open for reading and writing; answers its descriptor and sets name, or -1
+// with errno set. It is recorded as ours before it exists, until TemporaryGone; temporaries of
+// that target left by a writer that died are removed first.
+int CreateTemporaryBeside(const std::string& target, std::string& name, bool folder = false);
+// Called once the temporary named name is renamed or removed.
+void TemporaryGone(const std::string& name);
+// Called at program start: removes the temporaries that writers which died left anywhere.
 void RemoveLeftTemporaries();
+
+// New files made under their own names in a temporary folder beside their targets, then moved
+// over them by Commit; without Commit the folder goes with everything in it, and the targets
+// stay as they were.
+class TStagedFiles {
+public:
+    // target: a file of the folder the new files go to; raises EFileWriteError naming it.
+    explicit TStagedFiles(const std::string& target);
+    ~TStagedFiles();
+    TStagedFiles(const TStagedFiles&) = delete;
+    TStagedFiles& operator=(const TStagedFiles&) = delete;
+    // Where the file that is to replace <target's folder>/name is made.
+    std::string PathOf(const std::string& name) const;
+    // Syncs the files made under names and renames them over their targets in this order (a
+    // name with no file made is skipped), then syncs the folder.
+    void Commit(const std::vector<std::string>& names);
+
+private:
+    std::string target_;
+    std::string targetFolder_;
+    std::string folder_;
+    int fd_ = -1;
+};
+
+// While it lives, the file at path (by device and inode) counts as one the program holds open as
+// role ("data definition file", "data table", "memo file") of an open collection.
+class THeldFile {
+public:
+    THeldFile(const std::string& path, const std::string& role);
+    ~THeldFile();
+    THeldFile(const THeldFile&) = delete;
+    THeldFile& operator=(const THeldFile&) = delete;
+
+private:
+    bool held_ = false;
+    unsigned long long device_ = 0, inode_ = 0;
+};
+// Raises EFileWriteError naming shownName when the file at path is held open as a collection's.
+void RefuseHeldFile(const std::string& path, const std::string& shownName);
 
 // The folder of the settings files (and of the program's other own records, the temporaries' among them).
 std::string SettingsFolder();

@@ -245,6 +245,12 @@ void TFileStream::OpenForWriting(unsigned access)
         if (original < 0) throw EFOpenError("Cannot open file \"" + fileName_ + "\". " + reason);
     }
     targetName_ = LinkTarget(fileName_);
+    try {
+        RefuseHeldFile(targetName_, fileName_);
+    } catch (const EFileWriteError& e) {
+        if (original >= 0) ::close(original);
+        throw EFCreateError(e.Message());
+    }
     fd_ = CreateTemporaryBeside(targetName_, tempName_);
     if (fd_ < 0) {
         int error = errno;
@@ -278,6 +284,12 @@ std::string TFileStream::WriteErrorText() const
 void TFileStream::Commit()
 {
     if (!writing_) return;
+    try {
+        RefuseHeldFile(targetName_, fileName_);
+    } catch (const EFileWriteError& e) {
+        Discard();
+        throw EWriteError(e.Message());
+    }
     GiveTargetMode(fd_, targetName_);
     if (::fsync(fd_) != 0 || ::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
         int error = errno;
@@ -285,8 +297,8 @@ void TFileStream::Commit()
         throw EWriteError(OpenErrorText("Cannot write", fileName_, error));
     }
     writing_ = false;
+    TemporaryGone(tempName_);
     tempName_.clear();
-    TemporaryGone(fd_);
     SyncDirectoryOf(targetName_);
 }
 
@@ -295,7 +307,7 @@ void TFileStream::Discard()
     if (!writing_) return;
     writing_ = false;
     ::unlink(tempName_.c_str());
-    TemporaryGone(fd_);
+    TemporaryGone(tempName_);
     tempName_.clear();
 }
 

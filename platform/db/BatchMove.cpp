@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
@@ -25,13 +26,91 @@ void CopyFieldDefs(TDataSet& source, TFieldDefs& defs)
     }
 }
 
+// ---- a table made anew beside its files
+
+namespace {
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+}  // namespace
+
+TStagedTable::TStagedTable(const std::string& tablePath, const std::string& companion)
+    : tableName_(FileNameOf(tablePath)), companion_(companion), files_(tablePath)
+{
+}
+
+void TStagedTable::Commit()
+{
+    if (companion_.empty()) return files_.Commit({tableName_});
+    const std::string companionName = FileNameOf(companion_);
+    std::error_code error;
+    const bool madeCompanion = std::filesystem::exists(files_.PathOf(companionName), error);
+    if (!madeCompanion) RefuseHeldFile(companion_, companion_);
+    files_.Commit({companionName, tableName_});
+    if (!madeCompanion) std::filesystem::remove(companion_, error);  // a former table's memos
+}
+
+void CommitStaged(std::optional<TStagedTable>& staged)
+{
+    const TScopeGuard dropped([&staged] { staged.reset(); });  // committed or not, it is done
+    try {
+        staged->Commit();
+    } catch (const EFileWriteError& e) {
+        DatabaseError(e.Message());
+    }
+}
+
 // ---- a dBase table as destination
 
 TDataSet& TTableDestination::DataSet() { return table_; }
 
 std::string TTableDestination::KeyFieldNames() const { return table_.IndexFieldNames(); }
 
-void TTableDestination::Recreate(TDataSet& source) { RecreateWithFieldsOf(table_, source); }
+void TTableDestination::Recreate(TDataSet& source)
+{
+    table_.Close();
+    RestoreNames();
+    const std::string path = table_.FilePath();
+    // Its records would be taken away from the program that writes it.
+    if (TDbfFile::WrittenElsewhere(path))
+        throw ETableInUse("The table " + path + " is in use by another program; it cannot be made anew while that program has it open.");
+    try {
+        staged_.emplace(path, TDbfFile::MemoPathFor(path, false));
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write table file '" + path + "': " + e.Reason);
+    }
+    databaseName_ = table_.DatabaseName();
+    tableName_ = table_.TableName();
+    table_.SetDatabaseName("");
+    table_.SetTableName(staged_->Path());
+    RecreateWithFieldsOf(table_, source);
+}
+
+void TTableDestination::RestoreNames()
+{
+    if (!staged_) return;
+    table_.Close();
+    table_.SetDatabaseName(databaseName_);
+    table_.SetTableName(tableName_);
+}
+
+void TTableDestination::CommitRecreate()
+{
+    if (!staged_) return;
+    RestoreNames();
+    const std::string path = table_.FilePath();
+    if (TDbfFile::WrittenElsewhere(path)) {
+        staged_.reset();
+        throw ETableInUse("The table " + path + " is in use by another program; it cannot be made anew while that program has it open.");
+    }
+    CommitStaged(staged_);
+}
+
+bool TTableDestination::DiscardRecreate()
+{
+    if (!staged_) return false;
+    RestoreNames();
+    staged_.reset();
+    return true;
+}
 
 bool TTableDestination::IsSameAs(const TDataSet& source) const
 {
@@ -257,10 +336,13 @@ void TBatchMove::Execute()
     movedCount_ = problemCount_ = 0;
     stopped_ = false;
     EndsOnce source = OpenedForMove(*Source);
-    if (Mode == batCopy) {
-        if (destination_->IsSameAs(*Source)) DatabaseError("A table cannot be copied onto itself");
-        destination_->Recreate(*Source);
-    }
+    const bool copy = Mode == batCopy;
+    if (copy && destination_->IsSameAs(*Source)) DatabaseError("A table cannot be copied onto itself");
+    // Ends after the destination is closed: the copy's files go only once nothing has them open.
+    EndsOnce recreated([this, copy] {
+        if (copy) destination_->DiscardRecreate();
+    });
+    if (copy) destination_->Recreate(*Source);
     EndsOnce destination = OpenedForMove(destination_->DataSet());
     Run run(*this, *Source, destination_->DataSet());
     run.MatchColumns();
@@ -274,5 +356,11 @@ void TBatchMove::Execute()
         appends.Finish();
     }
     destination.Finish();
+    if (copy && stopped_) {
+        if (destination_->DiscardRecreate()) movedCount_ = 0;
+    } else if (copy) {
+        destination_->CommitRecreate();
+    }
+    recreated.Finish();
     source.Finish();
 }

@@ -4,7 +4,10 @@
 //   batUpdate        replaces the destination record with the same key, skips the others;
 //   batAppendUpdate  replaces where the key exists, appends otherwise;
 //   batDelete        deletes the destination records whose key a source record has;
-//   batCopy          creates the destination anew with the source's fields, then appends.
+//   batCopy          creates the destination anew with the source's fields, then appends; a
+//                    file destination is made beside its files and put in their place only when
+//                    every record is in, so a copy that fails, stops or is killed midway leaves
+//                    the old files whole.
 // The key is the destination's index fields (IndexFieldNames of a table).
 // A record the destination refuses (a value that does not fit) is a problem: with
 // AbortOnProblem the move stops with the error, else the record is skipped and counted.
@@ -12,8 +15,10 @@
 // the records it appended when it stops, by a problem or by OnProgress.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/core/SafeFile.h"
 #include "platform/db/DataSet.h"
 
 class TTable;
@@ -33,6 +38,11 @@ public:
     virtual TDataSet& DataSet() = 0;
     virtual std::string KeyFieldNames() const = 0;             // ';'-separated; "" when unindexed
     virtual void Recreate(TDataSet& source) = 0;              // empty, with the source's fields; closed
+    // After the copy's records are in and the dataset is closed: what Recreate made takes the
+    // place of the destination's files. Without it (a failure, a stop) DiscardRecreate drops what
+    // Recreate made and answers whether the copy's records went with it.
+    virtual void CommitRecreate() {}
+    virtual bool DiscardRecreate() { return false; }
     virtual bool IsSameAs(const TDataSet& source) const = 0;  // the source's own records
     // Around the move's records: a destination may write its appends together.
     virtual void BeginAppends() {}
@@ -47,6 +57,26 @@ void CopyFieldDefs(TDataSet& source, TFieldDefs& defs);
 
 // For IsSameAs: both paths name one existing file (through links or other spellings, too).
 bool SameExistingFile(const std::string& first, const std::string& second);
+
+// A copy's table file and its memo or blob file made anew under their own names in a temporary
+// folder beside them (TStagedFiles); Commit puts them in place, the memo or blob file first (an
+// old one the copy has none of goes), while a copy not committed leaves the old files whole.
+class TStagedTable {
+public:
+    // companion: the path of the table's memo or blob file, or "" for a table of one file.
+    TStagedTable(const std::string& tablePath, const std::string& companion);
+    std::string Path() const { return files_.PathOf(tableName_); }  // where the copy is made
+    void Commit();
+
+private:
+    std::string tableName_;
+    std::string companion_;
+    TStagedFiles files_;
+};
+
+// Commits a destination's staged copy and lets it go, committed or not; a failure raises
+// EDatabaseError naming the file.
+void CommitStaged(std::optional<TStagedTable>& staged);
 
 // Recreate for a destination that makes its storage from FieldDefs with CreateTable.
 template <class TableKind>
@@ -65,12 +95,17 @@ public:
     std::string KeyFieldNames() const override;
     void Recreate(TDataSet& source) override;
     bool IsSameAs(const TDataSet& source) const override;
+    void CommitRecreate() override;
+    bool DiscardRecreate() override;
     void BeginAppends() override;
     void EndAppends() override;
     void CancelAppends() override;
 
 private:
+    void RestoreNames();
     TTable& table_;
+    std::optional<TStagedTable> staged_;
+    std::string databaseName_, tableName_;  // the table's names while it points at the copy
 };
 
 class TBatchMove : public TObject {

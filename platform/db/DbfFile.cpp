@@ -191,9 +191,12 @@ std::string MemoHeader(int level, const std::string& tablePath)
     return header;
 }
 
-// The program's writer locks, one per table file (by device and inode): a write lock on a file
-// description of its own, so the handles of this program never meet it, and closing one handle
-// (which would drop a classic per-process lock) leaves it alone.
+// The program's writer locks, one per table file (by device and inode): an open-file-description
+// lock taken through a duplicate of the first writer's descriptor. The duplicate shares that
+// handle's description and keeps it (and the lock) alive when the handle closes, where a
+// classic per-process lock would go with any close. The program's other handles have
+// descriptions of their own, which the lock would refuse: they count as users here instead of
+// asking the system.
 struct TWriterLock {
     int fd = -1;
     int users = 0;
@@ -203,7 +206,7 @@ std::map<std::pair<dev_t, ino_t>, TWriterLock> gWriterLocks;
 
 enum class TLockTaken { Shared, First, Busy, Unsupported };
 
-TLockTaken TakeWriterLock(int tableFd, bool wait)
+TLockTaken TakeWriterLock(int tableFd)
 {
     struct stat info {};
     if (::fstat(tableFd, &info) != 0) return TLockTaken::Unsupported;
@@ -222,7 +225,7 @@ TLockTaken TakeWriterLock(int tableFd, bool wait)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     int rc = 0;
-    while ((rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
+    while ((rc = ::fcntl(fd, F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
         const bool busy = errno == EAGAIN || errno == EACCES;
@@ -255,11 +258,10 @@ void RefuseIfWrittenElsewhere(const std::string& path)
 
 }  // namespace
 
-TPendingTableFile::TPendingTableFile(const std::string& path, const std::string& bytes, const std::string& suffix)
-    : path_(path)
+TPendingTableFile::TPendingTableFile(const std::string& path, const std::string& bytes) : path_(path)
 {
     try {
-        file_.emplace(path, bytes, suffix);
+        file_.emplace(path, bytes);
     } catch (const EFileWriteError& e) {
         DatabaseError("Cannot write table file '" + path_ + "': " + e.Reason);
     }
@@ -293,7 +295,7 @@ bool TDbfFile::WrittenElsewhere(const std::string& path)
     std::string reason;
     const int fd = OpenFileForReading(path, reason, true);
     if (fd < 0) return false;
-    const TLockTaken taken = TakeWriterLock(fd, false);
+    const TLockTaken taken = TakeWriterLock(fd);
     if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
     ::close(fd);
     return taken == TLockTaken::Busy;
@@ -374,7 +376,8 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
         const bool firstWriter = !readOnly_ && LockForWriting(others);
         ReadHeader();
         OpenMemo();
-        if (firstWriter) DropUncountedTail();
+        if (!readOnly_ && claimedCount_ > 0) KeepHeaderAsFound();
+        else if (firstWriter) DropUncountedTail();
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
         if (writerLock_) ReleaseWriterLock(fd_);
@@ -386,7 +389,7 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
 // Answers whether this handle is the program's first writer on the file.
 bool TDbfFile::LockForWriting(TDbfOtherWriters others)
 {
-    const TLockTaken taken = TakeWriterLock(fd_, others == TDbfOtherWriters::Wait);
+    const TLockTaken taken = TakeWriterLock(fd_);
     writerLock_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
     if (taken != TLockTaken::Busy) return taken == TLockTaken::First;
     if (others == TDbfOtherWriters::Refuse)
@@ -406,6 +409,66 @@ void TDbfFile::DropUncountedTail()
     WriteAt(fd_, end, &kEndOfFile, 1, false);
     if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail(std::string("cannot cut the records past its count: ") + std::strerror(errno));
     fileSize_ = end + 1;
+}
+
+// The header as found beside the table, in a new file of its own, before anything corrects it:
+// "<table>.header", or "<table>.header-2" and on when that name holds something else. Another
+// handle that kept the same header already is not repeated.
+void TDbfFile::KeepHeaderAsFound()
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::string name = path_ + ".header" + (n > 1 ? "-" + std::to_string(n) : "");
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            std::string reason;
+            const int kept = OpenFileForReading(name, reason);
+            std::string bytes(header_.size() + 1, '\0');
+            const ssize_t got = kept < 0 ? -1 : ::pread(kept, bytes.data(), bytes.size(), 0);
+            if (kept >= 0) ::close(kept);
+            if (got != ssize_t(header_.size()) || bytes.compare(0, header_.size(), header_) != 0) continue;
+            countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
+            return;
+        }
+        if (fd < 0) Fail("cannot keep its header as found in " + name + ": " + std::strerror(errno));
+        const bool written = ::write(fd, header_.data(), header_.size()) == ssize_t(header_.size()) && ::fsync(fd) == 0;
+        const int error = errno;
+        ::close(fd);
+        if (!written) Fail("cannot keep its header as found in " + name + ": " + std::strerror(error));
+        countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
+        return;
+    }
+    Fail("cannot keep its header as found: " + path_ + ".header-99 is taken");
+}
+
+// A header count above the whole records gives way to theirs at the first change, and the piece
+// of a record after them goes.
+void TDbfFile::CorrectClaimedCount()
+{
+    if (claimedCount_ == 0 || readOnly_) return;
+    WriteHeaderCount(recordCount_);
+    claimedCount_ = 0;
+    DropUncountedTail();
+}
+
+// What a count is about to cover reaches the disk first.
+void TDbfFile::SyncRecords()
+{
+    if (memoUnsynced_ && ::fdatasync(memoFd_) != 0) FailMemo(std::string("cannot write it to the disk: ") + std::strerror(errno));
+    memoUnsynced_ = false;
+    if (::fdatasync(fd_) != 0) Fail(std::string("cannot write the records to the disk: ") + std::strerror(errno));
+}
+
+// The memo file is watched as the table is: one another program replaced or cut since the table
+// was opened takes no more writes. Memos other handles appended count.
+void TDbfFile::WatchMemo()
+{
+    if (memoFd_ < 0) return;
+    struct stat info {}, named {};
+    const bool sameFile = ::fstat(memoFd_, &info) == 0 && ::stat(memoPath_.c_str(), &named) == 0 &&
+                          info.st_ino == named.st_ino && info.st_dev == named.st_dev;
+    if (!sameFile || uint64_t(info.st_size) < memoSize_)
+        FailMemo("the file was changed by another program since the table was opened; close the table and open it again");
+    memoSize_ = uint64_t(info.st_size);
 }
 
 TDbfFile::~TDbfFile()
@@ -464,9 +527,15 @@ void TDbfFile::ReadHeader()
     std::string header(headerLength_, '\0');
     ReadAt(fd_, 0, header.data(), header.size(), false);
     ReadFieldDescriptors(header);
-    const uint64_t needed = uint64_t(headerLength_) + uint64_t(recordCount_) * uint64_t(recordLength_);
-    if (needed > fileSize_)
-        Fail("header count " + std::to_string(recordCount_) + " is larger than the records in the file");
+    const uint64_t whole = (fileSize_ - uint64_t(headerLength_)) / uint64_t(recordLength_);
+    if (recordCount_ > whole) {
+        claimedCount_ = recordCount_;
+        recordCount_ = uint32_t(whole);
+        countNote_ = "The header of the table " + path_ + " counts " + std::to_string(claimedCount_) +
+                     " records, but the file holds " + std::to_string(recordCount_) +
+                     " whole records (it was cut short, maybe by a power loss); the table is opened with those " +
+                     std::to_string(recordCount_) + ".";
+    }
     codePage_ = DbfCodePageOfMark(uint8_t(head[29]));
     if (codePage_ == 0) codePage_ = ProgramCodePage();
     header_ = std::move(header);
@@ -485,7 +554,8 @@ uint32_t TDbfFile::CurrentHeaderCount()
                           info.st_dev == named.st_dev;
     const bool same = sameFile && got == ssize_t(now.size()) && now[0] == header_[0] &&
                       now.compare(8, std::string::npos, header_, 8, std::string::npos) == 0;
-    const uint32_t count = same ? GetLE32(now.data() + 4) : 0;
+    uint32_t count = same ? GetLE32(now.data() + 4) : 0;
+    if (claimedCount_ > 0 && count == claimedCount_) count = recordCount_;  // until it is corrected
     if (!same || count < recordCount_ ||
         uint64_t(headerLength_) + uint64_t(count) * uint64_t(recordLength_) > uint64_t(info.st_size))
         Fail("the file was changed by another program since the table was opened; close the table and open it again");
@@ -583,7 +653,8 @@ uint32_t TDbfFile::ReloadRecordCount()
     WritePendingAppends();
     const uint32_t count = CurrentHeaderCount();
     struct stat info {};
-    if (memoFd_ >= 0 && ::fstat(memoFd_, &info) == 0) memoSize_ = uint64_t(info.st_size);  // its memos, too
+    // Its memos, too; a memo file cut short stays known as it was, so the next write refuses it.
+    if (memoFd_ >= 0 && ::fstat(memoFd_, &info) == 0) memoSize_ = std::max(memoSize_, uint64_t(info.st_size));
     recordCount_ = count;
     cacheCount_ = 0;
     return count;
@@ -654,6 +725,8 @@ uint32_t TDbfFile::AppendRecord(const char* record)
         if (pendingCount_ == 0 && uncounted_ == 0) {
             // The batch starts where a single append would: behind what another handle appended.
             const uint32_t index = std::max(CurrentHeaderCount(), recordCount_);
+            WatchMemo();
+            CorrectClaimedCount();
             if (index > 0 && (index != recordCount_ || !tailChecked_)) FinishInterruptedAppend(index - 1);
             tailChecked_ = true;
             if (index != recordCount_) cacheCount_ = 0;
@@ -667,6 +740,8 @@ uint32_t TDbfFile::AppendRecord(const char* record)
     }
     // Another handle on the same file may have appended since we last looked.
     const uint32_t index = std::max(CurrentHeaderCount(), recordCount_);
+    WatchMemo();
+    CorrectClaimedCount();
     if (index > 0 && (index != recordCount_ || !tailChecked_)) FinishInterruptedAppend(index - 1);
     tailChecked_ = true;
     // Readers that scan to the end mark instead of trusting the count must not see the record
@@ -676,6 +751,7 @@ uint32_t TDbfFile::AppendRecord(const char* record)
     writeBuffer_[0] = kEndOfFile;
     writeBuffer_ += kEndOfFile;
     WriteAt(fd_, offset, writeBuffer_.data(), writeBuffer_.size(), false);
+    SyncRecords();
     WriteHeaderCount(index + 1);
     WriteAt(fd_, offset, record, 1, false);
     if (index != recordCount_) cacheCount_ = 0;
@@ -732,6 +808,7 @@ void TDbfFile::WritePendingAppends()
     std::string flags;
     flags.swap(uncountedFlags_);
     uncounted_ = 0;
+    SyncRecords();
     WriteHeaderCount(first + count);
     recordCount_ = first + count;
     // Now the flag bytes, in runs read back from the file.
@@ -819,6 +896,8 @@ void TDbfFile::WriteRecord(uint32_t index, const char* record)
 {
     WritePendingAppends();
     CurrentHeaderCount();
+    WatchMemo();
+    CorrectClaimedCount();
     if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
     WriteAt(fd_, uint64_t(headerLength_) + uint64_t(index) * recordLength_, record, recordLength_, false);
     CacheWritten(index, record);
@@ -828,6 +907,7 @@ void TDbfFile::SetDeleted(uint32_t index, bool deleted)
 {
     WritePendingAppends();
     CurrentHeaderCount();
+    CorrectClaimedCount();
     if (index >= recordCount_) Fail("record " + std::to_string(index + 1) + " does not exist");
     const char flag = deleted ? '*' : ' ';
     WriteAt(fd_, uint64_t(headerLength_) + uint64_t(index) * recordLength_, &flag, 1, false);
@@ -1070,13 +1150,20 @@ std::string TDbfFile::ReadMemoSized(uint64_t offset, uint64_t bound)
 uint32_t TDbfFile::WriteMemo(const std::string& bytes)
 {
     if (memoFd_ < 0) Fail("the table has no memo file");
+    WatchMemo();
     char head[8];
     ReadAt(memoFd_, 0, head, 8, true);
     const bool fox = memoFormat_ == TDbfMemoFormat::FoxPro;
     const uint32_t firstFree = uint32_t((kMemoHeaderSize + memoBlockSize_ - 1) / memoBlockSize_);
-    uint32_t block = std::max(fox ? GetBE32(head) : GetLE32(head), firstFree);
+    const uint64_t endBlock = (memoSize_ + memoBlockSize_ - 1) / memoBlockSize_;
+    const uint32_t stored = fox ? GetBE32(head) : GetLE32(head);
+    // A next free block past the file's end would put the memo terabytes away; one inside the
+    // header would overwrite it.
+    if (stored < firstFree || stored > endBlock)
+        FailMemo("broken header: its next free block " + std::to_string(stored) + " lies " +
+                 (stored < firstFree ? "inside the header" : "beyond the file's end") + "; no memo was written");
     // A next-free number behind the file's end would make us overwrite memos: trust the file size.
-    block = std::max<uint64_t>(block, (memoSize_ + memoBlockSize_ - 1) / memoBlockSize_);
+    const uint32_t block = uint32_t(std::max<uint64_t>(stored, endBlock));
 
     std::string data;
     if (memoFormat_ == TDbfMemoFormat::DBase3) {
@@ -1096,6 +1183,7 @@ uint32_t TDbfFile::WriteMemo(const std::string& bytes)
     if (memoFormat_ != TDbfMemoFormat::DBase3) data.resize(size_t(blocks) * memoBlockSize_, '\0');
     const uint64_t offset = uint64_t(block) * memoBlockSize_;
     WriteAt(memoFd_, offset, data.data(), data.size(), true);
+    memoUnsynced_ = true;
     memoSize_ = std::max<uint64_t>(memoSize_, offset + data.size());
     char next[4];
     fox ? PutBE32(next, block + blocks) : PutLE32(next, block + blocks);

@@ -4,26 +4,33 @@
 // (tables, local SQL, batch moves) reads and writes table files through TDbfFile.
 //
 // Crash safety: an append writes memo blocks first, then the record (with a new end mark, and
-// an end mark in its flag byte), then the header count, then the flag byte. The count never
-// covers a record that is not on disk, readers that scan to the end mark stop before a record
-// the count does not cover yet, and a kill at any moment leaves a table that opens with every
-// earlier record intact. A record whose flag byte still holds the end mark under the count is
-// whole; the next append finishes it.
+// an end mark in its flag byte), syncs the memo and table files to disk (fdatasync), then writes
+// the header count, then the flag byte. The count is written only after the records it covers
+// reached the disk, readers that scan to the end mark stop before a record the count does not
+// cover yet, and a kill at any moment leaves a table that opens with every earlier record
+// intact. A record whose flag byte still holds the end mark under the count is whole; the next
+// append finishes it.
 //
 // A batch of appends (an import, a batch move) goes the same way: its records, each with an end
 // mark in its flag byte, and an end mark after the last, in steps of a few megabytes behind the
-// counted records; then, when the batch ends, the count once; then their own flags. A kill before
-// the count leaves none of them in the table; a kill after it leaves a run of marked records at
-// the end, under the count, which the next append finishes. No flush to disk per record or batch.
+// counted records; then, when the batch ends, one sync and the count once; then their own flags.
+// A kill before the count leaves none of them in the table; a kill after it leaves a run of
+// marked records at the end, under the count, which the next append finishes.
+//
+// A header whose count covers more than the file's whole records (a power loss on a system that
+// wrote the count before the records) opens with the records the file holds; CountNote says so,
+// and the first writer keeps the header as found in a file beside the table before the next
+// change writes the count the file holds.
 //
 // One program writes a table at a time: opening for writing takes a lock on the table file that
 // every handle of this program shares and the system drops when the program ends, however it
 // ends. So the record count, the next ID and the memo file's next free block that an append reads
-// cannot change under it. A program that finds the lock taken is refused, waits, or reads only.
+// cannot change under it. A program that finds the lock taken is refused or reads only.
 // Records past the header count are no part of the table; the first writer cuts them away.
 //
-// Every write first reads the header again: a file another program cut, rewrote with another
-// layout or replaced since the table was opened is refused with a clear error, not written into.
+// Every write first reads the header again and looks at the memo file: a table or memo file
+// another program cut, rewrote with another layout or replaced since the table was opened is
+// refused with a clear error, not written into.
 #include <cstdint>
 #include <sys/types.h>
 #include <optional>
@@ -55,7 +62,7 @@ int DbfCodePageOfMark(uint8_t mark);  // 0 for an unknown or missing mark
 // A table file written crash-safely (see TPendingFile); failures raise EDatabaseError naming it.
 class TPendingTableFile {
 public:
-    TPendingTableFile(const std::string& path, const std::string& bytes, const std::string& suffix = ".tmp~");
+    TPendingTableFile(const std::string& path, const std::string& bytes);
     void Commit();
 
 private:
@@ -66,7 +73,6 @@ private:
 // What opening a table for writing does while another program writes it.
 enum class TDbfOtherWriters {
     Refuse,    // raises ETableInUse
-    Wait,      // until the other program closes it
     ReadOnly,  // opens it for reading only (InUseElsewhere tells)
 };
 
@@ -97,6 +103,9 @@ public:
     const std::string& MemoPath() const { return memoPath_; }  // "" when no field is a memo
     bool ReadOnly() const { return readOnly_; }
     bool InUseElsewhere() const { return inUseElsewhere_; }  // read-only because another program writes
+    // What the program tells the user of a header that counts records the file does not hold;
+    // "" for a sound header.
+    const std::string& CountNote() const { return countNote_; }
     const std::vector<TDbfField>& Fields() const { return fields_; }
     int FieldIndex(const std::string& name) const;  // ignores case; -1 when missing
     int RecordLength() const { return recordLength_; }
@@ -149,6 +158,10 @@ private:
     [[noreturn]] void FailReadOnly() const;
     bool LockForWriting(TDbfOtherWriters others);
     void DropUncountedTail();
+    void KeepHeaderAsFound();
+    void CorrectClaimedCount();
+    void SyncRecords();
+    void WatchMemo();
     [[noreturn]] void FailMemo(const std::string& reason) const;
     void ReadHeader();
     void ReadFieldDescriptors(const std::string& header);
@@ -185,6 +198,8 @@ private:
     uint8_t version_ = 0;
     uint8_t updated_[3] = {0, 0, 0};
     uint32_t recordCount_ = 0;
+    uint32_t claimedCount_ = 0;  // a header count above the whole records, until it is corrected
+    std::string countNote_;
     int headerLength_ = 0;
     int recordLength_ = 0;
     int codePage_ = 0;
@@ -192,6 +207,7 @@ private:
     TDbfMemoFormat memoFormat_ = TDbfMemoFormat::None;
     uint32_t memoBlockSize_ = 512;
     uint64_t memoSize_ = 0;
+    bool memoUnsynced_ = false;  // memo blocks written since the last sync
 
     // A batch's records: first those on disk behind the count (with their flag bytes here, the
     // file holding end marks there), then those not yet written.

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/db/Database.h"
@@ -756,22 +756,12 @@ void ForgetCachedOdbcSettings()
 
 void TOdbcIniFile::Save() const
 {
-    const std::string temporary = path_ + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines_) file << line << '\n';
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            DatabaseError("Cannot write the ODBC settings file " + path_);
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path_, error);
-    if (error) {
-        fs::remove(temporary, error);
-        DatabaseError("Cannot write the ODBC settings file " + path_);
+    std::string text;
+    for (const std::string& line : lines_) text += line + '\n';
+    try {
+        WriteFileSafely(path_, text);
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write the ODBC settings file " + path_ + ": " + e.Reason);
     }
     ForgetCachedOdbcSettings();
 }

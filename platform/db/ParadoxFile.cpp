@@ -843,7 +843,7 @@ void TParadoxDestination::Name()
 {
     if (table_.Active()) return;
     table_.DatabaseName = named_.DatabaseName();
-    table_.TableName = named_.FilePath();
+    table_.TableName = staged_ ? staged_->Path() : named_.FilePath();
     table_.IndexFieldNames = named_.IndexFieldNames();
 }
 
@@ -858,8 +858,30 @@ std::string TParadoxDestination::KeyFieldNames() const { return named_.IndexFiel
 void TParadoxDestination::Recreate(TDataSet& source)
 {
     table_.Close();
+    staged_.reset();
+    const std::string path = named_.FilePath();
+    try {
+        staged_.emplace(path, TParadoxFile::BlobPathFor(path));
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write table file '" + path + "': " + e.Reason);
+    }
     Name();  // only a closed table takes the names
     RecreateWithFieldsOf(table_, source);
+}
+
+void TParadoxDestination::CommitRecreate()
+{
+    if (!staged_) return;
+    table_.Close();
+    CommitStaged(staged_);
+}
+
+bool TParadoxDestination::DiscardRecreate()
+{
+    if (!staged_) return false;
+    table_.Close();
+    staged_.reset();
+    return true;
 }
 
 bool TParadoxDestination::IsSameAs(const TDataSet& source) const

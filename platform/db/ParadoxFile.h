@@ -11,6 +11,7 @@
 // any moment leaves a table that opens with every earlier record.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,8 @@ public:
     TDataSet& DataSet() override;
     std::string KeyFieldNames() const override;  // the TTable's, as they are when the move runs
     void Recreate(TDataSet& source) override;
+    void CommitRecreate() override;
+    bool DiscardRecreate() override;
     bool IsSameAs(const TDataSet& source) const override;
 
 private:
@@ -187,6 +190,7 @@ private:
 
     const TTable& named_;
     TParadoxTable table_;
+    std::optional<TStagedTable> staged_;
 };
 
 // The destination for a batch move into `table`, by its extension: a Paradox table for ".db",

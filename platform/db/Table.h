@@ -25,6 +25,7 @@ public:
     bool ReadOnly = false;
     TDbfOtherWriters OtherWriters = TDbfOtherWriters::Refuse;  // opening while another program writes
     bool InUseElsewhere() const { return file_ && file_->InUseElsewhere(); }
+    std::string CountNote() const { return file_ ? file_->CountNote() : std::string(); }  // see TDbfFile
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
     std::string FilePath() const;  // the resolved table file

@@ -104,6 +104,12 @@ std::vector<std::vector<std::string>> ParseDelimitedText(const std::string& text
 
 TTextTable::~TTextTable() { CloseDestroying(); }
 
+void TTextTable::SetPath(const std::string& path)
+{
+    CheckInactive();
+    path_ = path;
+}
+
 bool TTextTable::Exists() const
 {
     std::error_code error;
@@ -177,7 +183,7 @@ void TTextTable::WriteFile()
         for (const Variant& value : row) fields.push_back(ValueText(value));
         text += LineOf(fields);
     }
-    TPendingTableFile(path_, Utf8ToAnsi(text), ".tmp").Commit();
+    TPendingTableFile(path_, Utf8ToAnsi(text)).Commit();
 }
 
 void TTextTable::InternalClose()
@@ -230,7 +236,36 @@ void TTextTable::SetFieldData(const TField& field, const Variant& value) { buffe
 
 // ---- as destination of a batch move
 
-void TTextTableDestination::Recreate(TDataSet& source) { RecreateWithFieldsOf(table_, source); }
+void TTextTableDestination::Recreate(TDataSet& source)
+{
+    table_.Close();
+    DiscardRecreate();
+    try {
+        staged_.emplace(table_.Path(), "");
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write table file '" + table_.Path() + "': " + e.Reason);
+    }
+    path_ = table_.Path();
+    table_.SetPath(staged_->Path());
+    RecreateWithFieldsOf(table_, source);
+}
+
+void TTextTableDestination::CommitRecreate()
+{
+    if (!staged_) return;
+    table_.Close();
+    table_.SetPath(path_);
+    CommitStaged(staged_);
+}
+
+bool TTextTableDestination::DiscardRecreate()
+{
+    if (!staged_) return false;
+    table_.Close();
+    table_.SetPath(path_);
+    staged_.reset();
+    return true;
+}
 
 bool TTextTableDestination::IsSameAs(const TDataSet& source) const
 {

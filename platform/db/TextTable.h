@@ -4,7 +4,9 @@
 // doubled, so values may hold separators and line ends), numbers with '.' decimals, dates as
 // yyyy-mm-dd, logical values T/F; lines end with CR LF, text in the program's code page.
 // Records are held in memory while the table is open and written back on close, through a
-// temporary file, so a failed write leaves the old file as it was.
+// temporary file, so a failed write leaves the old file as it was; a copy into it is made whole
+// beside it first (TStagedTable).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ public:
     std::string ClassName() const override { return "TTextTable"; }
 
     const std::string& Path() const { return path_; }
+    void SetPath(const std::string& path);  // of a closed table
     bool Exists() const;
     // A new file holding the header of FieldDefs only (replaces an existing one).
     void CreateTable();
@@ -61,10 +64,14 @@ public:
     TDataSet& DataSet() override { return table_; }
     std::string KeyFieldNames() const override { return ""; }
     void Recreate(TDataSet& source) override;
+    void CommitRecreate() override;
+    bool DiscardRecreate() override;
     bool IsSameAs(const TDataSet& source) const override;
 
 private:
     TTextTable& table_;
+    std::optional<TStagedTable> staged_;
+    std::string path_;  // the table's own while it points at the copy
 };
 
 // The records of a text in this format, each split into its fields (a quoted field may hold

@@ -1,6 +1,5 @@
 #include "platform/ui/Printers.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -8,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include "platform/core/SafeFile.h"
 
 // A job is BeginDoc, then any number of NewPage, then EndDoc or Abort; a step out of this order
 // raises EPrinter and leaves the job as it was. Canvas() is an active painter exactly while a job
@@ -58,6 +60,10 @@ std::unique_ptr<TPrinter> SetPrinter(std::unique_ptr<TPrinter> printer)
 
 // ---- TQtPrinter ----
 
+namespace {
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+}  // namespace
+
 struct TQtPrinter::Impl {
     std::string outputFileName;
     // The printer chosen by name; empty: the default one.
@@ -68,6 +74,9 @@ struct TQtPrinter::Impl {
     std::unique_ptr<QPrinter> printer;
     QPainter painter;
     bool printing = false;
+    // A file is printed beside its target and replaces it at EndDoc, so an aborted or killed
+    // job leaves the old file whole.
+    std::unique_ptr<TStagedFiles> staged;
 
     QPrinter& Device()
     {
@@ -192,8 +201,18 @@ void TQtPrinter::BeginDoc()
     CheckPrinting(impl_->printing, false);
     QPrinter& device = impl_->Device();
     device.setDocName(QString::fromStdString(Title));
-    if (!impl_->painter.begin(&device))
+    if (!impl_->outputFileName.empty()) {
+        try {
+            impl_->staged = std::make_unique<TStagedFiles>(impl_->outputFileName);
+        } catch (const EFileWriteError& e) {
+            throw EPrinter("Printing to " + impl_->Destination() + " cannot start: " + e.Reason);
+        }
+        device.setOutputFileName(QString::fromStdString(impl_->staged->PathOf(FileNameOf(impl_->outputFileName))));
+    }
+    if (!impl_->painter.begin(&device)) {
+        impl_->staged.reset();
         throw EPrinter("Printing to " + impl_->Destination() + " cannot start");
+    }
     impl_->printing = true;
 }
 
@@ -209,19 +228,24 @@ void TQtPrinter::EndDoc()
     CheckPrinting(impl_->printing, true);
     impl_->printing = false;
     const bool ended = impl_->painter.end();
+    std::unique_ptr<TStagedFiles> staged = std::move(impl_->staged);
     if (!ended || impl_->printer->printerState() == QPrinter::Error)
         throw EPrinter("Printing to " + impl_->Destination() + " failed");
+    if (!staged) return;
+    try {
+        staged->Commit({FileNameOf(impl_->outputFileName)});
+    } catch (const EFileWriteError& e) {
+        throw EPrinter("Printing to " + impl_->Destination() + " failed: " + e.Reason);
+    }
 }
 
 void TQtPrinter::Abort()
 {
     CheckPrinting(impl_->printing, true);
     impl_->printing = false;
-    const bool dropped = impl_->printer->abort();
+    impl_->printer->abort();
     impl_->painter.end();
-    // A PDF cannot be cancelled half-written; the unfinished file goes instead.
-    if (!dropped && !impl_->outputFileName.empty())
-        QFile::remove(QString::fromStdString(impl_->outputFileName));
+    impl_->staged.reset();  // the unfinished file goes, the old one stays
 }
 
 bool TQtPrinter::Printing() const { return impl_->printing; }

@@ -805,8 +805,8 @@ TEST_F(QueryBuilderTest, SavingTwiceWritesNumberedFilesAndLoadingRestoresTheText
     EXPECT_EQ(form.SqlLines(), text);
 }
 
-// A query saved by another editor in UTF-16 (with its byte-order mark, either way round) or in
-// UTF-8 loads as its text, as the text import reads such a file, not as code page bytes.
+// A query saved by another editor in UTF-16 (with or without its byte-order mark, either way
+// round) or in UTF-8 loads as its text, not as code page bytes.
 TEST_F(QueryBuilderTest, AQueryInUnicodeLoadsAsItsText)
 {
     TFormSetQuery& form = Builder();
@@ -823,6 +823,8 @@ TEST_F(QueryBuilderTest, AQueryInUnicodeLoadsAsItsText)
     const std::pair<const char*, std::string> files[] = {
         {"utf16le.sql", utf16(false)},
         {"utf16be.sql", utf16(true)},
+        {"utf16le-unmarked.sql", utf16(false).substr(2)},
+        {"utf16be-unmarked.sql", utf16(true).substr(2)},
         {"utf8.sql", "\xEF\xBB\xBF" + text[0] + "\r\n" + text[1] + "\r\n"},
     };
     for (const auto& [name, bytes] : files) {
@@ -834,6 +836,45 @@ TEST_F(QueryBuilderTest, AQueryInUnicodeLoadsAsItsText)
         EXPECT_EQ(form.SqlLines(), text);
         EXPECT_TRUE(form.BtnOK->isEnabled());
     }
+}
+
+// A file with NUL bytes that no byte order reads as text is refused naming the file, not run as
+// garbage; the builder keeps what it showed.
+TEST_F(QueryBuilderTest, AQueryFileOfNoKnownEncodingIsRefusedNamingIt)
+{
+    TFormSetQuery& form = Builder();
+    const std::vector<std::string> shown{"SELECT * FROM 'data.dbf'"};
+    form.SetSqlLines(shown);
+    const std::string file = dir_.file("binary.sql");
+    qbtest::WriteFileBytes(file, std::string("SELECT\0\0\0 *", 10));
+    ui_.Push(TUiAnswer::OpenFile(file));
+    try {
+        form.PopLoadClick();
+        ADD_FAILURE() << "loaded";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(error.Message().find("The query file " + file + " holds NUL bytes"), std::string::npos) << error.Message();
+    }
+    EXPECT_EQ(form.SqlLines(), shown);
+}
+
+// Saving holds to the bound loading has: a query Load would refuse is not saved.
+TEST_F(QueryBuilderTest, SavingAQueryPastTheLoadBoundIsRefused)
+{
+    TFormSetQuery& form = Builder();
+    std::string list;
+    for (int i = 0; list.size() < MaxSqlFileBytes; ++i) list += (i ? "," : "") + std::to_string(i);
+    form.SetSqlLines({"SELECT * FROM 'data.dbf' WHERE ID IN (" + list + ")"});
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_.path());
+    try {
+        form.PopSaveClick();
+        ADD_FAILURE() << "saved";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(error.Message().find("a saved query of more than 1 MB could not be loaded again, so it was not saved"),
+                  std::string::npos) << error.Message();
+    }
+    fs::current_path(previous);
+    EXPECT_FALSE(fs::exists(dir_.file("data_0.sql")));
 }
 
 // A saved query of megabytes (an IN list of a million numbers on one line) is refused at once,

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "app/FInfo.h"
@@ -103,6 +107,26 @@ TEST_F(LngTest, AMissingFileIsReportedAndEveryTextShowsItsNumber)
     EXPECT_EQ(module->Count(), 0);
     EXPECT_EQ(module->GetText(1), "[1]");
     EXPECT_EQ(module->LoadedLanguage(), 0);
+}
+
+// A FIFO (or a folder) under the language file's name is said to be no regular file, not missing,
+// and nothing waits for a writer.
+TEST_F(LngTest, SomethingOtherThanAFileIsReportedAsSuch)
+{
+    const std::pair<const char*, std::function<void(const std::string&)>> others[] = {
+        {"Fifo409.lng", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"Folder409.lng", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    size_t shown = 0;
+    for (const auto& [name, make] : others) {
+        SCOPED_TRACE(name);
+        make(CommonDirectory + name);
+        ExpectWarnings(1);
+        TLngModule* module = GetLngModule(409, std::string(name).substr(0, std::strlen(name) - 7));
+        ASSERT_EQ(Warnings().size(), ++shown);
+        EXPECT_EQ(Warnings().back(), "Warning: Language file " + CommonDirectory + name + " is not a regular file!");
+        EXPECT_EQ(module->GetText(1), "[1]");
+    }
 }
 
 TEST_F(LngTest, AFileBesideTheProgramWinsOverTheCommonDirectory)

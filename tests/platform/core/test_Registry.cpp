@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 
 #include "platform/core/Registry.h"
+#include "platform/core/SafeFile.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_StringLists.h"
 
@@ -264,6 +269,53 @@ TEST_F(RegistryTest, WritesLeaveNoTemporaryFiles)
     TRegistry other;
     ASSERT_TRUE(other.OpenKey("\\Software\\ORU", false));
     EXPECT_EQ(other.ReadInteger("value19"), 19);
+}
+
+// A settings write on a full disk names the file and the system's reason, and the file keeps
+// what it held.
+TEST_F(RegistryTest, FullDiskNamesTheFileAndItsReason)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", true));
+    registry.WriteString("Small", "kept");
+    const std::string before = Hive("HKEY_CURRENT_USER");
+    std::string message;
+    {
+        const qbtest::FileSizeLimit full(before.size() + 100);  // as a full disk
+        message = MessageOf([&] { registry.WriteString("Big", std::string(10000, 'b')); });
+    }
+    EXPECT_NE(message.find("Failed to set data for 'Big'"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder.file("HKEY_CURRENT_USER.ini")), std::string::npos) << message;
+    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+    EXPECT_EQ(Hive("HKEY_CURRENT_USER"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+// Settings writers killed at any moment, as a temporary file is being made too, leave nothing
+// that the next start does not remove; the settings stay whole.
+TEST_F(RegistryTest, KilledWritersLeaveNothingAfterTheNextStart)
+{
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", true));
+        registry.WriteString("Kept", "yes");
+    }
+    for (int delay = 0; delay < 3000; delay += 150) {
+        const pid_t child = fork();
+        if (child == 0) {
+            TRegistry registry;
+            registry.OpenKey("\\Software\\ORU", true);
+            for (int i = 0;; ++i) registry.WriteInteger("Round", i);
+        }
+        usleep(useconds_t(delay));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    RemoveLeftTemporaries();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKey("\\Software\\ORU", false));
+    EXPECT_EQ(reader.ReadString("Kept"), "yes");
 }
 
 // Settings read once are kept between reads; a change made to the file elsewhere must still be

@@ -21,12 +21,12 @@ TEST(SafeFile, TargetChangesOnlyOnCommitAndNoTemporaryStays)
     const std::string path = dir.file("data.txt");
     WriteFileBytes(path, "old");
     {
-        TPendingFile pending(path, "new", ".tmp~");
+        TPendingFile pending(path, "new");
         EXPECT_EQ(ReadFileBytes(path), "old");
-        EXPECT_TRUE(fs::exists(path + ".tmp~"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     }  // never committed
     EXPECT_EQ(ReadFileBytes(path), "old");
-    EXPECT_FALSE(fs::exists(path + ".tmp~"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     TPendingFile(path, "new").Commit();
     EXPECT_EQ(ReadFileBytes(path), "new");
@@ -55,9 +55,9 @@ TEST(SafeFile, FailureNamesTheFileAndItsCauseAndLeavesTheOldFile)
     TempDir dir;
     const std::string path = dir.file("data.txt");
     WriteFileBytes(path, "old");
-    fs::create_directory(path + ".tmp~");  // the temporary name is taken
     try {
-        TPendingFile(path, "new", ".tmp~").Commit();
+        const qbtest::FileSizeLimit limit(2);  // as a full disk
+        TPendingFile(path, "new").Commit();
         FAIL() << "no error";
     } catch (const EFileWriteError& e) {
         EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
@@ -65,16 +65,13 @@ TEST(SafeFile, FailureNamesTheFileAndItsCauseAndLeavesTheOldFile)
         EXPECT_NE(e.Message().find(e.Reason), std::string::npos);
     }
     EXPECT_EQ(ReadFileBytes(path), "old");
-    EXPECT_TRUE(fs::is_directory(path + ".tmp~"));  // what wasn't ours stays
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // Every name the folder takes can be written, however long: the temporary name is cut to fit
-// (at a character's start), with a fixed suffix too, and nothing stays beside the file.
+// (at a character's start), and nothing stays beside the file.
 TEST(SafeFile, LongestNamesAreWritten)
 {
-    const auto withFixedSuffix = [](const std::string& path, const std::string& bytes) {
-        TPendingFile(path, bytes, ".tmp~").Commit();
-    };
     const auto stream = [](const std::string& path, const std::string& bytes) {
         TFileStream file(path, fmCreate);
         file.WriteString(bytes);
@@ -82,7 +79,6 @@ TEST(SafeFile, LongestNamesAreWritten)
     };
     const std::pair<const char*, std::function<void(const std::string&, const std::string&)>> writers[] = {
         {"whole file", [](const std::string& path, const std::string& bytes) { WriteFileSafely(path, bytes); }},
-        {"fixed suffix", withFixedSuffix},
         {"file stream", stream},
     };
     const std::string twoByte = "\xC3\xA9";  // é
@@ -114,7 +110,7 @@ TEST(SafeFile, LongestNamesAreWritten)
     EXPECT_EQ(tempName.substr(0, 248), std::string(243, 'a') + ".tmp-");
     EXPECT_EQ(tempName.size(), 243u + 11u);
     ::unlink(temp.c_str());
-    TemporaryGone(fd);
+    TemporaryGone(temp);
     ::close(fd);
 }
 
@@ -132,7 +128,7 @@ TEST(SafeFile, LeftTemporariesGoAtTheNextStartAndOnlyOurs)
         const qbtest::ChildResult child = qbtest::RunInChild([&] {
             TFileStream file(path, fmCreate);
             file.WriteString("half");
-            TPendingFile pending(dir.file("other.dat"), "half", ".tmp~");
+            TPendingFile pending(dir.file("other.dat"), "half");
             ::_exit(3);  // killed: no destructor runs
             return std::string();
         });

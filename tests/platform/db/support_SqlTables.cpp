@@ -1,8 +1,14 @@
 #include "support_SqlTables.h"
 
+#include <filesystem>
+#include <memory>
+
 #include "platform/core/DateTime.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/Table.h"
+#include "platform/db/TextTable.h"
+#include "support/TestSupport.h"
 #include "support_DbTools.h"
 
 namespace dbtest {
@@ -78,6 +84,37 @@ for record in dbfread.DBF(sys.argv[1], encoding='cp1250'):
     print('|'.join(text(v) for v in record.values()))
 )",
                            {path}));
+}
+
+int CopyInto(const std::string& path, TDataSet& source, TBatchMode mode, std::function<bool(int, int)> progress)
+{
+    TTable table;
+    table.SetTableName(path);
+    std::unique_ptr<TTextTable> text;
+    TBatchMove move;
+    move.Source = &source;
+    move.Mode = mode;
+    move.OnProgress = std::move(progress);
+    if (std::filesystem::path(path).extension() == ".txt") {
+        text = std::make_unique<TTextTable>(path);
+        move.SetDestination(std::make_unique<TTextTableDestination>(*text));
+    } else {
+        move.SetDestination(MakeBatchDestination(table));
+    }
+    move.Execute();
+    return move.MovedCount();
+}
+
+std::map<std::string, std::string> FolderState(const std::string& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink()) state[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory()) state[name] = "folder";
+        else state[name] = qbtest::ReadFileBytes(entry.path().string());
+    }
+    return state;
 }
 
 }  // namespace dbtest

@@ -1,7 +1,11 @@
 #pragma once
 // A small survey table for the SQL and batch-move tests, and the text of a dataset's rows.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/db/BatchMove.h"
 
 class TDataSet;
 
@@ -22,5 +26,13 @@ std::vector<std::string> RowTexts(TDataSet& dataSet);
 // Rows of a dBase file as python3-dbfread reads them: one line per record, values joined by '|'
 // (None for a missing value, "" for blank text, dates ISO), deleted records left out.
 std::vector<std::string> DbfReadRows(const std::string& path);
+
+// A batch move into path as the table window's "Copy" makes it (the kind of file by its
+// extension: .txt text, .db Paradox, else dBase); answers the records moved.
+int CopyInto(const std::string& path, TDataSet& source, TBatchMode mode = batCopy,
+             std::function<bool(int done, int total)> progress = {});
+
+// Every entry of a folder by name: a file's bytes, "-> <target>" for a link, "folder" for a folder.
+std::map<std::string, std::string> FolderState(const std::string& folder);
 
 }  // namespace dbtest

@@ -309,3 +309,53 @@ TEST_F(BatchMoveTest, ImportKilledMidwayLeavesNothingInTheTable)
     destination_.Close();
     EXPECT_EQ(std::filesystem::file_size(path), size);
 }
+
+// A copy killed midway (kill -9 with half its records moved) leaves the files it would replace
+// whole, byte for byte, for every kind of file a copy writes; the next start removes what the
+// killed copy left, and the next copy replaces them.
+TEST_F(BatchMoveTest, CopyKilledMidwayLeavesTheOldFilesWhole)
+{
+    constexpr int kBig = 20000, kKilledAt = 10000;
+    const std::string bigPath = dir_.file("big.dbf");
+    TDbfFile::Create(bigPath, {{"ID", 'N', 6, 0}, {"NAME", 'C', 200, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    {
+        TDbfFile big(bigPath, false);
+        big.BeginAppendBatch();
+        std::string record = big.BlankRecord();
+        for (int i = 0; i < kBig; ++i) {
+            big.SetValue(record.data(), 0, Variant::Float(i));
+            big.SetValue(record.data(), 2, i % 1000 == 0 ? Variant::String("memo " + std::to_string(i)) : Variant());
+            big.AppendRecord(record.data());
+        }
+        big.EndAppendBatch();
+    }
+    for (const char* name : {"out.dbf", "out.db", "out.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir_.file(name);
+        ASSERT_EQ(dbtest::CopyInto(path, source_), 6);
+        const auto before = dbtest::FolderState(dir_.path().string());
+
+        const pid_t child = fork();
+        if (child == 0) {
+            TTable big;
+            big.SetTableName(bigPath);
+            dbtest::CopyInto(path, big, batCopy, [](int done, int) {
+                if (done == kKilledAt) raise(SIGKILL);
+                return true;
+            });
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the copy was not killed";
+
+        EXPECT_EQ(dbtest::FolderState(dir_.path().string()).size(), before.size() + 1) << "the copy's own folder stays until the next start";
+        RemoveLeftTemporaries();
+        EXPECT_EQ(dbtest::FolderState(dir_.path().string()), before);
+
+        TTable big;
+        big.SetTableName(bigPath);
+        EXPECT_EQ(dbtest::CopyInto(path, big), kBig);
+        EXPECT_EQ(dbtest::FolderState(dir_.path().string()).size(), before.size());
+    }
+}

@@ -27,6 +27,7 @@
 #include "platform/db/DbfFile.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/db/Table.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
 
@@ -342,8 +343,6 @@ TEST_F(DbfFileTest, BadInputRaisesClearErrorsNamingTheFile)
         {"truncated header", sound.substr(0, 20), soundMemo, "file too short", "bad.dbf"},
         {"garbage", std::string(300, 'g'), soundMemo, "unknown version byte 0x67", "bad.dbf"},
         {"truncated descriptors", sound.substr(0, 60), soundMemo, "header length", "bad.dbf"},
-        {"count larger than the file", withByte(4, 7), soundMemo, "header count 7 is larger", "bad.dbf"},
-        {"truncated record", sound.substr(0, sound.size() - 5), soundMemo, "header count 1 is larger", "bad.dbf"},
         {"field length 0", withByte(32 + 16, 0), soundMemo, "field ID has length 0", "bad.dbf"},
         {"memo field length 0", withByte(64 + 16, 0), soundMemo, "field NOTE has length 0", "bad.dbf"},
         {"record length too short", withByte(10, 8), soundMemo, "longer than the record length", "bad.dbf"},
@@ -430,16 +429,20 @@ TEST_F(DbfFileTest, FailedRecreateKeepsTheOldTableWithItsMemos)
     const std::string path = dir_.file("keep.dbf");
     const std::string memoPath = dir_.file("keep.dbt");
     SoundTable(path);
-    std::filesystem::create_directory(path + ".tmp~");  // the new table file's temporary name is taken
-    EXPECT_THROW(TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250), EDatabaseError);
-    std::filesystem::remove(path + ".tmp~");
+    // The new table's header, longer than its memo file's, stops as on a full disk.
+    std::vector<TDbfField> fields = {{"NOTE", 'M', 10, 0}};
+    for (int i = 0; i < 30; ++i) fields.push_back({"F" + std::to_string(i), 'C', 5, 0});
+    {
+        const qbtest::FileSizeLimit full(600);
+        EXPECT_THROW(TDbfFile::Create(path, fields, 4, 1250), EDatabaseError);
+    }
     TTable table;
     table.SetTableName(path);
     table.Open();
     ASSERT_EQ(table.RecordCount(), 1);
     EXPECT_EQ(table.FieldByName("NOTE").AsString(), "memo text");
     table.Close();
-    EXPECT_FALSE(std::filesystem::exists(memoPath + ".tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2) << "no temporary stays";
 }
 
 // A write cut short by a file size limit reports that cause, not some earlier error; nothing is left
@@ -1018,5 +1021,178 @@ TEST_F(DbfFileTest, MemoLongerThanAValueIsRefusedByItsRecord)
                                                   "2 (MEMO): The memo of record 2 in " + path +
                                                       " is larger than 1 MB, the longest text a field may hold; it was not read.",
                                                   "3 (MEMO): memo 3"}));
+    }
+}
+
+namespace {
+
+// IDs 1..count in a table of one numeric field; answers the file's bytes.
+std::string NumberedTable(const std::string& path, int count)
+{
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 10, 0}}, 4, 1250);
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    for (int id = 1; id <= count; ++id) {
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(id);
+        table.Post();
+    }
+    table.Close();
+    return qbtest::ReadFileBytes(path);
+}
+
+uint32_t HeaderCount(const std::string& bytes)
+{
+    return uint32_t(uint8_t(bytes[4])) | uint32_t(uint8_t(bytes[5])) << 8 | uint32_t(uint8_t(bytes[6])) << 16 |
+           uint32_t(uint8_t(bytes[7])) << 24;
+}
+
+}  // namespace
+
+// A table whose tail was cut after its count was written (a power loss where the count reached
+// the disk and the records did not) opens with the whole records it holds and says how many the
+// header claimed; its first writer keeps the header as found beside it, and the next change
+// writes the count the file holds.
+TEST_F(DbfFileTest, CountAboveTheRecordsOpensWithTheRecordsHeld)
+{
+    constexpr int kHeader = 32 + 2 * 32 + 1, kRecord = 1 + 6 + 10;
+    const struct {
+        const char* what;
+        size_t kept;  // bytes of records left
+        int whole;
+    } cases[] = {
+        {"a record and a half cut", 3 * kRecord + 8, 3},
+        {"every record cut", 0, 0},
+        {"the end mark and one record cut", 4 * kRecord, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qbtest::TempDir fresh;
+        const std::string path = fresh.file("cut.dbf");
+        const std::string whole = NumberedTable(path, 5);
+        const std::string cut = whole.substr(0, kHeader + c.kept);
+        qbtest::WriteFileBytes(path, cut);
+        const std::string claimed = "counts 5 records, but the file holds " + std::to_string(c.whole) + " whole records";
+        {
+            TDbfFile reader(path, true);
+            EXPECT_EQ(reader.RecordCount(), uint32_t(c.whole));
+            EXPECT_NE(reader.CountNote().find(claimed), std::string::npos) << reader.CountNote();
+            EXPECT_NE(reader.CountNote().find(path), std::string::npos) << reader.CountNote();
+        }
+        EXPECT_EQ(qbtest::ReadFileBytes(path), cut) << "a reader changes nothing";
+        EXPECT_FALSE(std::filesystem::exists(path + ".header"));
+
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        EXPECT_EQ(table.RecordCount(), c.whole);
+        EXPECT_NE(table.CountNote().find(path + ".header"), std::string::npos) << table.CountNote();
+        EXPECT_EQ(qbtest::ReadFileBytes(path + ".header"), whole.substr(0, kHeader));
+        EXPECT_EQ(qbtest::ReadFileBytes(path), cut) << "nothing changes before a change";
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(9);
+        table.Post();
+        table.Close();
+
+        std::vector<std::string> expected;
+        for (int id = 1; id <= c.whole; ++id) expected.push_back(std::to_string(id) + "|");
+        expected.push_back("9|");
+        EXPECT_EQ(dbtest::DbfReadRows(path), expected);
+        const std::string after = qbtest::ReadFileBytes(path);
+        EXPECT_EQ(HeaderCount(after), uint32_t(c.whole + 1));
+        EXPECT_EQ(after.size(), size_t(kHeader + (c.whole + 1) * kRecord + 1));
+    }
+}
+
+// The memo file's next free block lies past the file's end or inside its header: damage, refused
+// naming the memo file before anything is written, in every memo layout we write.
+TEST_F(DbfFileTest, MemoNextFreeBlockOutsideTheFileIsRefused)
+{
+    const struct {
+        const char* what;
+        uint32_t next;
+        const char* reason;
+    } cases[] = {
+        {"far past the end", 0xFFFFFFF0u, "beyond the file's end"},
+        {"one past the end", 4, "beyond the file's end"},
+        {"the header itself", 0, "inside the header"},
+    };
+    for (int level : {3, 4}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", level " + std::to_string(level));
+            qbtest::TempDir fresh;
+            const std::string path = fresh.file("memo.dbf");
+            const std::string memoPath = fresh.file("memo.dbt");
+            TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, level, 1250);
+            {
+                TDbfFile file(path, false);
+                std::string record = file.BlankRecord();
+                file.SetValue(record.data(), 1, Variant::String(std::string(600, 'm')));  // blocks 1 and 2
+                file.AppendRecord(record.data());
+            }
+            std::string memo = qbtest::ReadFileBytes(memoPath);
+            ASSERT_EQ((memo.size() + 511) / 512, 3u);
+            for (int i = 0; i < 4; ++i) memo[i] = char((c.next >> (8 * i)) & 0xFF);
+            qbtest::WriteFileBytes(memoPath, memo);
+            const std::string table = qbtest::ReadFileBytes(path);
+
+            TDbfFile file(path, false);
+            std::string record = file.BlankRecord();
+            try {
+                file.SetValue(record.data(), 1, Variant::String("next"));
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find(memoPath), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            }
+            ASSERT_EQ(std::filesystem::file_size(memoPath), memo.size()) << "the memo file grew";
+            EXPECT_EQ(qbtest::ReadFileBytes(memoPath), memo);
+            EXPECT_EQ(qbtest::ReadFileBytes(path), table);
+        }
+    }
+}
+
+// A memo file another program cut short or replaced while the table is open is refused as a
+// changed table file is, by every write that would use it.
+TEST_F(DbfFileTest, MemoFileChangedByAnotherProgramIsRefused)
+{
+    const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
+        {"cut short", [](const std::string& memo) { ASSERT_EQ(::truncate(memo.c_str(), 512), 0); }},
+        {"replaced", [](const std::string& memo) {
+             const std::string bytes = qbtest::ReadFileBytes(memo);
+             qbtest::WriteFileBytes(memo + ".new", bytes);
+             std::filesystem::rename(memo + ".new", memo);
+         }},
+    };
+    const std::pair<const char*, std::function<void(TDbfFile&)>> writes[] = {
+        {"a memo", [](TDbfFile& file) {
+             std::string record = file.BlankRecord();
+             file.SetValue(record.data(), 1, Variant::String("new memo"));
+         }},
+        {"an append", [](TDbfFile& file) { file.AppendRecord(file.BlankRecord().data()); }},
+        {"a changed record", [](TDbfFile& file) { file.WriteRecord(0, file.BlankRecord().data()); }},
+    };
+    for (const auto& [change, makeChange] : changes) {
+        for (const auto& [what, write] : writes) {
+            SCOPED_TRACE(std::string(change) + ", " + what);
+            qbtest::TempDir fresh;
+            const std::string path = fresh.file("watched.dbf");
+            const std::string memoPath = fresh.file("watched.dbt");
+            SoundTable(path);
+            TDbfFile file(path, false);
+            makeChange(memoPath);
+            const std::string table = qbtest::ReadFileBytes(path);
+            const std::string memo = qbtest::ReadFileBytes(memoPath);
+            try {
+                write(file);
+                ADD_FAILURE() << "no error";
+            } catch (const EDatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find("Memo file '" + memoPath + "': the file was changed by another program"),
+                          std::string::npos) << e.what();
+            }
+            EXPECT_EQ(qbtest::ReadFileBytes(path), table);
+            EXPECT_EQ(qbtest::ReadFileBytes(memoPath), memo);
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ParadoxFile.h"
 #include "platform/db/Table.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
 #include "support_SqlTables.h"
@@ -395,17 +396,18 @@ TEST_F(ParadoxFileTest, FailedRecreateKeepsTheOldTableWithItsBlobs)
     const std::string path = MakeSampleTable({row});
     const std::string blobPath = TParadoxFile::BlobPathFor(path);
     const std::string blobBefore = qbtest::ReadFileBytes(blobPath);
-    std::filesystem::create_directory(path + ".tmp~");  // the new table file's temporary name is taken
     TFieldDefs defs(nullptr);
     defs.Add("ID", ftInteger);
     defs.Add("NOTE", ftMemo);
-    EXPECT_THROW(TParadoxFile::Create(path, defs, 1250), EDatabaseError);
-    std::filesystem::remove(path + ".tmp~");
+    {
+        const qbtest::FileSizeLimit full(1000);  // the new files stop as on a full disk
+        EXPECT_THROW(TParadoxFile::Create(path, defs, 1250), EDatabaseError);
+    }
     EXPECT_EQ(qbtest::ReadFileBytes(blobPath), blobBefore);
     const std::vector<Values> rows = ReadAll(path);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][5], Variant::String(longNote));
-    EXPECT_FALSE(std::filesystem::exists(blobPath + ".tmp~"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2) << "no temporary stays";
 }
 
 // A write cut short by a file size limit reports that cause, not some earlier error; nothing is

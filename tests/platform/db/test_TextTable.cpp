@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextTable.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_SqlTables.h"
 
@@ -31,8 +32,6 @@ protected:
         move.Mode = mode;
         move.Execute();
     }
-    // The temporary file of a rewrite cannot be made where a folder of its name stands.
-    void BlockRewrite(const std::string& path) { std::filesystem::create_directory(path + ".tmp"); }
 
     qbtest::TempDir dir_;
     TTable source_;
@@ -90,9 +89,11 @@ TEST_F(TextTableTest, FailedWriteOnCloseIsReportedByTheMove)
         Copy(text, batCopy);
     }
     const std::string before = qbtest::ReadFileBytes(path);
-    BlockRewrite(path);
     TTextTable text(path);
-    EXPECT_THROW(Copy(text, batAppend), EDatabaseError);
+    {
+        const qbtest::FileSizeLimit full(before.size());  // the rewrite, longer, stops as on a full disk
+        EXPECT_THROW(Copy(text, batAppend), EDatabaseError);
+    }
     EXPECT_EQ(qbtest::ReadFileBytes(path), before);  // the old file stays as it was
 }
 
@@ -104,8 +105,8 @@ TEST_F(TextTableTest, TableDestroyedOpenWithUnwrittenRecordsDoesNotEndTheProgram
         Copy(text, batCopy);
     }
     const std::string before = qbtest::ReadFileBytes(path);
-    BlockRewrite(path);
     {
+        const qbtest::FileSizeLimit full(before.size());
         TTextTable text(path);
         text.Open();
         text.Append();

@@ -1,5 +1,5 @@
 // Two programs on one table: posts of both reach the file, each with its own ID and memo, and a
-// program that finds the table written elsewhere is refused, reads only, or waits.
+// program that finds the table written elsewhere is refused or reads only.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,6 +39,19 @@ int MaxId(const std::string& path)
     query.SQL().Add("select max(ID) from '" + std::filesystem::path(path).filename().string() + "'");
     query.Open();
     return query.IsEmpty() ? 0 : query.Fields().Fields(0).AsInteger();
+}
+
+// Opens the table for writing once the other program has closed it, trying again meanwhile.
+void OpenWhenFree(TTable& table)
+{
+    for (;;) {
+        try {
+            table.Open();
+            return;
+        } catch (const ETableInUse&) {
+            usleep(200);
+        }
+    }
 }
 
 void CreateCollection(const std::string& path)
@@ -97,8 +110,7 @@ TEST(WriterLock, DISABLED_ChildPostsRounds)
     for (int round = 1; round <= kRounds; ++round) {
         TTable table;
         table.SetTableName(path);
-        table.OtherWriters = TDbfOtherWriters::Wait;
-        table.Open();
+        OpenWhenFree(table);
         table.Append();
         table.FieldByName("ID").SetAsInteger(MaxId(path) + 1);
         const std::string name = std::string(tag) + std::to_string(round);
@@ -232,8 +244,10 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
     EXPECT_FALSE(liveQueryCanModify());
     close(release[1]);  // the other program closes the table and ends
     release[1] = -1;
-    TDbfFile waited(path, false, TDbfOtherWriters::Wait);
-    EXPECT_FALSE(waited.ReadOnly());
+    TTable waited;
+    waited.SetTableName(path);
+    OpenWhenFree(waited);
+    EXPECT_TRUE(waited.CanModify());
     EXPECT_TRUE(liveQueryCanModify()) << "writable beside this program's own writer";
     waitpid(other, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
@@ -292,6 +294,14 @@ TEST(QtPrinter, AnAbortedJobLeavesNoFile)
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(printer.Canvas(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
+
+    // Over a file that was there, the aborted job leaves that file whole.
+    qbtest::WriteFileBytes(pdf, "the old document");
+    printer.BeginDoc();
+    printer.Canvas()->fillRect(QRect(0, 0, 100, 100), Qt::black);
+    printer.Abort();
+    EXPECT_EQ(qbtest::ReadFileBytes(pdf), "the old document");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing of the job stays";
 }
 
 TEST(QtPrinter, AFileThatCannotBeWrittenStopsTheJobWithAClearMessage)
@@ -300,7 +310,7 @@ TEST(QtPrinter, AFileThatCannotBeWrittenStopsTheJobWithAClearMessage)
     const std::string pdf = dir.file("no such folder/out.pdf");
     TQtPrinter printer;
     printer.SetOutputFileName(pdf);
-    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "Printing to the file " + pdf + " cannot start");
+    EXPECT_EQ(ErrorOf([&] { printer.BeginDoc(); }), "Printing to the file " + pdf + " cannot start: No such file or directory");
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(printer.Canvas(), nullptr);
 }
