@@ -92,15 +92,18 @@ QTabWidget* OuterTabsIn(QWidget* area)
     return nullptr;
 }
 
-// The tab bar that Ctrl+Tab switches for the focus: the innermost around it. A control beside
-// the tabs of its page (the axis list left of the axis tabs, the page's own container) switches
-// the tabs of the nearest part around it that holds some.
+// The tab bar that Ctrl+Tab switches for the focus: the innermost around it. A control in no
+// tabs (the axis list left of the axis tabs of a page shown without the editor's tabs, the
+// page's own container) switches the tabs of the nearest part around it that holds some.
 QTabBar* TabBarAround(QWidget* focus)
 {
     for (QWidget* w = focus; w; w = w->parentWidget()) {
         if (auto* bar = qobject_cast<QTabBar*>(w)) return bar;
         if (auto* bar = w->property(kTabBar).value<QTabBar*>(); bar && bar->isVisible()) return bar;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
+        if (w->isWindow()) break;
+    }
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
         if (QTabWidget* beside = OuterTabsIn(w)) return beside->tabBar();
         if (w->isWindow()) break;
     }
