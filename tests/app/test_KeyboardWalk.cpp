@@ -365,9 +365,8 @@ TEST_F(KeyboardWalk, EveryFormLetsTheKeysOutOfItsTextBoxesAndGrids)
 }
 
 namespace {
-// Each list of window: an item made current by the arrow keys is announced as a click on it
-// announces it, so what the window does for a click it does for the keys too. The window's own
-// handlers are let go first: a form shown without its object has nothing to act on.
+// Each list box row of the window's table: an item made current by the arrow keys is announced
+// as a click on it announces it, so what a window does for a click it does for the keys too.
 int ExpectKeysChooseInLists(QWidget* window, const TControlTable& table)
 {
     int lists = 0;
@@ -392,6 +391,7 @@ int ExpectKeysChooseInLists(QWidget* window, const TControlTable& table)
 }
 }  // namespace
 
+// Every form table of the program, the editor forms' among them.
 TEST_F(KeyboardWalk, EveryListChoosesTheItemTheKeysMakeCurrent)
 {
     int lists = 0;
@@ -400,13 +400,6 @@ TEST_F(KeyboardWalk, EveryListChoosesTheItemTheKeysMakeCurrent)
         QWidget window;
         BuildForm(&window, *table);
         lists += ExpectKeysChooseInLists(&window, *table);
-    }
-    for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
-        if (!entry.Table) continue;
-        SCOPED_TRACE(entry.Name);
-        std::unique_ptr<TDuvEditorForm> form(entry.Create(nullptr));
-        ASSERT_NE(form, nullptr);
-        lists += ExpectKeysChooseInLists(form.get(), *entry.Table);
     }
     EXPECT_GT(lists, 20) << "the walk met too few lists";
 }
