@@ -140,7 +140,8 @@ void TFormTable::BuildGraphPanel()
     StyleGraphChart(*DBChart);
     DBChart->OnBeforeDrawChart = TNotifyEvent(this, &TFormTable::DBChartBeforeDrawChart);
     DBChartHost = Named(new TDuvPanelHost(*DBChart, PanelGraph), "DBChart", "Chart");
-    DBChartHost->setFocusPolicy(Qt::ClickFocus);  // no key acts on the strip's chart: no Tab stop
+    // A Tab stop: the chart hands its keys to its tools, so a keyboard user reaches them too.
+    DBChartHost->setFocusPolicy(Qt::StrongFocus);
     DuvCommander->setObjectName("DuvCommander");
     DuvCommander->Commander().SetName("DuvCommander");
     DuvCommander->Commander().SetPanel(DBChart);

@@ -473,9 +473,11 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     on(BDelete, &QToolButton::clicked, &TFormDuvAxis::BDeleteClick);
     on(PageAxis, &QTabWidget::currentChanged, &TFormDuvAxis::PageAxisChange);
     on(CBAutomatic, &QCheckBox::clicked, &TFormDuvAxis::CBAutomaticClick);
-    on(ELogBase, &QLineEdit::textChanged, &TFormDuvAxis::ELogBaseChange);
+    // The range boxes take their number when left, not at each key (the axis refuses a
+    // maximum below the minimum, a base of 1, a step below 0).
+    TakeWhenLeft(ELogBase, this, [this] { ELogBaseChange(); });
     on(CBLogE, &QCheckBox::clicked, &TFormDuvAxis::CBLogEClick);
-    on(EIncrement, &QLineEdit::textChanged, &TFormDuvAxis::EIncrementChange);
+    TakeWhenLeft(EIncrement, this, [this] { EIncrementChange(); });
     on(BChangeIncrement, &QPushButton::clicked, &TFormDuvAxis::BChangeIncrementClick);
     on(CBIncrementAuto, &QCheckBox::clicked, &TFormDuvAxis::CBIncrementAutoClick);
     on(CBShowAll, &QCheckBox::clicked, &TFormDuvAxis::CBShowAllClick);
@@ -497,8 +499,7 @@ TFormDuvAxis::TFormDuvAxis(QWidget* owner, TChartAxis* axis) : TDuvEditorForm(ow
     for (const bool minimum : {true, false}) {
         connect(minimum ? CBAutoMin : CBAutoMax, &QCheckBox::clicked, this,
                 [this, minimum] { RunHandler([&] { CBAutoMinMaxClick(minimum); }); });
-        connect(minimum ? EMinimum : EMaximum, &QLineEdit::textChanged, this,
-                [this, minimum] { RunHandler([&] { ELimitChange(minimum); }); });
+        TakeWhenLeft(minimum ? EMinimum : EMaximum, this, [this, minimum] { ELimitChange(minimum); });
         connect(minimum ? BChangeMin : BChangeMax, &QPushButton::clicked, this,
                 [this, minimum] { RunHandler([&] { BChangeLimitClick(minimum); }); });
     }

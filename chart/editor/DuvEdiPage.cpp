@@ -20,6 +20,7 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedNumber.h"
 
 const TClassInfo* PageNumToolClass() { return GetClass("TPageNumTool"); }
 
@@ -109,8 +110,10 @@ TFormDuvPage::TFormDuvPage(QWidget* owner, TCustomAxisPanel* chart) : TDuvEditor
     Navigator->SetChart(chart);
     Navigator->OnButtonClicked = TNotifyButtonClickedEvent(this, &TFormDuvPage::NavigatorClicked);
 
-    connect(EPointsPerPage, &QLineEdit::textChanged, this,
-            [this] { RunUnlessLoading(this, [this] { EPointsPerPageChange(); }); });
+    // Taken when left: a count on its way is no count of points per page yet.
+    TakeWhenLeft(EPointsPerPage, this, [this] {
+        if (!Loading()) EPointsPerPageChange();
+    });
     connect(CBNoPages, &QCheckBox::clicked, this, [this] { RunUnlessLoading(this, [this] { CBNoPagesClick(); }); });
     connect(CBShowPageNum, &QCheckBox::clicked, this,
             [this] { RunUnlessLoading(this, [this] { CBShowPageNumClick(); }); });
@@ -182,7 +185,10 @@ void TFormDuvPage::EPointsPerPageChange()
 
 void TFormDuvPage::CBNoPagesClick()
 {
-    if (CBNoPages->isChecked()) EPointsPerPage->setText("0");
+    if (!CBNoPages->isChecked()) return;
+    // The box takes typed counts when left; this one is the box's own, taken at once.
+    EPointsPerPage->setText("0");
+    EPointsPerPageChange();
 }
 
 void TFormDuvPage::NavigatorClicked(TDuvNavigateBtn) { RefreshPageLabel(); }

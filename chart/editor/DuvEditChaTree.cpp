@@ -308,7 +308,9 @@ void TChartEditForm::TreeChange(QTreeWidgetItem* node)
         treeMoving_ = true;
         MoveIntoClient(sheet);
         if (sheet == TabSeriesList) {
-            LBSeries->setFocus();
+            // A node reached by the tree's own keys keeps the keys in the tree: the next arrow
+            // goes on to the next node, not into the series list.
+            if (!Tree->hasFocus()) LBSeries->setFocus();
             LBSeries->viewport()->update();
             UpdateGroupsPanel();
         }

@@ -324,6 +324,8 @@ QWidget* ScrolledHost(QWidget* panel, bool across)
     scroll->setAccessibleName(panel->accessibleName());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The controls inside are the stops; the area itself would be one Tab stop that shows no focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // Not across: the content takes the viewport's width; the bar shows only for what is cut there.
     scroll->setProperty(kFollowsWidth, !across);
     auto* host = new QWidget;

@@ -247,6 +247,8 @@ TChartThemeSelector::TChartThemeSelector(QWidget* owner) : TDuvEditorForm(owner)
     LBThemes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LBThemes->setMouseTracking(true);
     b.Layout("LayoutThemes")->addWidget(LBThemes);
+    // Made after the buttons below: without this the list would come only after "Save as...".
+    QWidget::setTabOrder(b.Get<QTabWidget>("PageControl2")->tabBar(), LBThemes);
     b.Control("PageControl2")->setMaximumWidth(180);
 
     preview_ = std::make_unique<TChart>();

@@ -79,13 +79,32 @@ bool AtGridEdge(const QAbstractItemView& view, bool next)
     return current.row() <= first;
 }
 
-// The tab bar that Ctrl+Tab switches for the focus: the innermost around it.
+// The first shown tab widget in area that lies in no other tab widget inside area.
+QTabWidget* OuterTabsIn(QWidget* area)
+{
+    for (QTabWidget* tabs : area->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        bool inner = false;
+        for (QWidget* w = tabs->parentWidget(); w && w != area && !inner; w = w->parentWidget())
+            inner = qobject_cast<QTabWidget*>(w) != nullptr;
+        if (!inner) return tabs;
+    }
+    return nullptr;
+}
+
+// The tab bar that Ctrl+Tab switches for the focus: the innermost around it. A control in no
+// tabs (the axis list left of the axis tabs of a page shown without the editor's tabs, the
+// page's own container) switches the tabs of the nearest part around it that holds some.
 QTabBar* TabBarAround(QWidget* focus)
 {
     for (QWidget* w = focus; w; w = w->parentWidget()) {
         if (auto* bar = qobject_cast<QTabBar*>(w)) return bar;
         if (auto* bar = w->property(kTabBar).value<QTabBar*>(); bar && bar->isVisible()) return bar;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
+        if (w->isWindow()) break;
+    }
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (QTabWidget* beside = OuterTabsIn(w)) return beside->tabBar();
         if (w->isWindow()) break;
     }
     return nullptr;

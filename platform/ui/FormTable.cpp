@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +37,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/UpDown.h"
 
 // ---- Table
@@ -108,6 +110,22 @@ private:
     QString spoken_;
 };
 
+// A list box whose current item the user moves by keys has chosen that item, as a click on it
+// would: the window hears the same itemClicked either way, so its colour table, preview and
+// Apply never stay on an item the highlight has left.
+class TListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QListWidgetItem* const before = currentItem();
+        QListWidget::keyPressEvent(event);
+        if (QListWidgetItem* now = currentItem(); now && now != before) emit itemClicked(now);
+    }
+};
+
 QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& built)
 {
     const QString caption = QString::fromUtf8(row.Caption);
@@ -138,7 +156,7 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
         return memo;
     }
     case TControlKind::ListBox: {
-        auto* list = new QListWidget(parent);
+        auto* list = new TListBox(parent);
         list->addItems(choices);
         return list;
     }
@@ -623,7 +641,7 @@ void TFormBinder::Snapshot()
     snapshot_.clear();
     if (!object_) return;
     for (const TControlRow& row : form_.Table().Rows)
-        if (*row.Property) snapshot_.emplace_back(row.Property, GetPropValue(object_, row.Property));
+        if (*row.Property) snapshot_.emplace_back(row.Property, Value(row.Property));
 }
 
 void TFormBinder::Cancel()
@@ -633,7 +651,7 @@ void TFormBinder::Cancel()
         watch_->Writing = true;
         const TScopeGuard written([this] { watch_->Writing = false; });
         for (const auto& [path, value] : snapshot_)
-            if (!value.IsNull()) SetPropValue(object_, path, value);
+            if (!value.IsNull()) Store(path, value);
     }
     Refresh();
 }
@@ -663,6 +681,43 @@ void TFormBinder::ShowRows(const TControlRow* skipped)
 }
 
 namespace {
+// A class may declare a name of its base again with another kind (a series animation's loop
+// style over the animation's Loop switch). A form made for the base edits the base's entry, as
+// it was written for it, not the other kind under the same name: a check box never reads an
+// enumeration's identifier as a truth.
+const TPropInfo* HiddenBaseEntry(const TControlTable& table, TObject* object, const std::string& path)
+{
+    if (!table.Edited || path.find('.') != std::string::npos) return nullptr;
+    auto* persistent = dynamic_cast<TPersistent*>(object);
+    if (!persistent || !persistent->ClassType().InheritsFrom(table.Edited())) return nullptr;
+    const TPropInfo* own = persistent->ClassType().FindProperty(path);
+    const TPropInfo* base = table.Edited().FindProperty(path);
+    return own && base && own->Kind != base->Kind && base->Get ? base : nullptr;
+}
+}  // namespace
+
+const TPropInfo* TFormBinder::Entry(const std::string& path) const
+{
+    if (const TPropInfo* base = HiddenBaseEntry(form_.Table(), object_, path)) return base;
+    return BoundProperty(object_, path);
+}
+
+TVariant TFormBinder::Value(const std::string& path) const
+{
+    if (const TPropInfo* base = HiddenBaseEntry(form_.Table(), object_, path))
+        return base->Get(*dynamic_cast<TPersistent*>(object_));
+    return GetPropValue(object_, path);
+}
+
+void TFormBinder::Store(const std::string& path, const TVariant& value)
+{
+    const TPropInfo* base = HiddenBaseEntry(form_.Table(), object_, path);
+    if (!base) return SetPropValue(object_, path, value);
+    if (!base->Set) throw EPropertyError("Property " + base->Name + " is read-only");
+    base->Set(*dynamic_cast<TPersistent*>(object_), ConvertPropValue(*base, value));
+}
+
+namespace {
 // The range a row's rule gives, set quietly: the value is shown after it.
 void FollowRange(const TControlRow& row, TObject& object, QWidget& control)
 {
@@ -684,7 +739,7 @@ void FollowRange(const TControlRow& row, TObject& object, QWidget& control)
 
 void TFormBinder::Show(const TControlRow& row)
 {
-    const TVariant value = GetPropValue(object_, row.Property);
+    const TVariant value = Value(row.Property);
     QWidget* control = form_.Control(row.Name);
     // A path the object does not have leaves nothing to edit; the enabling rule decides the rest.
     if (!*row.EnabledBy) control->setEnabled(!value.IsNull() && (!row.EnabledWhen || row.EnabledWhen(*object_)));
@@ -704,7 +759,7 @@ void TFormBinder::Show(const TControlRow& row)
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         check->setChecked(value.AsBoolean());
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        const TPropInfo* info = BoundProperty(object_, row.Property);
+        const TPropInfo* info = Entry(row.Property);
         const int index = info->Kind == TPropKind::Enumeration ? info->Enum->Ordinal(value.AsString())
                                                                : combo->findText(QText(value.AsString()));
         combo->setCurrentIndex(index);
@@ -715,7 +770,7 @@ void TFormBinder::Show(const TControlRow& row)
         // A range changed quietly may have moved the bar without a word to its label.
         if (*row.ShownIn) ShowBarValue(*slider, *form_.Get<QLabel>(row.ShownIn), row.Unit);
     } else if (row.Kind == TControlKind::RadioGroup) {
-        ShowRadioGroup(form_, row, GroupValue(*BoundProperty(object_, row.Property), value));
+        ShowRadioGroup(form_, row, GroupValue(*Entry(row.Property), value));
     }
     showing_ = wasShowing;
 }
@@ -727,7 +782,7 @@ void TFormBinder::Write(const std::string& rowName)
     try {
         watch_->Writing = true;
         const TScopeGuard written([this] { watch_->Writing = false; });
-        SetPropValue(object_, row.Property, ControlValue(row));
+        Store(row.Property, ControlValue(row));
     } catch (...) {
         Refresh();
         throw;
@@ -738,7 +793,7 @@ void TFormBinder::Write(const std::string& rowName)
 TVariant TFormBinder::ControlValue(const TControlRow& row) const
 {
     QWidget* control = form_.Control(row.Name);
-    const TPropInfo* info = BoundProperty(object_, row.Property);
+    const TPropInfo* info = Entry(row.Property);
     const TPropKind kind = info ? info->Kind : TPropKind::String;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         const std::string text = edit->text().toStdString();
@@ -779,10 +834,11 @@ void TFormBinder::Typed(const TControlRow& row)
         try {
             watch_->Writing = true;
             const TScopeGuard stored([this] { watch_->Writing = false; });
-            SetPropValue(object_, row.Property, ControlValue(row));
+            Store(row.Property, ControlValue(row));
             written = true;
-        } catch (const EConvertError&) {
-        } catch (const EPropertyError&) {
+        } catch (const std::exception&) {
+            // Nor is a number the object refuses ("3" of "300000" below the minimum): the box
+            // is checked when the user leaves it or presses Enter, with one message.
         }
     });
     if (!written) return;
@@ -796,7 +852,7 @@ void TFormBinder::Typed(const TControlRow& row)
 void TFormBinder::ControlEdited(const TControlRow& row)
 {
     if (!Writes(row)) return;
-    bool written = false;
+    bool written = false, refused = false;
     RunHandler([&] {
         try {
             Write(row.Name);
@@ -805,10 +861,13 @@ void TFormBinder::ControlEdited(const TControlRow& row)
             // Typing let a text that is no number pass without a word: leaving the edit shows
             // the value again.
             if (row.WhileTyped && dynamic_cast<const EConvertError*>(&error)) return;
+            refused = true;
             if (!OnError) throw;
             OnError(error);
         }
     });
+    if (refused)
+        if (auto* edit = qobject_cast<QLineEdit*>(form_.Control(row.Name))) FocusBackAfterRefusal(edit);
     if (written && OnWritten) OnWritten(row);
 }
 

@@ -240,6 +240,10 @@ private:
     // Shows every bound row but skipped, and follows the enabling of the rows that ask the object.
     void ShowRows(const TControlRow* skipped);
     TVariant ControlValue(const TControlRow& row) const;
+    // The entry a bound path names on the object, its value, and a value stored through it.
+    const TPropInfo* Entry(const std::string& path) const;
+    TVariant Value(const std::string& path) const;
+    void Store(const std::string& path, const TVariant& value);
     const TBuiltForm& form_;
     TObject* object_ = nullptr;
     bool showing_ = false;

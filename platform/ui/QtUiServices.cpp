@@ -1,10 +1,13 @@
 #include "platform/ui/QtUiServices.h"
+
+#include "platform/core/Registry.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -66,9 +69,45 @@ QString MaskList(const QString& masks)
     return parts.join(' ');
 }
 
+// Where the user last chose a file, in this run or an earlier one.
+const char* const kDialogsKey = "\\Software\\ORU\\Quellbrook\\Dialogs";
+
+std::string LastFolder()
+{
+    try {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        if (!registry.OpenKeyReadOnly(kDialogsKey)) return {};
+        return registry.ReadString("LastFolder");
+    } catch (const std::exception&) {
+        return {};  // an unreadable store leaves the dialog where Qt puts it
+    }
+}
+
+void RememberFolder(const QString& file)
+{
+    try {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        if (registry.OpenKey(kDialogsKey, true))
+            registry.WriteString("LastFolder", QFileInfo(file).absolutePath().toStdString());
+    } catch (const std::exception&) {
+        // Not remembering a folder loses nothing the user made.
+    }
+}
+
+// A dialog given no folder, nor a file in one, starts where the user last chose a file, as the
+// desktop's own dialogs do, not in the program's working folder.
+QString StartFolder(const TFileDialogOptions& dialog)
+{
+    if (!dialog.InitialDir.empty() || QFileInfo(QText(dialog.FileName)).path() != ".") return QText(dialog.InitialDir);
+    const QString last = QText(LastFolder());
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QString();
+}
+
 bool RunFileDialog(TFileDialogOptions& dialog, QFileDialog::AcceptMode mode)
 {
-    QFileDialog box(DialogParent(), QText(dialog.Title), QText(dialog.InitialDir));
+    QFileDialog box(DialogParent(), QText(dialog.Title), StartFolder(dialog));
     box.setObjectName(mode == QFileDialog::AcceptOpen ? "OpenDialog" : "SaveDialog");
     box.setAcceptMode(mode);
     box.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -83,6 +122,7 @@ bool RunFileDialog(TFileDialogOptions& dialog, QFileDialog::AcceptMode mode)
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.FileName = box.selectedFiles().constFirst().toStdString();
+    RememberFolder(box.selectedFiles().constFirst());
     dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
     return true;
 }

@@ -7,10 +7,12 @@
 //
 // What always holds: the answer depends only on the text, the decimals asked for and the
 // program's settings (never on the edit's or the system's locale); nothing is raised.
+#include <functional>
 #include <optional>
 #include <string>
 
 class QLineEdit;
+class QObject;
 
 // The decimal separator of a typed number: the program's (the user's notation), or '.' for the
 // editors that show their numbers with '.' decimals whatever the user's notation.
@@ -18,3 +20,12 @@ enum class TTypedDecimals { Program, Dot };
 
 std::optional<double> TypedNumber(const std::string& text, TTypedDecimals decimals = TTypedDecimals::Program);
 std::optional<double> TypedNumber(const QLineEdit* edit, TTypedDecimals decimals = TTypedDecimals::Program);
+
+// A box whose number the edited object may refuse (a limit, a step, a count): what the user
+// types goes to the object when they leave the box or press Enter, never at each key, so a
+// number on its way ("3" of "300000") raises nothing. take puts the box's text into the object
+// and raises for a number refused: one message, then the focus goes back to the box with its
+// text selected. context ends the connection.
+void TakeWhenLeft(QLineEdit* box, QObject* context, std::function<void()> take);
+// After a refusal reported: the focus goes back to the box, its text selected for mending.
+void FocusBackAfterRefusal(QLineEdit* box);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -557,3 +558,33 @@ TEST_F(FormTableGraphTest, ClosingTheWindowTakesItsSeriesAndLeavesTheDatasetAlon
 }
 
 }  // namespace
+
+namespace {
+struct TKeysHeard : TObject {
+    std::vector<int> Keys;
+    void KeyDown(TObject*, int& key, TShiftState) { Keys.push_back(key); }
+};
+}  // namespace
+
+// The chart of the strip is a Tab stop that shows its focus, and the keys go to the chart (which
+// hands them to its tools) while it has it.
+TEST_F(FormTableGraphTest, TheChartIsATabStopThatShowsItsFocusAndTakesTheKeys)
+{
+    Choose("ID", "SIZE");
+    window_->BtnAddLine->click();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    TDuvPanelHost* host = window_->DBChartHost;
+    const QImage unfocused = host->grab().toImage();
+    window_->BtnAddLine->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != host; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), host) << "Tab never reached the chart";
+    EXPECT_NE(host->grab().toImage(), unfocused) << "the focus does not show";
+    TKeysHeard heard;
+    window_->DBChart->OnKeyDown = TEvent<void(TObject*, int&, TShiftState)>(&heard, &TKeysHeard::KeyDown);
+    QTest::keyClick(host, Qt::Key_Right);
+    QTest::keyClick(host, Qt::Key_Left);
+    window_->DBChart->OnKeyDown = {};
+    EXPECT_EQ(heard.Keys, (std::vector<int>{VK_RIGHT, VK_LEFT}));
+}

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -361,6 +362,46 @@ TEST_F(KeyboardWalk, EveryFormLetsTheKeysOutOfItsTextBoxesAndGrids)
     }
     EXPECT_GT(forms, 100);
     EXPECT_GT(checked, 20) << "the walk met too few text boxes and grids";
+}
+
+namespace {
+// Each list box row of the window's table: an item made current by the arrow keys is announced
+// as a click on it announces it, so what a window does for a click it does for the keys too.
+int ExpectKeysChooseInLists(QWidget* window, const TControlTable& table)
+{
+    int lists = 0;
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+        const TControlRow* row = table.Find(list->objectName().toStdString());
+        if (!row || row->Kind != TControlKind::ListBox) continue;
+        SCOPED_TRACE(Describe(list));
+        QObject::disconnect(list, &QListWidget::itemClicked, nullptr, nullptr);
+        {
+            const QSignalBlocker quiet(list);
+            while (list->count() < 2) list->addItem(QString("item %1").arg(list->count()));
+            list->setCurrentRow(0);
+        }
+        QListWidgetItem* chosen = nullptr;
+        QObject::connect(list, &QListWidget::itemClicked, [&chosen](QListWidgetItem* item) { chosen = item; });
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(chosen, list->item(1)) << "Down made an item current without choosing it";
+        QObject::disconnect(list, &QListWidget::itemClicked, nullptr, nullptr);
+        ++lists;
+    }
+    return lists;
+}
+}  // namespace
+
+// Every form table of the program, the editor forms' among them.
+TEST_F(KeyboardWalk, EveryListChoosesTheItemTheKeysMakeCurrent)
+{
+    int lists = 0;
+    for (const TControlTable* table : RegisteredControlTables()) {
+        SCOPED_TRACE(table->Name);
+        QWidget window;
+        BuildForm(&window, *table);
+        lists += ExpectKeysChooseInLists(&window, *table);
+    }
+    EXPECT_GT(lists, 20) << "the walk met too few lists";
 }
 
 // The program's windows as their commands open them, with their data.

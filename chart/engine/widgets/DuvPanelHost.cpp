@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolTip>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <semaphore>
+#include <utility>
 
 #include "chart/engine/Chart.h"
 #include "chart/graphics/CanvasHelpers.h"
@@ -282,6 +285,13 @@ void TDuvPanelHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     panel_.Paint(&painter);
+    if (!keyFocus_ || !hasFocus()) return;
+    // Over the picture, never into it: the panel's buffer, its copies and prints stay as they are.
+    painter.setClipping(false);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void TDuvPanelHost::resizeEvent(QResizeEvent*)
@@ -376,12 +386,16 @@ void TDuvPanelHost::changeEvent(QEvent* event)
 
 void TDuvPanelHost::focusInEvent(QFocusEvent* event)
 {
+    const Qt::FocusReason reason = event->reason();
+    keyFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (keyFocus_) update();
     if (panel_.OnEnter) panel_.OnEnter(&panel_);
     QWidget::focusInEvent(event);
 }
 
 void TDuvPanelHost::focusOutEvent(QFocusEvent* event)
 {
+    if (std::exchange(keyFocus_, false)) update();
     if (panel_.OnExit) panel_.OnExit(&panel_);
     QWidget::focusOutEvent(event);
 }

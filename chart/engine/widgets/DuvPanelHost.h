@@ -60,6 +60,7 @@ protected:
 
 private:
     TCustomDuvPanel& panel_;
+    bool keyFocus_ = false;  // the focus came by the keyboard: the chart shows it
 };
 
 // Draws at once the buffers of the panels these hosts show, on every thread of Qt's global pool

@@ -238,6 +238,7 @@ void TChartPreview::FormShow()
         proportional_->setChecked(panel->PrintProportional());
         detail_->setValue(panel->PrintResolution() + 100);
         openingMargins_ = panel->PrintMargins;
+        openingProportional_ = panel->PrintProportional();
         RefreshMargins();
         if (navigator_)
             if (auto* chart = dynamic_cast<TCustomAxisPanel*>(panel)) navigator_->SetPanel(chart);
@@ -337,8 +338,12 @@ void TChartPreview::ResetClicked()
 {
     TCustomDuvPanel* panel = preview_->Panel();
     if (!panel) return;
+    // The opening's state whole: a margin typed since unticked Proportional, and the margins
+    // back without it would print otherwise than the preview opened with.
     panel->PrintMargins = openingMargins_;
-    ShowMargins(openingMargins_);
+    panel->SetPrintProportional(openingProportional_);
+    proportional_->setChecked(openingProportional_);
+    RefreshMargins();
     Repaint();
     reset_->setEnabled(false);
 }

@@ -128,6 +128,7 @@ private:
     QPushButton* panelButton_ = nullptr;
     QVBoxLayout* leftSide_ = nullptr;
     TRect openingMargins_;
+    bool openingProportional_ = false;
     bool updating_ = false;
     bool opened_ = false;
     bool marginsOpen_ = true;

@@ -318,6 +318,30 @@ TEST_F(EditorTree, ChoosingANodeShowsItsPage)
     EXPECT_NE(form->PageForm(form->TabGeneral), nullptr) << "the page was made on the way";
 }
 
+// The "Series" node reached by the arrows leaves the focus in the tree: the next arrow goes on
+// in the tree, not in the series list.
+TEST_F(EditorTree, TheSeriesNodeReachedByKeysKeepsTheKeysInTheTree)
+{
+    AddLine("A");
+    AddLine("B");
+    auto form = OpenTree();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTreeWidgetItem* series = Node(form->Tree, "Series");
+    // From the neighbouring node, by the arrow towards it.
+    QTreeWidgetItem* above = form->Tree->itemAbove(series);
+    QTreeWidgetItem* start = above ? above : form->Tree->itemBelow(series);
+    ASSERT_NE(start, nullptr);
+    form->Tree->setCurrentItem(start);
+    form->Tree->setFocus();
+    QTest::keyClick(form->Tree, above ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(form->Tree->currentItem(), series);
+    QTest::qWait(600);
+    EXPECT_EQ(QApplication::focusWidget(), form->Tree);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form->Tree->currentItem(), form->Tree->itemBelow(series));
+}
+
 TEST_F(EditorTree, TheSeriesPageCanRefuseTheSeriesNode)
 {
     editortest::TScopedTestPages pages;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,6 +50,13 @@ protected:
     TLineSeries* series = nullptr;
     std::unique_ptr<QWidget> host;
 };
+
+// A text typed into a range box and given, as leaving the box or Enter gives it.
+void Give(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    emit box->editingFinished();
+}
 
 TEST_F(AxisPage, TheListEndsInTheCustomAxesThatOnlyMinusDeletes)
 {
@@ -103,7 +112,7 @@ TEST_F(AxisPage, TheLogBaseTakesNeitherZeroNorOne)
     };
     for (const LogBaseCase& c : cases) {
         SCOPED_TRACE(c.Typed);
-        page->ELogBase->setText(c.Typed);
+        Give(page->ELogBase, c.Typed);
         EXPECT_EQ(axis->LogarithmicBase(), c.Base);
         EXPECT_EQ(page->CBLogE->isChecked(), c.EChecked);
         EXPECT_EQ(page->CBLogE->isEnabled(), c.EEnabled);
@@ -137,19 +146,61 @@ TEST_F(AxisPage, ALimitTypedAboveTheMaximumIsRefusedAndStaysAutomatic)
     ASSERT_TRUE(axis->AutomaticMinimum());
     const double minimum = axis->Minimum();
     ui.Push(TUiAnswer::Press(mrOk));
-    page->EMinimum->setText(QString::number(axis->Maximum() + 100));
+    Give(page->EMinimum, QString::number(axis->Maximum() + 100));
     EXPECT_EQ(ui.Log().size(), 1u);
     EXPECT_TRUE(axis->AutomaticMinimum());
     EXPECT_TRUE(page->CBAutoMin->isChecked());
     EXPECT_EQ(axis->Minimum(), minimum);
 
-    page->EMinimum->setText("0.5");
+    Give(page->EMinimum, "0.5");
     EXPECT_FALSE(axis->AutomaticMinimum());
     EXPECT_FALSE(page->CBAutoMin->isChecked());
     EXPECT_EQ(axis->Minimum(), 0.5);
     page->CBAutoMin->click();
     EXPECT_TRUE(axis->AutomaticMinimum());
     EXPECT_TRUE(page->Built().Get<QCheckBox>("CBRoundMin")->isEnabled());
+}
+
+// A limit typed by keys is checked when the box is left or Enter is pressed, never at a key:
+// "3" of "300000" is below the minimum, and says nothing. A limit refused then says so once and
+// the focus is back in its box.
+TEST_F(AxisPage, ALimitTypedByKeysIsCheckedWhenGivenNotAtEachKey)
+{
+    series->AddPointXY(1000000, 1);
+    TChartAxis* axis = chart->BottomAxis();
+    axis->UpdateInternalRange();
+    TFormDuvAxis* page = Show(axis);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto* automatic = page->Built().Get<QCheckBox>("CBAutomatic");
+    if (automatic->isChecked()) automatic->click();
+    ASSERT_FALSE(axis->AutomaticMinimum());
+    page->PageScales->setCurrentWidget(page->Built().Control("TabMinimum"));
+    page->EMinimum->setFocus();
+    QTest::keyClick(page->EMinimum, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->EMinimum, "200000");
+    QTest::keyClick(page->EMinimum, Qt::Key_Return);
+    ASSERT_EQ(axis->Minimum(), 200000);
+    page->PageScales->setCurrentWidget(page->Built().Control("TabMaximum"));
+    page->EMaximum->setFocus();
+    QTest::keyClick(page->EMaximum, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->EMaximum, "300000");
+    EXPECT_TRUE(ui.Log().empty()) << "checked at a key: " << ui.Log().front().Text;
+    QTest::keyClick(page->EMaximum, Qt::Key_Tab);
+    EXPECT_EQ(axis->Maximum(), 300000);
+    EXPECT_TRUE(ui.Log().empty());
+
+    page->EMaximum->setFocus();
+    QTest::keyClick(page->EMaximum, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page->EMaximum, "100000");
+    EXPECT_TRUE(ui.Log().empty());
+    ui.Push(TUiAnswer::Press(mrOk));
+    QTest::keyClick(page->EMaximum, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].Text, "Axis Maximum Value must be >= Minimum");
+    EXPECT_EQ(axis->Maximum(), 300000);
+    EXPECT_EQ(QApplication::focusWidget(), page->EMaximum) << "the focus is back in the refused box";
 }
 
 TEST_F(AxisPage, OnADateTimeAxisOnlyTheDialogsEditLimitsAndIncrement)
@@ -182,7 +233,7 @@ TEST_F(AxisPage, TheIncrementAndItsAutomaticBox)
     const IncrementCase cases[] = {{"5", 5, false}, {"oops", 5, false}, {"0", 0, true}, {"2.5", 2.5, false}};
     for (const IncrementCase& c : cases) {
         SCOPED_TRACE(c.Typed);
-        page->EIncrement->setText(c.Typed);
+        Give(page->EIncrement, c.Typed);
         EXPECT_EQ(axis->Increment(), c.Increment);
         EXPECT_EQ(page->CBIncrementAuto->isChecked(), c.AutoChecked);
         EXPECT_EQ(page->CBIncrementAuto->isEnabled(), !c.AutoChecked);

@@ -81,12 +81,14 @@ TEST_F(PagingPage, PointsPerPageAndNoPagesFollowEachOther)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         page->EPointsPerPage->setText(c.typed);
+        emit page->EPointsPerPage->editingFinished();  // left, or Enter
         EXPECT_EQ(chart->Pages()->MaxPointsPerPage(), c.points);
         EXPECT_EQ(page->CBNoPages->isChecked(), c.noPages);
         EXPECT_EQ(page->CBNoPages->isEnabled(), !c.noPages);
         EXPECT_EQ(page->LPage->text().toStdString(), c.label);
     }
     page->EPointsPerPage->setText("10");
+    emit page->EPointsPerPage->editingFinished();
     page->CBNoPages->click();
     EXPECT_EQ(chart->Pages()->MaxPointsPerPage(), 0);
     EXPECT_EQ(page->EPointsPerPage->text(), "0");

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSlider>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -780,6 +781,53 @@ TEST_F(ThemeSelectorTest, PaletteListSetsThePreviewsPaletteAndTheGridFollows)
     grid->SetCurrentColor(0x123456);
     EXPECT_EQ(selector->PreviewChart()->CustomPalette.at(2), 0x123456);
     EXPECT_EQ(Text(chart), before);
+}
+
+// A palette reached by the arrow keys is chosen as one clicked: the grid, the preview and OK
+// follow the highlight, so OK never gives another palette than the one highlighted.
+TEST_F(ThemeSelectorTest, APaletteReachedByKeysIsTheOneShownAndApplied)
+{
+    auto selector = Shown();
+    selector->PageControl1->setCurrentWidget(selector->TabPalette);
+    QApplication::processEvents();
+    QListWidget* list = selector->LBPalette;
+    const QList<QListWidgetItem*> found = list->findItems("Modern", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const int modern = list->row(found.front()), rainbow = modern + 1;
+    ASSERT_EQ(list->item(rainbow)->text(), "Rainbow");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(modern)).center());
+    ASSERT_EQ(selector->PreviewChart()->ColorPaletteIndex(), modern - 1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), rainbow);
+    EXPECT_EQ(selector->PreviewChart()->ColorPaletteIndex(), rainbow - 1);
+    const std::vector<TColor> colors = TColorPalettes::BuiltInPalette(rainbow - 1);
+    TChartGrid* grid = selector->ChartGrid1;
+    ASSERT_EQ(grid->Series()->PointCount(), static_cast<int>(colors.size()));
+    for (int i = 0; i < grid->Series()->PointCount(); ++i)
+        EXPECT_EQ(grid->Series()->StoredPointColor(i), colors[static_cast<std::size_t>(i)]) << i;
+    ASSERT_TRUE(selector->BOK->isEnabled());
+    selector->BOKClick();
+    EXPECT_EQ(chart->ColorPaletteIndex(), rainbow - 1);
+}
+
+// On the Preview tab, Tab from the tabs reaches the theme list before the buttons below.
+TEST_F(ThemeSelectorTest, TabReachesTheThemeListBeforeSaveAs)
+{
+    auto selector = Shown();
+    selector->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(selector.get()));
+    selector->PageControl1->setCurrentWidget(selector->PageControl1->findChild<QWidget*>("TabPreview"));
+    QApplication::processEvents();
+    selector->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    const auto at = [&stops](QWidget* w) { return std::find(stops.begin(), stops.end(), w) - stops.begin(); };
+    ASSERT_LT(at(selector->LBThemes), static_cast<long>(stops.size())) << "Tab never reached the theme list";
+    EXPECT_LT(at(selector->LBThemes), at(selector->BSaveAs));
 }
 
 TEST_F(ThemeSelectorTest, FontsGoToEveryTextOfTheChartAndThePreview)

@@ -6,28 +6,38 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QMenu>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <clocale>
 #include <climits>
 #include <optional>
+#include <typeinfo>
 
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/support_ChartEditor.h"
 #include "chart/engine/RuRazaziLists.h"
+#include "chart/output/DuvStore.h"
+#include "chart/series/Series.h"
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
+#include "chart/tools/DuvCursorTool.h"
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolEditorTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/widgets/DuvAnimationsGallery.h"
 #include "chart/tools/widgets/DuvEditAnimations.h"
+#include "platform/core/Streams.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
@@ -628,3 +638,113 @@ TEST_F(AnimationsPage, ThePageFitsItsTextsAndNamesEveryControl)
 }
 
 }  // namespace
+
+// Every entry of the gallery (each animation tool class and each registered kind): added through
+// the page with its editors shown, saved, opened again on the page and played, without a
+// message on the way.
+TEST_F(AnimationsPage, EveryKindIsAddedSavedReopenedAndPlayedWithoutAMessage)
+{
+    AddLine("Values", 6);
+    std::vector<std::string> entries;
+    {
+        TDuvAnimationsGallery gallery(nullptr);
+        gallery.show();
+        entries = ListTexts(gallery.LBTool);
+    }
+    ASSERT_GE(entries.size(), 15u);
+    std::size_t seen = 0;
+    const auto told = [this, &seen] {
+        std::string texts;
+        for (; seen < ui.Log().size(); ++seen) texts += ui.Log()[seen].Text + "; ";
+        ui.TakeFailures();
+        return texts;
+    };
+    const auto showEveryAnimation = [](TFormDuvAnimations& page) {
+        for (int g = 0; g < page.LBAnims->count(); ++g) {
+            page.LBAnims->setCurrentRow(g);
+            toolstest::Settle();
+            for (int i = 0; i < page.LBItems->count(); ++i) {
+                page.LBItems->setCurrentRow(i);
+                toolstest::Settle();
+            }
+        }
+    };
+    for (const std::string& entry : entries) {
+        SCOPED_TRACE(entry);
+        chart->Animations()->Clear();
+        {
+            auto page = Shown();
+            ChooseInGallery(entry);
+            page->BAdd->click();
+            toolstest::Settle();
+            showEveryAnimation(*page);
+        }
+        EXPECT_EQ(told(), "") << "adding";
+        ASSERT_EQ(chart->Animations()->Count(), 1);
+        TMemoryStream stream;
+        SaveChartToStream(*chart, stream);
+        stream.SetPosition(0);
+        TComponent otherOwner(nullptr);
+        auto* again = new TChart(&otherOwner);
+        again->SetName("Chart1");
+        ASSERT_NO_THROW(LoadChartFromStream(*again, stream));
+        ASSERT_EQ(again->Animations()->Count(), 1);
+        {
+            TFormDuvAnimations page;
+            page.SetTag(again);
+            page.resize(640, 400);
+            page.show();
+            toolstest::Settle();
+            showEveryAnimation(page);
+        }
+        EXPECT_EQ(told(), "") << "opening again";
+        auto* group = dynamic_cast<TDuvAnimationTool*>(again->Animations()->GetTool(0));
+        ASSERT_NE(group, nullptr);
+        group->Play();
+        for (int i = 0; i < 5; ++i) toolstest::Settle();
+        group->Stop();
+        EXPECT_EQ(told(), "") << "playing";
+    }
+}
+
+namespace {
+// A stop Tab reaches that shows no focus: a bare container (a page, a scroll area, an embedded
+// form) rather than a control.
+bool ShowsNoFocus(const QWidget* w)
+{
+    // By the exact class: controls of their own (a chart, a navigator) derive from these.
+    const std::type_info& kind = typeid(*w);
+    return qobject_cast<const QDialog*>(w) || kind == typeid(QWidget) || kind == typeid(QFrame) ||
+           kind == typeid(QScrollArea) || kind == typeid(QStackedWidget);
+}
+}  // namespace
+
+// Every page of the chart editor, the Tools page with a tool's editor shown: each stop Tab
+// reaches is a control that shows its focus, never a page's container or a scroll area.
+TEST_F(AnimationsPage, EveryEditorPageHasNoInvisibleTabStops)
+{
+    AddLine("Values", 6);
+    auto* cursor = new TCursorTool(&owner);
+    cursor->SetParentChart(chart);
+    AddAnimation<TDuvAnimation>(AddGroup());
+    auto form = Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    int stops = 0;
+    const auto walk = [&](const std::string& page) {
+        SCOPED_TRACE(page);
+        toolstest::Settle();
+        for (QWidget* w = form->nextInFocusChain(); w && w != form.get(); w = w->nextInFocusChain()) {
+            if (!form->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+            ++stops;
+            EXPECT_FALSE(ShowsNoFocus(w)) << "a Tab stop without a visible focus: " << w->metaObject()->className() << " "
+                                          << w->objectName().toStdString() << " \"" << w->accessibleName().toStdString() << "\"";
+        }
+    };
+    for (int i = 0; i < form->MainPage->count(); ++i) {
+        if (!form->MainPage->isTabVisible(i)) continue;
+        form->MainPage->setCurrentIndex(i);
+        walk(form->MainPage->tabText(i).toStdString());
+    }
+    EXPECT_GT(stops, 50);
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QCheckBox>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -216,6 +218,32 @@ TEST_F(FocusKeysTest, CtrlTabSwitchesTabsFromInsideAPage)
     Press(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(bar->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), charts);
+}
+
+// A control beside the tabs of its page (a list left of them), and the page's own container
+// when it holds the focus, switch the page's tabs by Ctrl+PageDown and Ctrl+PageUp.
+TEST_F(FocusKeysTest, CtrlPageDownSwitchesThePagesTabsFromBesideThem)
+{
+    auto* page = new QWidget;
+    page->setFocusPolicy(Qt::StrongFocus);
+    auto* beside = new QListWidget(page);
+    beside->addItems({"Left", "Right"});
+    auto* tabs = new QTabWidget(page);
+    for (const char* name : {"Scales", "Title", "Labels"}) tabs->addTab(new QCheckBox(name), name);
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->addWidget(beside);
+    pageLayout->addWidget(tabs);
+    Place(page);
+    for (QWidget* focus : {static_cast<QWidget*>(beside), page}) {
+        SCOPED_TRACE(focus == page ? "the page" : "the list beside the tabs");
+        tabs->setCurrentIndex(0);
+        Focus(focus);
+        Press(Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        Press(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    }
 }
 
 // In either kind of radio group, arrows choose the neighbouring item (none chosen yet or not),

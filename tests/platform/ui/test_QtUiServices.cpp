@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QInputDialog>
@@ -270,6 +271,42 @@ TEST(QtUiServices, FileDialogsReportFileAndFilterIndex)
     TFileDialogOptions save{"Save", "Text|*.csv", 1, dir.path().string(), "", "csv"};
     ASSERT_TRUE(ui.SaveFileDialog(save));
     EXPECT_EQ(save.FileName, dir.file("result.csv")) << "the default extension is added";
+}
+
+// A dialog given no folder starts where a file was last chosen, also in a later run of the
+// program, not in the working folder.
+TEST(QtUiServices, AFileDialogWithoutAFolderStartsInTheLastOneUsed)
+{
+    const qbtest::ScopedConfigDir config;
+    qbtest::TempDir dir;
+    qbtest::WriteFileBytes(dir.file("a.ini"), "[S]\n");
+    const QString folder = QDir(QString::fromStdString(dir.path().string())).canonicalPath();
+    ASSERT_NE(folder, QDir::current().canonicalPath());
+    {
+        TQtUiServices ui;
+        qbtest::WhenModal([&dir](QWidget* modal) {
+            auto* box = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NO_FATAL_FAILURE(TypeFileName(box, QString::fromStdString(dir.file("a.ini"))));
+            static_cast<QDialog*>(box)->accept();
+        });
+        TFileDialogOptions open{"Open", "All files|*.*", 1, dir.path().string(), "", ""};
+        ASSERT_TRUE(ui.OpenFileDialog(open));
+    }
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        TQtUiServices ui;  // as in the next run
+        QString shown;
+        qbtest::WhenModal([&shown](QWidget* modal) {
+            auto* box = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = QDir(box->directory()).canonicalPath();
+            box->reject();
+        });
+        TFileDialogOptions dialog{"Open", "All files|*.*", 1, "", "", ""};
+        EXPECT_FALSE(save ? ui.SaveFileDialog(dialog) : ui.OpenFileDialog(dialog));
+        EXPECT_EQ(shown, folder);
+    }
 }
 
 }  // namespace

@@ -145,6 +145,24 @@ TEST_F(PreviewDialogTest, MarginEditsAreTakenOrRevertedOver99)
     EXPECT_FALSE(dialog->ResetButton()->isEnabled());
 }
 
+// Reset gives back what the preview opened with, Proportional too: a margin typed unticks it.
+TEST_F(PreviewDialogTest, ResetAlsoGivesBackProportional)
+{
+    panel_.SetPrintProportional(true);
+    auto dialog = Open(&panel_);
+    const TRect opened = EditsOf(*dialog);
+    ASSERT_TRUE(dialog->ProportionalCheck()->isChecked());
+    dialog->MarginEdit(TChartPreview::msLeft)->setValue(opened.Left + 5);
+    ASSERT_FALSE(dialog->ProportionalCheck()->isChecked());
+    ASSERT_FALSE(panel_.PrintProportional());
+    dialog->ResetClicked();
+    EXPECT_TRUE(dialog->ProportionalCheck()->isChecked());
+    EXPECT_TRUE(panel_.PrintProportional());
+    EXPECT_EQ(EditsOf(*dialog), opened);
+    EXPECT_EQ(panel_.PrintMargins, opened);
+    EXPECT_FALSE(dialog->ResetButton()->isEnabled());
+}
+
 TEST_F(PreviewDialogTest, DraggingThePictureCopiesTheMarginsIntoTheEdits)
 {
     panel_.SetPrintProportional(true);
