@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -21,6 +22,7 @@
 #include "chart/engine/HookList.h"
 #include "chart/graphics/DuvPen.h"
 #include "platform/core/Collection.h"
+#include "platform/core/ThreadWatch.h"
 
 class TCustomAxisPanel;
 class TCustomChartSeries;
@@ -305,18 +307,17 @@ class TChartAxis;
 
 // While one lives, the axes on this thread tell it each value whose label text they format, so
 // that a test sees how often one drawing formats a label.
-class TLabelFormatWatch {
+class TLabelFormatWatch : public TThreadWatch<TLabelFormatWatch> {
 public:
     using TSeen = std::function<void(const TChartAxis& axis, double value)>;
-    explicit TLabelFormatWatch(TSeen seen);
-    ~TLabelFormatWatch();
-    TLabelFormatWatch(const TLabelFormatWatch&) = delete;
-    TLabelFormatWatch& operator=(const TLabelFormatWatch&) = delete;
-    static void Tell(const TChartAxis& axis, double value);
+    explicit TLabelFormatWatch(TSeen seen) : seen_(std::move(seen)) {}
+    static void Tell(const TChartAxis& axis, double value)
+    {
+        if (TLabelFormatWatch* watch = Innermost()) watch->seen_(axis, value);
+    }
 
 private:
     TSeen seen_;
-    TLabelFormatWatch* outer_;
 };
 using TAxisDrawLabelEvent =
     TEvent<void(TObject* sender, int x, int y, int z, std::string& text, bool& drawLabel)>;

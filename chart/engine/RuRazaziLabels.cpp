@@ -379,19 +379,6 @@ double TChartAxis::IncrementFromLabelWidths()
 
 // ---------------------------------------------------------------- texts and sizes
 
-namespace {
-thread_local TLabelFormatWatch* formatWatch = nullptr;
-}
-
-TLabelFormatWatch::TLabelFormatWatch(TSeen seen) : seen_(std::move(seen)), outer_(formatWatch) { formatWatch = this; }
-
-TLabelFormatWatch::~TLabelFormatWatch() { formatWatch = outer_; }
-
-void TLabelFormatWatch::Tell(const TChartAxis& axis, double value)
-{
-    if (formatWatch) formatWatch->seen_(axis, value);
-}
-
 std::string TChartAxis::FormatLabelValue(double value)
 {
     std::string dateFormat;

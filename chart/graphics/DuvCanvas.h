@@ -91,6 +91,10 @@ public:
     virtual int GetTextAlign() = 0;
     virtual bool GetBufferedDisplay() = 0;
     virtual void SetSmoothing(bool on);
+    // Whether figures go now into a raster picture unsmoothed and at full opacity: one of opaque
+    // colours drawn with a copying pen sets each pixel it covers to its colour alone, so drawing
+    // it again, or two overlapping ones of one colour as their union, sets the same pixels.
+    virtual bool PaintsWholePixels() { return false; }
     virtual void SetBackColor(TColor color) = 0;
     virtual void SetBackMode(int mode) = 0;
     virtual void SetFastLineMode(bool on) = 0;

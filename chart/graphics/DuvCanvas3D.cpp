@@ -28,6 +28,7 @@
 #include "chart/graphics/DuvDeviceFont.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/PixelRange.h"
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/DuvPenScale.h"
 #include "chart/graphics/DuvPicture.h"
 #include "chart/graphics/SpanFill.h"
@@ -883,6 +884,15 @@ TDuvBlend* TDuvCanvas3D::CreateBlend(const TRect& rect)
     return new TDuvBitmapBlend(*this, rect);
 }
 
+bool TDuvCanvas3D::PaintsWholePixels()
+{
+    const QPainter* painter = ReferenceCanvas();
+    if (!painter || !painter->device() || painter->testRenderHint(QPainter::Antialiasing) || painter->opacity() != 1.0)
+        return false;
+    const int type = painter->device()->devType();
+    return type == QInternal::Image || type == QInternal::Pixmap;
+}
+
 QImage* TDuvCanvas3D::DrawingImage()
 {
     if (buffer_ && GetBufferedDisplay()) return buffer_.get();
@@ -1117,12 +1127,12 @@ void TDuvCanvas3D::Polygon(const TPointArray& points)
         if (d.pen().style() != Qt::NoPen && !StrokedBySpans(target, points.data(), count)) {
             if (!noFill) d.setBrush(Qt::NoBrush);
             d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
-            ++painterPolygons_;
+            TDrawingWatch::Tell(TDrawingStep::PainterPolygon);
             if (!noFill) d.setBrush(deviceBrush_);
         }
     } else {
         d.drawPolygon(AsQPoints(points), count, Qt::OddEvenFill);
-        ++painterPolygons_;
+        TDrawingWatch::Tell(TDrawingStep::PainterPolygon);
     }
     // Later fills need the brush again even when the chart does not change it.
     if (special) RestoreDeviceBrush();

@@ -150,6 +150,7 @@ public:
         return ReferenceCanvas();
     }
     bool PrefersGeneralFill() override { return false; }
+    bool PaintsWholePixels() override;
     bool GetMonochrome() override { return Monochrome; }
     TColor GetPixel(int x, int y) override;
     bool SupportsFullRotation() override { return false; }
@@ -263,9 +264,6 @@ public:
     const std::vector<QRegion>& ClipHistory() const { return clipHistory_; }
     // The clip in force, none when drawing is not clipped.
     const std::optional<QRegion>& CurrentClip() const { return clip_; }
-    // Polygons whose fill or outline went through the painter since the canvas was made: the
-    // rest were written straight into the picture.
-    long long PainterPolygons() const { return painterPolygons_; }
 
     enum { RGN_AND = 1, RGN_XOR = 3, RGN_DIFF = 4 };
 
@@ -381,7 +379,6 @@ private:
     // The rectangles of a clip of more than one, as spans are cut to them.
     std::vector<TClipRect> clipRects_;
     std::vector<QRegion> clipHistory_;
-    long long painterPolygons_ = 0;
     struct TTransformEntry {
         std::optional<QTransform> Saved;
         bool Clipped = false;

@@ -53,6 +53,8 @@ public:
     int GetBackMode() override { return backMode_; }
     QPainter* GetHandle() override { return nullptr; }
     bool PrefersGeneralFill() override { return false; }
+    // The calls are those the GDI canvas would be given, which paints whole pixels.
+    bool PaintsWholePixels() override { return true; }
     bool GetMonochrome() override { return monochrome_; }
     TColor GetPixel(int x, int y) override;
     bool SupportsFullRotation() override { return false; }

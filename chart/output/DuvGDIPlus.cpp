@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPenScale.h"
@@ -134,6 +135,7 @@ void FillOnThisThread(bool inBands, QPainter& painter, const QPainterPath& figur
         fill();
         return;
     }
+    TDrawingWatch::Tell(TDrawingStep::FillInBands);
     for (int top = 0; top < rows.height();) {
         int bottom = top, count = halves[static_cast<std::size_t>(top)];
         while (bottom + 1 < rows.height() && count + halves[static_cast<std::size_t>(bottom + 1)] <= Limit)
@@ -225,6 +227,14 @@ QPainter* TGDIPlusCanvas::GetGraphics()
     QPainter* painter = Painter();
     if (painter) ApplySmoothing(*painter, Smoothing());
     return painter;
+}
+
+bool TGDIPlusCanvas::PaintsWholePixels()
+{
+    const QPainter* painter = Painter();
+    if (!painter || !painter->device() || Smoothing() || opacity_ != 255 || painter->opacity() != 1.0) return false;
+    const int type = painter->device()->devType();
+    return type == QInternal::Image || type == QInternal::Pixmap;
 }
 
 void TGDIPlusCanvas::ApplySmoothing(QPainter& painter, bool on)

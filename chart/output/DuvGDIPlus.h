@@ -54,11 +54,9 @@ public:
     TPointFloatArray GradientPolygon;
 
     // Fills of a figure of few pixels in a layer drawn again go on the drawing thread in bands of
-    // rows (a layer refills its figures at each move of the mouse); false: every fill as Qt does
-    // it, what the bands are compared with.
-    static inline bool FillsOnThisThread = true;
-    // Whether a fill now goes in those bands: a paint fills each figure once, in one pass.
-    bool FillsInBands() const { return FillsOnThisThread && RepaintingLayers(); }
+    // rows (a layer refills its figures at each move of the mouse); a paint fills each figure
+    // once, in one pass.
+    bool FillsInBands() const { return RepaintingLayers(); }
 
     bool AntiAlias() const { return antiAlias_; }
     void SetAntiAlias(bool value);
@@ -100,6 +98,7 @@ public:
     int GetTextAlign() override { return textAlign_; }
     void SetTextAlign(int flags) override { textAlign_ = flags; }
     void SetSmoothing(bool on) override;
+    bool PaintsWholePixels() override;
     void SetFastLineMode(bool on) override;
     void SetCharacterSpacing(int extra) override { characterSpacing_ = extra; }
     void SetPixel(int x, int y, TColor color) override;

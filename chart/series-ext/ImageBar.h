@@ -36,6 +36,8 @@ public:
 
     std::string GetEditorClassName() const override { return "TImageBarSeriesEditor"; }
     void PaintBar(int index, int startPos, int endPos) override;
+    // A bar with a picture draws it over the bar, fitted to the bar's own rectangle.
+    bool DrawsOnlyBars() const override { return !image_->HasGraphic(); }
     void SetGalleryLook() override;
 
 private:

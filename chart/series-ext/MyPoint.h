@@ -38,6 +38,8 @@ public:
     void AssignFormat(const TCustomChartSeries* source) override;
     void PrepareToDraw() override;
     void DrawPoint(int index) override;
+    // Each bar draws its join to the one before it.
+    bool DrawsOnlyBars() const override { return false; }
     int DefaultSampleCount() const override { return 3; }
     void SetGalleryLook() override;
 

@@ -16,6 +16,7 @@
 #include "chart/graphics/DuvGradient.h"
 #include "chart/graphics/DuvPen.h"
 #include "chart/graphics/DuvShadow.h"
+#include "chart/graphics/KeptPixels.h"
 #include "chart/series/RuRazaziSeries.h"
 
 QB_ENUM(TMultiBar, mbNone, mbSide, mbStacked, mbStacked100, mbSideAll, mbSelfStack)
@@ -172,6 +173,9 @@ public:
     bool InBox(const TRect& r, const TPoint& p);
     // Value-axis coordinates of BarBounds, the smaller first.
     void BarValueSpan(int& startPos, int& endPos) const;
+    // Whether drawing a point draws its bar and nothing else, so that a bar left out or merged
+    // with others leaves out nothing else; false for a series that draws more at each point.
+    virtual bool DrawsOnlyBars() const { return true; }
     // Plain flat bars: a bar thinner than its pen paints one solid piece in its own colour.
     bool CanMergeThinBars();
     bool IsSolidThinBar(const TRect& r) const;
@@ -242,24 +246,27 @@ private:
     bool CanvasHoldsBarState(TColor color, int valueIndex);
     bool barStateApplied_ = false;
     TColor appliedBarColor_ = clNone;
-    // The bar last drawn in this series' own pass over its points: a bar equal to it in every
-    // respect paints the same pixels again (hundreds to a pixel column in a frequency graph).
-    bool RepeatsLastBar(int valueIndex);
+    // The bar last drawn in this series' own pass over its points, and whether a bar equal to it
+    // in every respect (hundreds to a pixel column in a frequency graph) is drawn, drawn while
+    // its pixels are watched, or left out. Drawing a bar again is the same change of the pixels
+    // under it each time; where smoothed edges or a see-through colour add up, or a pen mode
+    // inverts, a bar drawn again changes them again. Once a repeat was seen to change no pixel
+    // the next repeats cannot either, and only those are left out.
+    enum class TRepeat { Drawn, Watched, LeftOut };
+    TRepeat RepeatOfLastBar(int valueIndex);
+    // The rectangle a bar drawn now may change pixels in, pen and 3D depth included.
+    QRect BarReach() const;
     bool canSkipRepeats_ = false;
     bool lastBarKept_ = false;
+    bool repeatChangesNothing_ = false;
     TRect lastBarBounds_;
     TColor lastBarColor_ = clNone;
     TBarStyle lastBarStyle_ = bsRectangle;
     double lastBarValue_ = 0;
+    TKeptPixels underRepeat_;
     // The bar the mouse is over takes the hover pen: it is never a repeat, nor one to repeat.
     int hoveredBar_ = -1;
 
-public:
-    // Bars left out as repeats of the one before; SkipRepeatedBars off draws every bar (tests).
-    long long SkippedRepeatedBars = 0;
-    bool SkipRepeatedBars = true;
-
-private:
     void EffectChanged(TObject*) { RequestRepaint(); }
     double StackTotalAt(int valueIndex) const;
     double StackedEndValue(int valueIndex) const;

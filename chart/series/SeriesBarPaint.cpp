@@ -8,6 +8,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/DuvCorners.h"
 #include "chart/series/RuRazaziCallout.h"
 #include "chart/series/SeriesBar.h"
@@ -21,6 +22,13 @@ bool IsStackedKind(TMultiBar kind) { return kind == mbStacked || kind == mbStack
 bool IsFlatStyle(TBarStyle style)
 {
     return style == bsRectangle || style == bsRectGradient || style == bsBevel;
+}
+
+// No see-through byte; system colours carry their index there.
+bool OpaqueColor(TColor color)
+{
+    const auto top = static_cast<std::uint32_t>(color) >> 24;
+    return top == 0 || top == 0xFF;
 }
 }  // namespace
 
@@ -36,10 +44,28 @@ void TCustomBarSeries::DrawPoint(int index)
     BarBoundsOf(index, BarBounds);
     if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
     if (!CutToPlotBox(BarBounds)) return;
-    if (RepeatsLastBar(index)) return;
+    const TRepeat repeat = RepeatOfLastBar(index);
+    if (repeat == TRepeat::LeftOut) return;
+    const bool watched = repeat == TRepeat::Watched && underRepeat_.Keep(ChartCanvas(), BarReach());
     DrawBarShadow(index, *shadow_);
     DrawBarShadow(index, *emboss_);
     DrawBarBlended(index, Transparency());
+    if (watched) repeatChangesNothing_ = underRepeat_.Unchanged();
+}
+
+QRect TCustomBarSeries::BarReach() const
+{
+    TRect r = OrientRect(BarBounds);
+    if (ParentChart()->View3D()) {
+        TRect front, back;
+        ChartCanvas().ProjectedBounds(r, StartZ, front);
+        ChartCanvas().ProjectedBounds(r, EndZ, back);
+        r = {std::min(front.Left, back.Left), std::min(front.Top, back.Top), std::max(front.Right, back.Right),
+             std::max(front.Bottom, back.Bottom)};
+    }
+    // Half a wide pen outside the edges, a mitred corner as much again, a smoothed edge a pixel.
+    const int margin = 2 * std::max(Pen().Width(), 1) + 2;
+    return QRect(QPoint(r.Left - margin, r.Top - margin), QPoint(r.Right + margin, r.Bottom + margin));
 }
 
 bool TCustomBarSeries::CutToPlotBox(TRect& r)
@@ -61,10 +87,13 @@ bool TCustomBarSeries::CutToPlotBox(TRect& r)
 bool TCustomBarSeries::CanMergeThinBars()
 {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || chart->View3D() || OnGetBarStyle || barStyle_ != bsRectangle) return false;
+    if (!chart || chart->View3D() || OnGetBarStyle || barStyle_ != bsRectangle || !DrawsOnlyBars()) return false;
     if (Brush().Style() != bsSolid || Brush().HasGradient() || Brush().HasImage() || Transparency() > 0) return false;
     if (shadow_->IsActive() || emboss_->IsActive() || (tickLines_ && tickLines_->Visible())) return false;
     if (Pen().Width() > 1 || HoverEnabled()) return false;
+    // The union paints what its pieces do only where a piece sets its pixels alone: smoothed
+    // ends, a see-through colour or an inverting pen mode add up where pieces overlap.
+    if (Pen().Mode() != pmCopy || !ChartCanvas().PaintsWholePixels()) return false;
     TVisualsList* visuals = Visuals();
     return !visuals->Template() && visuals->Count() == 0;
 }
@@ -82,41 +111,45 @@ bool TCustomBarSeries::IsSolidThinBar(const TRect& r) const
     return Pen().Visible() && Pen().Width() == 1 && std::abs(far - near) <= 1 && std::abs(far - 1 - near) <= 1;
 }
 
-bool TCustomBarSeries::RepeatsLastBar(int valueIndex)
+TCustomBarSeries::TRepeat TCustomBarSeries::RepeatOfLastBar(int valueIndex)
 {
-    if (!canSkipRepeats_) return false;
+    if (!canSkipRepeats_) return TRepeat::Drawn;
     if (valueIndex == hoveredBar_) {
         lastBarKept_ = false;
-        return false;
+        return TRepeat::Drawn;
     }
     const TBarStyle style = GetBarStyle(valueIndex);
     const double value = gradientRelative_ ? GetMandatoryValue(valueIndex) : 0;
     const bool repeats = lastBarKept_ && BarBounds == lastBarBounds_ && BarColor == lastBarColor_ &&
                          style == lastBarStyle_ && value == lastBarValue_;
     if (repeats) {
-        ++SkippedRepeatedBars;
-        return true;
+        if (!repeatChangesNothing_) return TRepeat::Watched;
+        TDrawingWatch::Tell(TDrawingStep::RepeatLeftOut);
+        return TRepeat::LeftOut;
     }
     lastBarKept_ = true;
+    repeatChangesNothing_ = false;
     lastBarBounds_ = BarBounds;
     lastBarColor_ = BarColor;
     lastBarStyle_ = style;
     lastBarValue_ = value;
-    return false;
+    return TRepeat::Drawn;
 }
 
 void TCustomBarSeries::DrawAllPoints()
 {
     if (!CanMergeThinBars() || !THookedPoints(this).Empty()) {
-        // Drawing a bar again over itself changes nothing only when it is opaque (gradients may
-        // not be), draws nothing beside it (shadows) and nothing else draws between bars.
+        // A repeat is the same change of the pixels as the bar before it only when nothing else
+        // draws between bars (hooks, visuals, a descendant's own figures) or beside them
+        // (shadows), and a bar paints no picture made for it (gradients, blends).
         TVisualsList* visuals = Visuals();
         const TDuvGradient* gradient = Brush().PeekGradient();
-        canSkipRepeats_ = SkipRepeatedBars && THookedPoints(this).Empty() && !visuals->Template() &&
-                          visuals->Count() == 0 && !OnGetBarStyle && Transparency() == 0 && !shadow_->IsActive() &&
-                          !emboss_->IsActive() && barStyle_ != bsRectGradient && (!gradient || !gradient->Visible());
+        canSkipRepeats_ = DrawsOnlyBars() && THookedPoints(this).Empty() && !visuals->Template() && visuals->Count() == 0 &&
+                          !OnGetBarStyle && Transparency() == 0 && !shadow_->IsActive() && !emboss_->IsActive() &&
+                          barStyle_ != bsRectGradient && (!gradient || !gradient->Visible());
         hoveredBar_ = HoverEnabled() ? PeekSelected()->HoverIndex() : -1;
         lastBarKept_ = false;
+        repeatChangesNothing_ = false;
         const TScopeGuard disarm([this] { canSkipRepeats_ = false; });
         TChartSeries::DrawAllPoints();
         return;
@@ -161,7 +194,7 @@ void TCustomBarSeries::DrawAllPoints()
         if (color == clNone) return;
         BarBoundsOf(index, r);
         if (IsStackedKind(multiBar_) && GetMandatoryValue(index) == 0) return;
-        if (!IsSolidThinBar(r)) {
+        if (!IsSolidThinBar(r) || !OpaqueColor(color)) {
             flush();
             DrawPoint(index);
             return;

@@ -156,19 +156,6 @@ void TakeMissedValues(TPersistent& dest, TPersistent& source, int depth = 0)
 
 }  // namespace
 
-namespace {
-thread_local TPropertyCopyWatch* copyWatch = nullptr;
-}
-
-TPropertyCopyWatch::TPropertyCopyWatch(TSeen seen) : seen_(std::move(seen)), outer_(copyWatch) { copyWatch = this; }
-
-TPropertyCopyWatch::~TPropertyCopyWatch() { copyWatch = outer_; }
-
-bool TPropertyCopyWatch::Took(TPersistent& dest, TPersistent& source, const TPropInfo& info)
-{
-    return copyWatch && copyWatch->seen_(dest, source, info);
-}
-
 bool TableCopies(const TPersistent& dest, const TPersistent& source, const char* name)
 {
     const TPropInfo* info = dest.ClassType().FindProperty(name);
@@ -183,8 +170,6 @@ void AssignPublishedPropertiesExcept(TPersistent& dest, TPersistent& source, std
 }
 
 namespace {
-thread_local TNamedCopyWatch* namedWatch = nullptr;
-
 // Two entries carry one value: one property declared again, or a property that each class of a
 // family declares for a field they share, which has one kind and one type of value in both.
 bool CarryOneValue(const TPropInfo& a, const TPropInfo& b)
@@ -194,16 +179,6 @@ bool CarryOneValue(const TPropInfo& a, const TPropInfo& b)
     return !a.ClassOf || &a.ClassOf() == &b.ClassOf();
 }
 }  // namespace
-
-TNamedCopyWatch::TNamedCopyWatch(TTold told) : told_(std::move(told)), outer_(namedWatch) { namedWatch = this; }
-
-TNamedCopyWatch::~TNamedCopyWatch() { namedWatch = outer_; }
-
-void TNamedCopyWatch::Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
-                           const TNamedList& list)
-{
-    if (namedWatch) namedWatch->told_(dest, source, name, result, list);
-}
 
 void AssignPublishedNamed(TPersistent& dest, const TPersistent& source, std::initializer_list<const char*> names,
                           const char* listFile, int listLine)

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <utility>
+
+#include "platform/core/ThreadWatch.h"
 
 class TComponent;
 class TPersistent;
@@ -53,21 +56,20 @@ struct TNamedList {
 
 // While one lives, the copies by name on this thread tell it each name of their lists and what
 // they did with it, so that a test sees a name that a rename has left behind.
-class TNamedCopyWatch {
+class TNamedCopyWatch : public TThreadWatch<TNamedCopyWatch> {
 public:
     using TTold = std::function<void(const TPersistent& dest, const TPersistent& source, const char* name,
                                      TNamedCopyResult result, const TNamedList& list)>;
-    explicit TNamedCopyWatch(TTold told);
-    ~TNamedCopyWatch();
-    TNamedCopyWatch(const TNamedCopyWatch&) = delete;
-    TNamedCopyWatch& operator=(const TNamedCopyWatch&) = delete;
+    explicit TNamedCopyWatch(TTold told) : told_(std::move(told)) {}
 
     static void Tell(const TPersistent& dest, const TPersistent& source, const char* name, TNamedCopyResult result,
-                     const TNamedList& list);
+                     const TNamedList& list)
+    {
+        if (TNamedCopyWatch* watch = Innermost()) watch->told_(dest, source, name, result, list);
+    }
 
 private:
     TTold told_;
-    TNamedCopyWatch* outer_;
 };
 
 // Whether AssignPublishedProperties from source sets the property called name on dest: both
@@ -94,18 +96,18 @@ void CopyValuesTheTableLeaves(T& dest, const T& source, const TKeptValue<T> (&va
 // While one lives, the property-table copies on this thread tell it each property they are about
 // to set; what it answers true for they leave unset, so that a test sees what an Assign copies
 // besides the table.
-class TPropertyCopyWatch {
+class TPropertyCopyWatch : public TThreadWatch<TPropertyCopyWatch> {
 public:
     using TSeen = std::function<bool(TPersistent& dest, TPersistent& source, const TPropInfo& info)>;
-    explicit TPropertyCopyWatch(TSeen seen);
-    ~TPropertyCopyWatch();
-    TPropertyCopyWatch(const TPropertyCopyWatch&) = delete;
-    TPropertyCopyWatch& operator=(const TPropertyCopyWatch&) = delete;
+    explicit TPropertyCopyWatch(TSeen seen) : seen_(std::move(seen)) {}
 
     // True when a watch took the property instead of the copy.
-    static bool Took(TPersistent& dest, TPersistent& source, const TPropInfo& info);
+    static bool Took(TPersistent& dest, TPersistent& source, const TPropInfo& info)
+    {
+        TPropertyCopyWatch* watch = Innermost();
+        return watch && watch->seen_(dest, source, info);
+    }
 
 private:
     TSeen seen_;
-    TPropertyCopyWatch* outer_;
 };

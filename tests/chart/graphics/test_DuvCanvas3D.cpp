@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/DuvBasePath.h"
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvBrush.h"
@@ -1091,11 +1092,13 @@ TEST(DuvCanvas3D, PolygonsInAClipOfManyRectanglesSetThePainterPixelsWithoutThePa
                 ASSERT_TRUE(canvas.CurrentClip() && canvas.CurrentClip()->rectCount() > 1) << c.name;
                 const QRect bounds = canvas.CurrentClip()->boundingRect() & QRect(0, 0, w, h);
                 int k = 0;
+                const TDrawingWatch watch([&painted, i](TDrawingStep step) {
+                    painted[i] += step == TDrawingStep::PainterPolygon;
+                });
                 for (const TPointArray& points : shapes(bounds, 173)) {
                     canvas.Brush().SetColor(static_cast<TColor>(0x102030 * (++k % 7 + 1)));
                     canvas.Polygon(points);
                 }
-                painted[i] = canvas.PainterPolygons();
             }
             EXPECT_TRUE(pictures[0].convertToFormat(QImage::Format_RGB32) == pictures[1].convertToFormat(QImage::Format_RGB32))
                 << c.name << ", " << pen.name;

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <thread>
 
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvBlend.h"
 #include "chart/graphics/DuvCanvas.h"
@@ -190,17 +191,16 @@ const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> kFewPixelFigu
 };
 
 // The figure filled eight times half transparent, in a paint or in a layer drawn again after one
-// (as at a move of the mouse); elsewhere: the CPU ms the process's other threads spent meanwhile.
-QImage FillFigure(const std::function<void(TGDIPlusCanvas&)>& draw, bool smooth, bool inLayer, bool onThisThread,
-                  double& elsewhere)
+// (as at a move of the mouse); elsewhere: the CPU ms the process's other threads spent meanwhile;
+// banded: the fills done in bands of rows on the drawing thread.
+QImage FillFigure(const std::function<void(TGDIPlusCanvas&)>& draw, bool smooth, bool inLayer, double& elsewhere,
+                  int& banded)
 {
     const auto cpuMs = [](clockid_t clock) {
         timespec t{};
         clock_gettime(clock, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     };
-    TGDIPlusCanvas::FillsOnThisThread = onThisThread;
-    const TScopeGuard back([] { TGDIPlusCanvas::FillsOnThisThread = true; });
     TSmoothFixture f(320, 400);
     f.canvas.SetAntiAlias(smooth);
     f.canvas.Pen().SetStyle(psClear);
@@ -211,6 +211,8 @@ QImage FillFigure(const std::function<void(TGDIPlusCanvas&)>& draw, bool smooth,
         painter.end();
         if (!f.canvas.BeginLayerRepaint()) ADD_FAILURE() << "no layer drawn after the paint";
     }
+    banded = 0;
+    const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::FillInBands; });
     const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (int i = 0; i < 8; ++i) {
         TDuvBlend* blend = f.canvas.BeginBlending({}, 50);
@@ -234,29 +236,33 @@ long DifferentPixels(const QImage& a, const QImage& b)
 
 // Every fill of the canvas, half transparent, of a figure a layer refills at each move of the
 // mouse: Qt would hand it to its threads, whose start costs more than the fill. It is filled on
-// the drawing thread (the other threads spend nothing meanwhile), and its pixels are those Qt
-// sets filling it whole.
+// the drawing thread in bands (the other threads spend nothing meanwhile), and its pixels are
+// those Qt sets filling it whole, as a paint fills it.
 TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadWithQtsPixels)
 {
     for (const bool smooth : {true, false})
         for (const auto& [name, draw] : kFewPixelFigures) {
             SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
             double pooled = 0;
-            const QImage qts = FillFigure(draw, smooth, true, false, pooled);
+            int wholeBands = 0;
+            const QImage qts = FillFigure(draw, smooth, false, pooled, wholeBands);
             EXPECT_GT(pooled, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
+            EXPECT_EQ(wholeBands, 0) << "the judge is Qt's own fill";
             // Other threads of the process may run meanwhile (Qt's threads of the fill above going
             // back to waiting, a sanitizer's own, later on a busy machine): only a fill handed to
             // them spends there each time, as much as Qt's own spent.
             const double allowed = std::max(0.1, pooled / 10);
             double banded = std::numeric_limits<double>::max();
+            int bands = 0;
             QImage ours;
             for (int attempt = 0; attempt < 6 && banded >= allowed; ++attempt) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
                 double spent = 0;
-                ours = FillFigure(draw, smooth, true, true, spent);
+                ours = FillFigure(draw, smooth, true, spent, bands);
                 banded = std::min(banded, spent);
             }
             EXPECT_LT(banded, allowed) << "ms the other threads spent, against " << pooled << " ms of Qt's own fill";
+            EXPECT_GE(bands, 8) << "each fill went in bands";
             EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
             EXPECT_EQ(DifferentPixels(qts, ours), 0);
         }
@@ -264,19 +270,21 @@ TEST(GDIPlusCanvas, EveryHalfTransparentFillOfAFewPixelsStaysOnTheDrawingThreadW
 
 // The bands rasterize the whole figure again each: a paint, which fills each figure once (a chart
 // of many figures, a gallery of charts drawn side by side on threads), fills it as Qt does, in one
-// pass handed to Qt's threads, with the same pixels.
+// pass handed to Qt's threads, with the pixels of the bands.
 TEST(GDIPlusCanvas, AFillInAPaintIsQtsOwnFillInOnePass)
 {
     for (const bool smooth : {true, false})
         for (const auto& [name, draw] : kFewPixelFigures) {
             SCOPED_TRACE(std::string(name) + (smooth ? ", smoothed" : ", not smoothed"));
-            double inPaint = 0, qtsAlone = 0;
-            const QImage ours = FillFigure(draw, smooth, false, true, inPaint);
-            const QImage qts = FillFigure(draw, smooth, false, false, qtsAlone);
-            EXPECT_GT(qtsAlone, 0.2) << "Qt's own fill went to its threads: the case shows what it is about";
+            double inPaint = 0, inLayer = 0;
+            int paintBands = 0, layerBands = 0;
+            const QImage ours = FillFigure(draw, smooth, false, inPaint, paintBands);
+            const QImage banded = FillFigure(draw, smooth, true, inLayer, layerBands);
             EXPECT_GT(inPaint, 0.2) << "the paint's fill went to Qt's threads as Qt's own does";
+            EXPECT_EQ(paintBands, 0) << "the paint filled in one pass";
+            EXPECT_GT(layerBands, 0) << "the layer's fill, the other way, went in bands";
             EXPECT_TRUE(InkBounds(ours).isValid()) << "the figure was drawn";
-            EXPECT_EQ(DifferentPixels(qts, ours), 0);
+            EXPECT_EQ(DifferentPixels(banded, ours), 0);
         }
 }
 

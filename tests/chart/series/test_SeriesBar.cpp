@@ -22,6 +22,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/series/RuRazaziCallout.h"
@@ -1140,15 +1141,17 @@ TEST_F(SeriesBarTest, BarsOfA3DChartAreWrittenIntoThePictureUnderItsCubeClip)
     for (const bool shaded : {false, true}) {
         series->SetDark3D(shaded);
         chart.Invalidate();
-        const long long before = canvas->PainterPolygons();
+        long long painted = 0;
+        const TDrawingWatch watch([&painted](TDrawingStep step) { painted += step == TDrawingStep::PainterPolygon; });
         ASSERT_TRUE(chart.CreatePanelBitmap());
         // The walls and the few bars past the clip's bounds; a bar has three faces.
-        EXPECT_LT(canvas->PainterPolygons() - before, bars / 100) << "shaded " << shaded;
+        EXPECT_LT(painted, bars / 100) << "shaded " << shaded;
     }
 }
 
 // Hundreds of bars fall on one pixel column of a frequency graph; a bar equal to the one drawn
-// just before it is left out. The pictures must be those of drawing every bar.
+// just before it is left out once drawing such a bar again changed no pixel. The pictures must be
+// those of drawing every bar.
 TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingThePicture)
 {
     struct TCase {
@@ -1203,11 +1206,16 @@ TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingTheP
             series.push_back(bar);
         }
         if (c.stacked) series[0]->SetMultiBar(mbStacked);
+        // A bar style event, even one that changes nothing, makes the series draw every bar.
+        struct TKeepStyle : TObject {
+            void Get(TCustomBarSeries*, int, TBarStyle&) {}
+        } keep;
+        long long skipped = 0;
+        const TDrawingWatch watch([&skipped](TDrawingStep step) { skipped += step == TDrawingStep::RepeatLeftOut; });
         auto draw = [&](bool skip) {
-            for (TCustomBarSeries* bar : series) {
-                bar->SkipRepeatedBars = skip;
-                bar->SkippedRepeatedBars = 0;
-            }
+            for (TCustomBarSeries* bar : series)
+                bar->OnGetBarStyle = skip ? TGetBarStyleEvent() : TGetBarStyleEvent(&keep, &TKeepStyle::Get);
+            skipped = 0;
             chart.Invalidate();
             const auto start = std::chrono::steady_clock::now();
             std::unique_ptr<QImage> picture = chart.CreatePanelBitmap();
@@ -1219,12 +1227,8 @@ TEST_F(SeriesBarTest, BarsRepeatingTheBarBeforeThemAreLeftOutWithoutChangingTheP
             return picture;
         };
         const std::unique_ptr<QImage> every = draw(false);
-        long long skipped = 0;
-        for (TCustomBarSeries* bar : series) {
-            EXPECT_EQ(bar->SkippedRepeatedBars, 0);
-        }
+        EXPECT_EQ(skipped, 0);
         const std::unique_ptr<QImage> left = draw(true);
-        for (TCustomBarSeries* bar : series) skipped += bar->SkippedRepeatedBars;
         ASSERT_TRUE(every && left);
         EXPECT_TRUE(*every == *left);
         if (!c.unequal && !c.eachColor && c.transparency == 0) {

@@ -1,0 +1,242 @@
+// Many bars are drawn with shortcuts: a bar equal to the one before it is left out, thin bars of
+// one colour in a pixel column are drawn as their union. The pictures are those of drawing every
+// bar (as a bar style event that changes nothing makes the series do), for every bar class of the
+// gallery, on every canvas a chart can have, in a window and on paper.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/ChartRegistry.h"
+#include "chart/graphics/DrawingWatch.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/series-ext/ImageBar.h"
+#include "chart/series-ext/support_SeriesExtTest.h"
+#include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/SeriesBar.h"
+#include "platform/core/ClassRegistry.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QB_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QB_TEST_ASAN 1
+#endif
+#endif
+
+namespace barpictures {
+
+struct TKeepStyle : TObject {
+    void Get(TCustomBarSeries*, int, TBarStyle&) {}
+};
+
+struct TBarCase {
+    const char* Name;
+    bool View3D;
+    int Places;   // distinct places along the category axis
+    int Repeats;  // bars given at each place
+    bool Thin;    // places many to a pixel, values varying
+    std::function<void(TCustomBarSeries&)> Look;
+};
+
+const TBarCase kCases[] = {
+    {"8 bars 4 times at one place, 2D", false, 8, 4, false, {}},
+    {"8 bars 4 times at one place, 3D", true, 8, 4, false, {}},
+    {"cylinders, 2D", false, 8, 4, false, [](TCustomBarSeries& s) { s.SetBarStyle(bsCilinder); }},
+    {"cones, 3D", true, 8, 4, false, [](TCustomBarSeries& s) { s.SetBarStyle(bsCone); }},
+    {"round rectangles, 2D", false, 8, 4, false, [](TCustomBarSeries& s) { s.SetBarStyle(bsRoundRectangle); }},
+    {"diagonal-cross brush, 2D", false, 8, 4, false, [](TCustomBarSeries& s) { s.Brush().SetStyle(bsDiagCross); }},
+    {"see-through colour, 3D", true, 8, 4, false, [](TCustomBarSeries& s) { s.SetSeriesColor(0x600000FF); }},
+    {"4-pixel see-through pen, 2D", false, 8, 4, false,
+     [](TCustomBarSeries& s) {
+         s.Pen().SetWidth(4);
+         s.Pen().SetColor(0x60000000);
+     }},
+    {"dashed 2-pixel pen, 3D", true, 8, 4, false,
+     [](TCustomBarSeries& s) {
+         s.Pen().SetWidth(2);
+         s.Pen().SetStyle(psDash);
+     }},
+    {"XOR pen, 3D", true, 8, 4, false, [](TCustomBarSeries& s) { s.Pen().SetMode(pmXor); }},
+    {"XOR pen, 2D", false, 8, 4, false, [](TCustomBarSeries& s) { s.Pen().SetMode(pmXor); }},
+    {"thin bars", false, 800, 1, true, {}},
+    {"thin bars, see-through colour", false, 800, 1, true, [](TCustomBarSeries& s) { s.SetSeriesColor(0x600000FF); }},
+    {"thin bars, XOR pen", false, 800, 1, true, [](TCustomBarSeries& s) { s.Pen().SetMode(pmXor); }},
+    {"thin bars, no pen", false, 800, 1, true, [](TCustomBarSeries& s) { s.Pen().SetVisible(false); }},
+    {"thin bars twice, 3D", true, 400, 2, true, {}},
+};
+
+enum class TWhere { Window, Paper };
+
+struct TCanvasCase {
+    std::string ClassName;
+    bool SmoothingOff = false;
+};
+
+// Every canvas class listed, and each smooth one with its smoothing off as well.
+std::vector<TCanvasCase> CanvasCases()
+{
+    std::vector<TCanvasCase> result;
+    for (const TCanvasClass& c : *CanvasClassList) {
+        result.push_back({c.ClassName});
+        if (dynamic_cast<TGDIPlusCanvas*>(c.Create().get())) result.push_back({c.ClassName, true});
+    }
+    return result;
+}
+
+// The bar classes of the gallery.
+std::vector<const TClassInfo*> BarClasses()
+{
+    std::vector<const TClassInfo*> result;
+    TDuvSeriesTypes& types = GetGalleryTypeList();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TClassInfo* cls = types.TypeAt(i)->SeriesClass;
+        if (!cls || types.TypeAt(i)->FunctionClass || std::find(result.begin(), result.end(), cls) != result.end())
+            continue;
+        TChart probe;
+        if (dynamic_cast<TCustomBarSeries*>(CreateChartSeries(&probe, &probe, *cls, nullptr))) result.push_back(cls);
+    }
+    return result;
+}
+
+QImage Picture(TChart& chart, TWhere where)
+{
+    const int w = chart.Width(), h = chart.Height();
+    chart.Invalidate();
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    if (where == TWhere::Window)
+        chart.Paint(&painter);
+    else
+        chart.PrintPartialCanvas(&painter, {0, 0, w, h});
+    painter.end();
+    return picture;
+}
+
+long DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    long differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) differ += p[x] != q[x];
+    }
+    return differ;
+}
+
+// Every bar class of the gallery, on every canvas, over the cases: the picture drawn there with
+// the shortcuts and drawing every bar.
+void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
+{
+    seriesexttest::StartSeriesExtModules();
+    const std::vector<const TClassInfo*> classes = BarClasses();
+    ASSERT_GE(classes.size(), 3u) << "the gallery lists the bar classes";
+    const std::vector<TCanvasCase> canvases = CanvasCases();
+    ASSERT_GE(canvases.size(), 3u);
+    long long leftOut = 0;
+    const TDrawingWatch watch([&leftOut](TDrawingStep step) { leftOut += step == TDrawingStep::RepeatLeftOut; });
+    for (const TClassInfo* cls : classes)
+        for (const TCanvasCase& canvas : canvases)
+            for (const TBarCase& c : kCases) {
+                SCOPED_TRACE(cls->Name() + " on " + canvas.ClassName + (canvas.SmoothingOff ? " not smoothed" : "") +
+                             ": " + c.Name);
+                // Each picture from a chart of its own: a print leaves the canvas in the pen mode
+                // last used.
+                TKeepStyle keep;
+                QImage pictures[2];
+                for (const bool every : {false, true}) {
+                    TChart chart;
+                    chart.SetBounds(0, 0, 400, 300);
+                    chart.SetDefaultCanvas(canvas.ClassName);
+                    chart.SelectCanvasClass();
+                    ASSERT_TRUE(typeid(chart.Canvas()) == typeid(*FindCanvasClass(canvas.ClassName).Create()));
+                    if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
+                    chart.SetView3D(c.View3D);
+                    chart.Legend()->SetVisible(false);
+                    auto* series = dynamic_cast<TCustomBarSeries*>(CreateChartSeries(&chart, &chart, *cls, nullptr));
+                    ASSERT_TRUE(series);
+                    series->SetColorEachPoint(false);
+                    series->SetSeriesColor(0xC08040);
+                    series->Marks().SetVisible(false);
+                    if (auto* imageBars = dynamic_cast<TImageBarSeries*>(series)) {
+                        QImage picture(6, 6, QImage::Format_RGB32);
+                        picture.fill(Qt::green);
+                        picture.setPixel(2, 3, qRgb(200, 0, 90));
+                        imageBars->Image()->SetGraphic(&picture);
+                    }
+                    if (c.Look) c.Look(*series);
+#if QB_TEST_ASAN
+                    const int places = c.Thin ? c.Places / 4 : c.Places;
+#else
+                    const int places = c.Places;
+#endif
+                    for (int place = 0; place < places; ++place)
+                        for (int k = 0; k < c.Repeats; ++k) {
+                            const double value = c.Thin ? 1 + (place * 7919) % 13 + (place / 400) : 3 + place % 5;
+                            if (series->YMandatory())
+                                series->AddPointXY(place, value);
+                            else
+                                series->AddPointXY(value, place);
+                        }
+                    if (every) series->OnGetBarStyle = TGetBarStyleEvent(&keep, &TKeepStyle::Get);
+                    pictures[every] = Picture(chart, where);
+                }
+                EXPECT_EQ(DifferentPixels(pictures[0], pictures[1]), 0);
+            }
+    EXPECT_GT(leftOut, 0) << "some repeats were left out";
+}
+
+TEST(BarPicturesInAWindow, EveryBarClassPaintsWhatDrawingEveryBarPaintsOnEveryCanvas)
+{
+    ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere::Window);
+}
+
+// Printing draws with the chart's canvas on the printer's painter.
+TEST(BarPicturesOnPaper, EveryBarClassPrintsWhatDrawingEveryBarPrintsOnEveryCanvas)
+{
+    ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere::Paper);
+}
+
+// A frequency graph of 200,000 values drawn in 3D by a window: hundreds of bars to a pixel column,
+// most of them equal to the one before. On the smooth canvas a bar drawn again darkens its
+// smoothed edges, so repeats are drawn until one changes no pixel; most are still left out.
+TEST(FrequencyGraphBars, AFrequencyGraphOfManyValuesLeavesOutMostRepeatsOnTheSmoothCanvas)
+{
+    seriesexttest::StartSeriesExtModules();
+#if QB_TEST_ASAN
+    constexpr int bars = 20000;
+#else
+    constexpr int bars = 200000;
+#endif
+    TChart chart;
+    chart.SetBounds(0, 0, 600, 560);
+    chart.SetDefaultCanvas("TGDIPlusCanvas");
+    chart.SelectCanvasClass();
+    chart.SetView3D(true);
+    chart.Legend()->SetVisible(false);
+    auto* series = new TBarSeries(&chart);
+    series->SetParentChart(&chart);
+    series->Marks().SetVisible(false);
+    for (int i = 0; i < bars; ++i) series->AddBar(1 + (i % 1000 == 0));
+    long long leftOut = 0;
+    const TDrawingWatch watch([&leftOut](TDrawingStep step) { leftOut += step == TDrawingStep::RepeatLeftOut; });
+    const auto start = std::chrono::steady_clock::now();
+    const QImage picture = Picture(chart, TWhere::Window);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d bars in 3D on the smooth canvas: %.2f s, %lld left out\n", bars, seconds, leftOut);
+    EXPECT_GT(leftOut, bars / 2);
+}
+
+}  // namespace barpictures
