@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "app/DataModules.h"
+#include "platform/db/DbfFile.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -313,6 +314,7 @@ const TControlTable& FormItemTable()
             {.Kind = K::CheckBox, .Name = "cbCanRewrite", .Caption = "Can rewrite modules", .Cell = {2, 1},
              .Parent = "BottomLayout", .Unbound = "decides whether storing a module checks its name is new"},
             {.Kind = K::HBox, .Name = "ClosingLayout", .Parent = "FormLayout"},
+            {.Kind = K::Label, .Name = "LabelInUse", .Accessible = "Read-only notice", .Parent = "ClosingLayout"},
             {.Kind = K::Stretch, .Parent = "ClosingLayout"},
             {.Kind = K::Button, .Name = "BtnSave", .Caption = "Save", .Hint = "Save setting and close form",
              .Parent = "ClosingLayout", .Picture = QStyle::SP_DialogOkButton},
@@ -366,6 +368,9 @@ void TFormItem::BuildControls()
     cbCanRewrite = form_.Get<QCheckBox>("cbCanRewrite");
     BtnSave = form_.Get<QPushButton>("BtnSave");
     BtnCancel = form_.Get<QPushButton>("BtnCancel");
+    LabelInUse = form_.Get<QLabel>("LabelInUse");
+    LabelInUse->setWordWrap(true);
+    LabelInUse->hide();
 
     EditName->setMaxLength(kModuleNameLength);
     moduleTypes_ = new QButtonGroup(this);
@@ -455,7 +460,19 @@ void TFormItem::CreateDefinition()
     modules_.Clear();
     fieldNames_.Clear();
     changed_ = true;
+    ShowCollectionState();
     exec();
+}
+
+// A definition whose table another program writes is that program's: shown, not saved.
+void TFormItem::ShowCollectionState()
+{
+    const std::string refusal = TDbfFile::WriteRefusal(TableFile(definition_->FileName(), "", ".dbf"));
+    BtnSave->setEnabled(refusal.empty());
+    const QString notice = refusal.empty() ? QString() : QText("The definition cannot be saved here: " + refusal + ".");
+    LabelInUse->setText(notice);
+    LabelInUse->setAccessibleDescription(notice);
+    LabelInUse->setVisible(!notice.isEmpty());
 }
 
 void TFormItem::LoadDefinition(const std::string& path)
@@ -478,6 +495,7 @@ void TFormItem::LoadDefinition(const std::string& path)
     }
     for (int i = 0; i < modules_.Count(); ++i) SetModuleFieldName(i, ModuleValues(i).Values("FN"));
     changed_ = false;
+    ShowCollectionState();
     exec();
 }
 
@@ -501,8 +519,22 @@ void TFormItem::WriteDefinition()
         text.Add("[" + modules_[i] + "]");
         text.AddStrings(ModuleValues(i));
     }
-    const std::string before = DefinitionText(definition_->FileName());
-    const auto columnsBefore = before.empty() ? std::nullopt : TableColumns(TMemIniFile(definition_->FileName()));
+    const std::string file = definition_->FileName();
+    const std::string before = DefinitionText(file);
+    if (!before.empty() && (!changed_ || before == text.Text())) {
+        // Nothing changed: the file keeps its own bytes (comments, line ends) and its table.
+        savedChanged_ = savedColumnsChanged_ = false;
+        saved_ = true;
+        return;
+    }
+    // The collection's table is locked before the definition is touched, and stays locked until
+    // the editor goes, so the table can be moved aside under the same lock.
+    try {
+        tableLock_ = std::make_unique<TTableWriterLock>(TableFile(file, "", ".dbf"));
+    } catch (const EDatabaseError& error) {
+        throw Exception("The data definition file " + file + " was not saved: " + error.what());
+    }
+    const auto columnsBefore = before.empty() ? std::nullopt : TableColumns(TMemIniFile(file));
     definition_->SetStrings(text);
     definition_->UpdateFile();
     TStringList after;

@@ -23,6 +23,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class TTableWriterLock;
 
 // ---- A module as the editor's controls hold it -------------------------------------------
 
@@ -100,6 +101,7 @@ public:
     QCheckBox* cbCanRewrite;
     QPushButton* BtnSave;
     QPushButton* BtnCancel;
+    QLabel* LabelInUse;  // why Save is off: another program writes the definition's table
     TFileDialogOptions SaveDlg;
     QMenu* GridPopup;
     QAction* I_DeleteRow1;
@@ -172,6 +174,7 @@ private:
     void Navigate(int index);
     bool FormCloseQuery(int result);
     void WriteDefinition();
+    void ShowCollectionState();
     void SetModified() { modified_ = true; }
     void SetModuleTypeIndex(int index);
     void SetColumnType(const std::string& name);
@@ -200,6 +203,8 @@ private:
     bool savedColumnsChanged_ = false;
     bool filling_ = false;  // the editor itself fills the grids
     QButtonGroup* moduleTypes_;
+    // Held from a save until the editor goes: the table the saved definition describes.
+    std::unique_ptr<TTableWriterLock> tableLock_;
 };
 
 const TControlTable& FormItemTable();

@@ -417,6 +417,12 @@ void TFormMain::BuildStatusBar()
         StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
         StatusPanels[i] = panel;
     }
+    ReadOnlyNotice = new QLabel(StatusBar);
+    ReadOnlyNotice->setObjectName("ReadOnlyNotice");
+    ReadOnlyNotice->setAccessibleName("Read-only notice");
+    ReadOnlyNotice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ReadOnlyNotice->hide();
+    StatusBar->addPermanentWidget(ReadOnlyNotice);
     recordIdLink_.SetFieldName("ID");
     recordIdLink_.OnDataChange = [this] {
         const TField* id = recordIdLink_.Field();
@@ -550,8 +556,17 @@ void TFormMain::FormClose()
 void TFormMain::SetDefinitionOpenState(bool open)
 {
     TB_Open->setEnabled(!open);
-    for (QToolButton* button : {TB_Close, TB_Table, TB_DataInsert, TB_Descriptions, TB_SQL, TB_Import, TB_graph})
+    for (QToolButton* button : {TB_Close, TB_Table, TB_DataInsert, TB_Descriptions, TB_SQL, TB_graph})
         button->setEnabled(open);
+    // A collection that takes no change offers no command that writes, and says why.
+    const bool writable = open && Table.CanModify();
+    TB_Import->setEnabled(writable);
+    const std::string reason = open ? Table.ReadOnlyReason() : "";
+    const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
+    ReadOnlyNotice->setText(notice);
+    ReadOnlyNotice->setToolTip(notice);
+    ReadOnlyNotice->setAccessibleDescription(notice);
+    ReadOnlyNotice->setVisible(!notice.isEmpty());
     // There is nothing to send without a collection, nor without the FTP settings.
     TB_SendViaFTP->setEnabled(open && ftpSettingsFound_);
 }
@@ -650,6 +665,7 @@ void TFormMain::CloseDefinition()
 {
     Table.Close();
     Query.Close();
+    Query.UnPrepare();  // its tables would keep the collection locked against other programs
     FreePanels();
     definition_.reset();
     for (QLabel* panel : StatusPanels) panel->clear();
@@ -717,6 +733,12 @@ void TFormMain::TB_DescriptionsClick()
 // The import appends all of the source's records or, when it fails or is cancelled, none.
 void TFormMain::TB_ImportClick()
 {
+    if (!Table.CanModify()) {
+        const std::string reason = Table.ReadOnlyReason();
+        UiServices().ShowWarning("No records can be imported into " + tablePath_ + ": " +
+                                 (reason.empty() ? "the table is read-only" : reason) + ".");
+        return;
+    }
     if (!UiServices().OpenFileDialog(OpenDlgImp)) return;
     TableImp.Close();
     TableImp.SetTableName(OpenDlgImp.FileName);
@@ -817,7 +839,9 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         Table.OtherWriters = TDbfOtherWriters::ReadOnly;
         Table.Open();
         const bool inUse = Table.InUseElsewhere();
-        if (inUse) readOnly = true;
+        // A file system without locks: another program's writes could not be told from ours.
+        const std::string noLock = inUse ? "" : Table.ReadOnlyReason();
+        if (inUse || !noLock.empty()) readOnly = true;
         for (int i = 0; i < sections_.Count(); ++i) {
             currentPanel_ = Panel(i);
             currentPanel_->BindFields();
@@ -827,6 +851,9 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
             UiServices().ShowWarning("The data table " + tablePath_ +
                                      " is in use by another program. The records can be viewed, but no changes can be saved "
                                      "until it is closed there.");
+        else if (!noLock.empty())
+            UiServices().ShowWarning("The data table " + tablePath_ + " is open read-only: " + noLock +
+                                     ". The records can be viewed, but no changes can be saved.");
         else if (readOnly)
             UiServices().ShowInformation("The data table " + tablePath_ +
                                          " is read-only. The records can be viewed, but no changes can be saved.");

@@ -43,6 +43,7 @@ public:
 
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];  // record ID, section name, definition file name
+    QLabel* ReadOnlyNotice;   // why the open collection takes no change here; hidden otherwise
     QToolBar* ToolBar;
     QToolButton* TB_CreateDefIni;
     QToolButton* TB_Open;

@@ -203,10 +203,14 @@ std::map<std::pair<dev_t, ino_t>, TWriterLock> gWriterLocks;
 
 enum class TLockTaken { Shared, First, Busy, Unsupported };
 
-TLockTaken TakeWriterLock(int tableFd, bool wait)
+// reason: the system's word when the lock could not be taken for another cause than a writer.
+TLockTaken TakeWriterLock(int tableFd, bool wait, std::string& reason)
 {
     struct stat info {};
-    if (::fstat(tableFd, &info) != 0) return TLockTaken::Unsupported;
+    if (::fstat(tableFd, &info) != 0) {
+        reason = std::strerror(errno);
+        return TLockTaken::Unsupported;
+    }
     const auto key = std::make_pair(info.st_dev, info.st_ino);
     {
         std::lock_guard<std::mutex> guard(gWriterLocksMutex);
@@ -217,7 +221,10 @@ TLockTaken TakeWriterLock(int tableFd, bool wait)
         }
     }
     const int fd = ::fcntl(tableFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return TLockTaken::Unsupported;
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return TLockTaken::Unsupported;
+    }
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -225,14 +232,21 @@ TLockTaken TakeWriterLock(int tableFd, bool wait)
     while ((rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
-        const bool busy = errno == EAGAIN || errno == EACCES;
+        const int error = errno;
         ::close(fd);
-        // A file system without locks (some network shares) must not make every table unwritable.
-        return busy ? TLockTaken::Busy : TLockTaken::Unsupported;
+        if (error == EAGAIN || error == EACCES) return TLockTaken::Busy;
+        // A file system without locks (some network shares): no writer here could tell another.
+        reason = std::strerror(error);
+        return TLockTaken::Unsupported;
     }
     std::lock_guard<std::mutex> guard(gWriterLocksMutex);
     gWriterLocks[key] = {fd, 1};
     return TLockTaken::First;
+}
+
+std::string NoLockText(const std::string& reason)
+{
+    return "it cannot be locked against other programs' writes (" + reason + "), so nothing is written to it";
 }
 
 void ReleaseWriterLock(int tableFd)
@@ -293,10 +307,57 @@ bool TDbfFile::WrittenElsewhere(const std::string& path)
     std::string reason;
     const int fd = OpenFileForReading(path, reason, true);
     if (fd < 0) return false;
-    const TLockTaken taken = TakeWriterLock(fd, false);
+    const TLockTaken taken = TakeWriterLock(fd, false, reason);
     if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
     ::close(fd);
     return taken == TLockTaken::Busy;
+}
+
+std::string TDbfFile::WriteRefusal(const std::string& path)
+{
+    std::string reason;
+    const int fd = OpenFileForReading(path, reason, true);
+    if (fd < 0) return "";
+    const TLockTaken taken = TakeWriterLock(fd, false, reason);
+    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
+    ::close(fd);
+    if (taken == TLockTaken::Busy) return "the table " + path + " is in use by another program";
+    if (taken == TLockTaken::Unsupported) return "the table " + path + " cannot be locked against other programs' writes (" + reason + ")";
+    return "";
+}
+
+TTableWriterLock::TTableWriterLock(const std::string& path) : path_(path)
+{
+    std::string reason;
+    fd_ = OpenFileForReading(path, reason, true);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == ENOENT) return;  // nothing to hold yet
+        // Not writable here: nothing of it can be written, but the one who writes it must be told.
+        const int readFd = OpenFileForReading(path, reason, false);
+        if (readFd < 0) return;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool busy = ::fcntl(readFd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(readFd);
+        if (busy) throw ETableInUse("The table " + path + " is in use by another program; it can be changed here when that program has closed it.");
+        return;
+    }
+    const TLockTaken taken = TakeWriterLock(fd_, false, reason);
+    locked_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
+    if (locked_) return;
+    ::close(fd_);
+    fd_ = -1;
+    if (taken == TLockTaken::Busy)
+        throw ETableInUse("The table " + path + " is in use by another program; it can be changed here when that program has closed it.");
+    DatabaseError("The table " + path + ": " + NoLockText(reason) + ".");
+}
+
+TTableWriterLock::~TTableWriterLock()
+{
+    if (locked_) ReleaseWriterLock(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
@@ -386,9 +447,17 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
 // Answers whether this handle is the program's first writer on the file.
 bool TDbfFile::LockForWriting(TDbfOtherWriters others)
 {
-    const TLockTaken taken = TakeWriterLock(fd_, others == TDbfOtherWriters::Wait);
+    std::string reason;
+    const TLockTaken taken = TakeWriterLock(fd_, others == TDbfOtherWriters::Wait, reason);
     writerLock_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
-    if (taken != TLockTaken::Busy) return taken == TLockTaken::First;
+    if (writerLock_) return taken == TLockTaken::First;
+    if (taken == TLockTaken::Unsupported) {
+        // Writing without the lock could overwrite another program's appends: read only.
+        if (others != TDbfOtherWriters::ReadOnly) Fail(NoLockText(reason));
+        readOnly_ = true;
+        noLockReason_ = reason;
+        return false;
+    }
     if (others == TDbfOtherWriters::Refuse)
         throw ETableInUse("The table " + path_ + " is in use by another program; it can be changed here when that program has closed it.");
     readOnly_ = true;
@@ -424,6 +493,7 @@ void TDbfFile::Fail(const std::string& reason) const { DatabaseError("Table '" +
 
 void TDbfFile::FailReadOnly() const
 {
+    if (!noLockReason_.empty()) Fail(NoLockText(noLockReason_));
     Fail(inUseElsewhere_ ? "the table is in use by another program and open here for reading only" : "the table is open read-only");
 }
 void TDbfFile::FailMemo(const std::string& reason) const { DatabaseError("Memo file '" + memoPath_ + "': " + reason); }
