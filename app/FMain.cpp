@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "app/DataModules.h"
@@ -744,13 +745,25 @@ void TFormMain::TB_ImportClick()
     TableImp.SetTableName(OpenDlgImp.FileName);
     TableImp.Open();
     const TScopeGuard closeSource([this] { TableImp.Close(); });
-    importMaxId_ = GetMaxRecordId();
+    // The ID is the collection's key: an imported record whose ID is taken (or missing) gets the
+    // next free one, as a new record does.
+    std::unordered_set<int> takenIds = RecordIds();
+    importMaxId_ = takenIds.empty() ? 0 : *std::max_element(takenIds.begin(), takenIds.end());
+    int renumbered = 0;
+    BatchImport.OnValuesSet = [&](TDataSet& destination) {
+        TField& id = destination.FieldByName("ID");
+        if (!id.IsNull() && takenIds.insert(id.AsInteger()).second) return;
+        id.SetAsInteger(*importMaxId_ + 1);
+        takenIds.insert(*importMaxId_ + 1);
+        ++renumbered;
+    };
     const TDataSetNotifyEvent afterPost = Table.AfterPost;
     Table.AfterPost = [this](TDataSet&) { importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger()); };
     const TScopeGuard endImport([this, afterPost] {
         importMaxId_.reset();
         Table.AfterPost = afterPost;
         BatchImport.OnProgress = nullptr;
+        BatchImport.OnValuesSet = nullptr;
     });
     TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName);
     BatchImport.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
@@ -766,7 +779,12 @@ void TFormMain::TB_ImportClick()
         UiServices().ShowInformation(kImportCancelled);
         return;
     }
-    UiServices().ShowInformation(std::to_string(BatchImport.MovedCount()) + " records were imported.");
+    std::string result = std::to_string(BatchImport.MovedCount()) + " records were imported.";
+    if (renumbered > 0)
+        result += "\r\n" + std::to_string(renumbered) +
+                  (renumbered == 1 ? " of them was given a new ID, as its ID was taken or missing."
+                                   : " of them were given new IDs, as their IDs were taken or missing.");
+    UiServices().ShowInformation(result);
 }
 
 void TFormMain::TB_AboutClick()
@@ -942,6 +960,17 @@ void TFormMain::DeleteDataTableFiles(const std::string& path)
         const std::string file = WithExtension(path, extension);
         if (PathExists(file)) std::filesystem::remove(file, error);
     }
+}
+
+std::unordered_set<int> TFormMain::RecordIds()
+{
+    Query.Close();
+    Query.SQL().SetText("select ID from " + FromClause(WithExtension(definition_->FileName(), ".dbf")) + " where ID is not null");
+    Query.Open();
+    std::unordered_set<int> ids;
+    for (Query.First(); !Query.Eof(); Query.Next()) ids.insert(Query.Fields().Fields(0).AsInteger());
+    Query.Close();
+    return ids;
 }
 
 int TFormMain::GetMaxRecordId()

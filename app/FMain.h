@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/FInfo.h"  // CommonDirectory
@@ -98,6 +99,7 @@ public:
     bool CreateDataTable();
     static void DeleteDataTableFiles(const std::string& path);
     int GetMaxRecordId();
+    std::unordered_set<int> RecordIds();  // the IDs the collection's records hold
     void ShowDataModule(int index);
 
     // State for callers and tests.

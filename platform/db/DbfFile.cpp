@@ -1037,8 +1037,13 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
     switch (f.Type) {
     case 'C': {
-        const std::string text = FromUtf8(value.StringValue(), f);
-        const size_t length = std::min<size_t>(text.size(), f.Length);
+        std::string text = FromUtf8(value.StringValue(), f);
+        while (text.size() > size_t(f.Length) && text.back() == ' ') text.pop_back();  // blanks are the padding anyway
+        // Never cut without a word: the end of a text would be lost in silence.
+        if (text.size() > size_t(f.Length))
+            Fail("field " + f.Name + ": a text of " + std::to_string(text.size()) + " characters does not fit into its " +
+                 std::to_string(f.Length));
+        const size_t length = text.size();
         std::memcpy(p, text.data(), length);
         std::memset(p + length, ' ', f.Length - length);
         return;
