@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -206,6 +207,35 @@ std::string TypeText(const std::string& columnType, const std::string& length, c
     if (columnType == "CHARACTER") return "CHARACTER(" + length + ")";
     if (columnType == "NUMERIC" || columnType == "BLOB") return columnType + "(" + length + "," + precision + ")";
     return columnType;  // DATE, BOOLEAN, MultiBool, or none
+}
+
+std::string DefinitionNameRefusal(const std::string& path)
+{
+    const auto nameOf = [](unsigned char c) -> std::string {
+        switch (c) {
+        case '\r': return "CR";
+        case '\n': return "LF";
+        case '\t': return "TAB";
+        default: {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", c);
+            return code;
+        }
+        }
+    };
+    std::string shown, first;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        if (first.empty()) first = nameOf(byte);
+        shown += "<" + nameOf(byte) + ">";
+    }
+    if (first.empty()) return "";
+    return "The name " + shown + " holds the control character " + first +
+           ": a collection of that name could not be opened again. Choose a name without it.";
 }
 
 std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath)
@@ -454,6 +484,10 @@ void TFormItem::ConnectEditEvents()
 void TFormItem::CreateDefinition()
 {
     if (!UiServices().SaveFileDialog(SaveDlg)) return;
+    if (const std::string refusal = DefinitionNameRefusal(SaveDlg.FileName); !refusal.empty()) {
+        UiServices().ShowError(refusal);
+        return;
+    }
     // A file of that name stays as it is until Save replaces it.
     definition_ = std::make_unique<TMemIniFile>("");
     definition_->Rename(SaveDlg.FileName, false);

@@ -61,6 +61,10 @@ TColumnTypeText ParseTypeText(const std::string& value);
 // "CHARACTER(<L>)", "NUMERIC(<L>,<P>)", "DATE", "BLOB(<L>,<P>)", "BOOLEAN", "MultiBool"; "" for none.
 std::string TypeText(const std::string& columnType, const std::string& length, const std::string& precision);
 
+// Why a definition may not have this file name, "" when it may: a control character (CR, LF,
+// TAB, ...) in its name would make a collection that cannot be opened again.
+std::string DefinitionNameRefusal(const std::string& path);
+
 // Moves the data table files of a definition (.dbf and .dbt) to "<base>_backup<n>" names that
 // no file holds yet; answers the new names. Nothing happens when there is no table.
 std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath);

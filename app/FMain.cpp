@@ -194,6 +194,9 @@ void TFormMain::SetupDatabase()
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
+    Table.AfterPost = [this](TDataSet&) {
+        if (maxRecordId_) maxRecordId_ = std::max(*maxRecordId_, Table.FieldByName("ID").AsInteger());
+    };
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
@@ -572,14 +575,25 @@ void TFormMain::SetDefinitionOpenState(bool open)
     TB_SendViaFTP->setEnabled(open && ftpSettingsFound_);
 }
 
-void TFormMain::TableAfterOpen() { SetDefinitionOpenState(true); }
+void TFormMain::TableAfterOpen()
+{
+    maxRecordId_.reset();
+    SetDefinitionOpenState(true);
+}
 
-void TFormMain::TableAfterClose() { SetDefinitionOpenState(false); }
+void TFormMain::TableAfterClose()
+{
+    maxRecordId_.reset();
+    SetDefinitionOpenState(false);
+}
 
 // An import keeps the largest ID itself: asking the table for every record made it quadratic.
 void TFormMain::TableAfterInsert()
 {
-    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : GetMaxRecordId()) + 1);
+    // The largest ID is read once: while the table is open here for writing, no other program
+    // appends, and this one's posts keep it; reading every record at each post grew with the table.
+    if (!importMaxId_ && !maxRecordId_) maxRecordId_ = GetMaxRecordId();
+    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : *maxRecordId_) + 1);
 }
 
 void TFormMain::TableBeforeScroll()
@@ -758,9 +772,14 @@ void TFormMain::TB_ImportClick()
         ++renumbered;
     };
     const TDataSetNotifyEvent afterPost = Table.AfterPost;
-    Table.AfterPost = [this](TDataSet&) { importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger()); };
-    const TScopeGuard endImport([this, afterPost] {
+    Table.AfterPost = [this, afterPost](TDataSet& table) {
+        importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger());
+        if (afterPost) afterPost(table);
+    };
+    bool kept = false;
+    const TScopeGuard endImport([this, afterPost, &kept] {
         importMaxId_.reset();
+        if (!kept) maxRecordId_.reset();  // its records were taken back: the largest ID is read again
         Table.AfterPost = afterPost;
         BatchImport.OnProgress = nullptr;
         BatchImport.OnValuesSet = nullptr;
@@ -779,6 +798,7 @@ void TFormMain::TB_ImportClick()
         UiServices().ShowInformation(kImportCancelled);
         return;
     }
+    kept = true;
     std::string result = std::to_string(BatchImport.MovedCount()) + " records were imported.";
     if (renumbered > 0)
         result += "\r\n" + std::to_string(renumbered) +
@@ -832,6 +852,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
 {
     bool createdTable = false;
     try {
+        if (const std::string refusal = DefinitionNameRefusal(path); !refusal.empty()) throw Exception(refusal);
         if (const std::string clash = CompanionFileClash(path); !clash.empty()) throw Exception(clash);
         definition_ = std::make_unique<TMemIniFile>(path);
         definition_->ReadSections(sections_);

@@ -164,6 +164,7 @@ private:
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
     std::optional<int> importMaxId_;  // the largest ID while an import runs
+    std::optional<int> maxRecordId_;  // the largest ID, once the first new record asked for it
     QPointer<QWidget> focusBeforeToolBar_;
 };
 

@@ -712,6 +712,52 @@ TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
                                                  "ID=8|WEATH=9|WEATH_2_0=None\n");
 }
 
+namespace {
+// Bytes this process has read from files so far, as the system counts them.
+long long BytesReadSoFar()
+{
+    const std::string io = ReadFileBytes("/proc/self/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+}  // namespace
+
+// The next ID is found once while the collection is open: a post reads a few records, not the
+// whole table again (counted in bytes read, so a busy machine cannot change the outcome).
+TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_Close->click();
+    constexpr int kRecords = 100000;
+    const std::string path = h.Dir.file("survey.dbf");
+    {
+        TDbfFile file(path, false);
+        file.BeginAppendBatch();
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= kRecords; ++id) {
+            file.SetValue(record.data(), 0, Variant::Float(id));
+            file.AppendRecord(record.data());
+        }
+        file.EndAppendBatch();
+    }
+    const long long tableSize = static_cast<long long>(std::filesystem::file_size(path));
+    ASSERT_TRUE(h.Open(definition));
+    TTable& table = h.Form->Table;
+    std::vector<long long> read;
+    for (int post = 1; post <= 4; ++post) {
+        const long long before = BytesReadSoFar();
+        table.Append();
+        table.FieldByName("WEATH").SetAsInteger(post);
+        table.Post();
+        read.push_back(BytesReadSoFar() - before);
+        EXPECT_EQ(h.RecordId(), std::to_string(kRecords + post));
+    }
+    EXPECT_GE(read[0], tableSize / 2) << "the first post finds the largest ID";
+    for (size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i], tableSize / 20) << "post " << i + 1;
+}
+
 // The ID is the collection's key: an imported record whose ID the collection (or an earlier
 // imported record) holds, or that has none, gets the next free one; the others keep theirs.
 TEST_F(ImportTest, ImportedRecordsWhoseIdIsTakenGetTheNextFreeOnes)
