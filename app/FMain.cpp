@@ -166,6 +166,7 @@ TFormMain::~TFormMain()
     recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
+    Table.AfterPost = Table.AfterDelete = nullptr;
     FreePanels();
     Table.Close();
     Query.Close();
@@ -197,6 +198,7 @@ void TFormMain::SetupDatabase()
     Table.AfterPost = [this](TDataSet&) {
         if (maxRecordId_) maxRecordId_ = std::max(*maxRecordId_, Table.FieldByName("ID").AsInteger());
     };
+    Table.AfterDelete = [this](TDataSet&) { maxRecordId_.reset(); };  // the largest ID may be free again
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
