@@ -15,10 +15,12 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
 #include "app/DataModules.h"
+#include "platform/db/DbfFile.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -207,6 +209,35 @@ std::string TypeText(const std::string& columnType, const std::string& length, c
     return columnType;  // DATE, BOOLEAN, MultiBool, or none
 }
 
+std::string DefinitionNameRefusal(const std::string& path)
+{
+    const auto nameOf = [](unsigned char c) -> std::string {
+        switch (c) {
+        case '\r': return "CR";
+        case '\n': return "LF";
+        case '\t': return "TAB";
+        default: {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", c);
+            return code;
+        }
+        }
+    };
+    std::string shown, first;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        if (first.empty()) first = nameOf(byte);
+        shown += "<" + nameOf(byte) + ">";
+    }
+    if (first.empty()) return "";
+    return "The name " + shown + " holds the control character " + first +
+           ": a collection of that name could not be opened again. Choose a name without it.";
+}
+
 std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath)
 {
     const char* const extensions[] = {".dbf", ".dbt"};
@@ -313,6 +344,7 @@ const TControlTable& FormItemTable()
             {.Kind = K::CheckBox, .Name = "cbCanRewrite", .Caption = "Can rewrite modules", .Cell = {2, 1},
              .Parent = "BottomLayout", .Unbound = "decides whether storing a module checks its name is new"},
             {.Kind = K::HBox, .Name = "ClosingLayout", .Parent = "FormLayout"},
+            {.Kind = K::Label, .Name = "LabelInUse", .Accessible = "Read-only notice", .Parent = "ClosingLayout"},
             {.Kind = K::Stretch, .Parent = "ClosingLayout"},
             {.Kind = K::Button, .Name = "BtnSave", .Caption = "Save", .Hint = "Save setting and close form",
              .Parent = "ClosingLayout", .Picture = QStyle::SP_DialogOkButton},
@@ -366,6 +398,9 @@ void TFormItem::BuildControls()
     cbCanRewrite = form_.Get<QCheckBox>("cbCanRewrite");
     BtnSave = form_.Get<QPushButton>("BtnSave");
     BtnCancel = form_.Get<QPushButton>("BtnCancel");
+    LabelInUse = form_.Get<QLabel>("LabelInUse");
+    LabelInUse->setWordWrap(true);
+    LabelInUse->hide();
 
     EditName->setMaxLength(kModuleNameLength);
     moduleTypes_ = new QButtonGroup(this);
@@ -449,13 +484,29 @@ void TFormItem::ConnectEditEvents()
 void TFormItem::CreateDefinition()
 {
     if (!UiServices().SaveFileDialog(SaveDlg)) return;
+    if (const std::string refusal = DefinitionNameRefusal(SaveDlg.FileName); !refusal.empty()) {
+        UiServices().ShowError(refusal);
+        return;
+    }
     // A file of that name stays as it is until Save replaces it.
     definition_ = std::make_unique<TMemIniFile>("");
     definition_->Rename(SaveDlg.FileName, false);
     modules_.Clear();
     fieldNames_.Clear();
     changed_ = true;
+    ShowCollectionState();
     exec();
+}
+
+// A definition whose table another program writes is that program's: shown, not saved.
+void TFormItem::ShowCollectionState()
+{
+    const std::string refusal = TDbfFile::WriteRefusal(TableFile(definition_->FileName(), "", ".dbf"));
+    BtnSave->setEnabled(refusal.empty());
+    const QString notice = refusal.empty() ? QString() : QText("The definition cannot be saved here: " + refusal + ".");
+    LabelInUse->setText(notice);
+    LabelInUse->setAccessibleDescription(notice);
+    LabelInUse->setVisible(!notice.isEmpty());
 }
 
 void TFormItem::LoadDefinition(const std::string& path)
@@ -478,6 +529,7 @@ void TFormItem::LoadDefinition(const std::string& path)
     }
     for (int i = 0; i < modules_.Count(); ++i) SetModuleFieldName(i, ModuleValues(i).Values("FN"));
     changed_ = false;
+    ShowCollectionState();
     exec();
 }
 
@@ -501,9 +553,23 @@ void TFormItem::WriteDefinition()
         text.Add("[" + modules_[i] + "]");
         text.AddStrings(ModuleValues(i));
     }
-    const std::string before = DefinitionText(definition_->FileName());
-    const auto columnsBefore = before.empty() ? std::nullopt : TableColumns(TMemIniFile(definition_->FileName()));
-    if (BeforeWrite) BeforeWrite(definition_->FileName());
+    const std::string file = definition_->FileName();
+    const std::string before = DefinitionText(file);
+    if (!before.empty() && (!changed_ || before == text.Text())) {
+        // Nothing changed: the file keeps its own bytes (comments, line ends) and its table.
+        savedChanged_ = savedColumnsChanged_ = false;
+        saved_ = true;
+        return;
+    }
+    // The collection's table is locked before the definition is touched, and stays locked until
+    // the editor goes, so the table can be moved aside under the same lock.
+    try {
+        tableLock_ = std::make_unique<TTableWriterLock>(TableFile(file, "", ".dbf"));
+    } catch (const EDatabaseError& error) {
+        throw Exception("The data definition file " + file + " was not saved: " + error.what());
+    }
+    const auto columnsBefore = before.empty() ? std::nullopt : TableColumns(TMemIniFile(file));
+    if (BeforeWrite) BeforeWrite(file);
     definition_->SetStrings(text);
     definition_->UpdateFile();
     TStringList after;

@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class TTableWriterLock;
 
 // ---- A module as the editor's controls hold it -------------------------------------------
 
@@ -60,6 +61,10 @@ struct TColumnTypeText {
 TColumnTypeText ParseTypeText(const std::string& value);
 // "CHARACTER(<L>)", "NUMERIC(<L>,<P>)", "DATE", "BLOB(<L>,<P>)", "BOOLEAN", "MultiBool"; "" for none.
 std::string TypeText(const std::string& columnType, const std::string& length, const std::string& precision);
+
+// Why a definition may not have this file name, "" when it may: a control character (CR, LF,
+// TAB, ...) in its name would make a collection that cannot be opened again.
+std::string DefinitionNameRefusal(const std::string& path);
 
 // Moves the data table files of a definition (.dbf and .dbt) to "<base>_backup<n>" names that
 // no file holds yet; answers the new names. Nothing happens when there is no table.
@@ -101,6 +106,7 @@ public:
     QCheckBox* cbCanRewrite;
     QPushButton* BtnSave;
     QPushButton* BtnCancel;
+    QLabel* LabelInUse;  // why Save is off: another program writes the definition's table
     TFileDialogOptions SaveDlg;
     QMenu* GridPopup;
     QAction* I_DeleteRow1;
@@ -176,6 +182,7 @@ private:
     void Navigate(int index);
     bool FormCloseQuery(int result);
     void WriteDefinition();
+    void ShowCollectionState();
     void SetModified() { modified_ = true; }
     void SetModuleTypeIndex(int index);
     void SetColumnType(const std::string& name);
@@ -204,6 +211,8 @@ private:
     bool savedColumnsChanged_ = false;
     bool filling_ = false;  // the editor itself fills the grids
     QButtonGroup* moduleTypes_;
+    // Held from a save until the editor goes: the table the saved definition describes.
+    std::unique_ptr<TTableWriterLock> tableLock_;
 };
 
 const TControlTable& FormItemTable();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "app/DataModules.h"
@@ -165,6 +166,7 @@ TFormMain::~TFormMain()
     recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
+    Table.AfterPost = Table.AfterDelete = nullptr;
     FreePanels();
     Table.Close();
     Query.Close();
@@ -193,6 +195,10 @@ void TFormMain::SetupDatabase()
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
+    Table.AfterPost = [this](TDataSet&) {
+        if (maxRecordId_) maxRecordId_ = std::max(*maxRecordId_, Table.FieldByName("ID").AsInteger());
+    };
+    Table.AfterDelete = [this](TDataSet&) { maxRecordId_.reset(); };  // the largest ID may be free again
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
@@ -417,6 +423,12 @@ void TFormMain::BuildStatusBar()
         StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
         StatusPanels[i] = panel;
     }
+    ReadOnlyNotice = new QLabel(StatusBar);
+    ReadOnlyNotice->setObjectName("ReadOnlyNotice");
+    ReadOnlyNotice->setAccessibleName("Read-only notice");
+    ReadOnlyNotice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ReadOnlyNotice->hide();
+    StatusBar->addPermanentWidget(ReadOnlyNotice);
     recordIdLink_.SetFieldName("ID");
     recordIdLink_.OnDataChange = [this] {
         const TField* id = recordIdLink_.Field();
@@ -550,20 +562,40 @@ void TFormMain::FormClose()
 void TFormMain::SetDefinitionOpenState(bool open)
 {
     TB_Open->setEnabled(!open);
-    for (QToolButton* button : {TB_Close, TB_Table, TB_DataInsert, TB_Descriptions, TB_SQL, TB_Import, TB_graph})
+    for (QToolButton* button : {TB_Close, TB_Table, TB_DataInsert, TB_Descriptions, TB_SQL, TB_graph})
         button->setEnabled(open);
+    // A collection that takes no change offers no command that writes, and says why.
+    const bool writable = open && Table.CanModify();
+    TB_Import->setEnabled(writable);
+    const std::string reason = open ? Table.ReadOnlyReason() : "";
+    const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
+    ReadOnlyNotice->setText(notice);
+    ReadOnlyNotice->setToolTip(notice);
+    ReadOnlyNotice->setAccessibleDescription(notice);
+    ReadOnlyNotice->setVisible(!notice.isEmpty());
     // There is nothing to send without a collection, nor without the FTP settings.
     TB_SendViaFTP->setEnabled(open && ftpSettingsFound_);
 }
 
-void TFormMain::TableAfterOpen() { SetDefinitionOpenState(true); }
+void TFormMain::TableAfterOpen()
+{
+    maxRecordId_.reset();
+    SetDefinitionOpenState(true);
+}
 
-void TFormMain::TableAfterClose() { SetDefinitionOpenState(false); }
+void TFormMain::TableAfterClose()
+{
+    maxRecordId_.reset();
+    SetDefinitionOpenState(false);
+}
 
 // An import keeps the largest ID itself: asking the table for every record made it quadratic.
 void TFormMain::TableAfterInsert()
 {
-    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : GetMaxRecordId()) + 1);
+    // The largest ID is read once: while the table is open here for writing, no other program
+    // appends, and this one's posts keep it; reading every record at each post grew with the table.
+    if (!importMaxId_ && !maxRecordId_) maxRecordId_ = GetMaxRecordId();
+    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : *maxRecordId_) + 1);
 }
 
 void TFormMain::TableBeforeScroll()
@@ -661,6 +693,7 @@ void TFormMain::CloseDefinition()
     heldFiles_.clear();
     Table.Close();
     Query.Close();
+    Query.UnPrepare();  // its tables would keep the collection locked against other programs
     FreePanels();
     definition_.reset();
     for (QLabel* panel : StatusPanels) panel->clear();
@@ -728,18 +761,41 @@ void TFormMain::TB_DescriptionsClick()
 // The import appends all of the source's records or, when it fails or is cancelled, none.
 void TFormMain::TB_ImportClick()
 {
+    if (!Table.CanModify()) {
+        const std::string reason = Table.ReadOnlyReason();
+        UiServices().ShowWarning("No records can be imported into " + tablePath_ + ": " +
+                                 (reason.empty() ? "the table is read-only" : reason) + ".");
+        return;
+    }
     if (!UiServices().OpenFileDialog(OpenDlgImp)) return;
     TableImp.Close();
     TableImp.SetTableName(OpenDlgImp.FileName);
     TableImp.Open();
     const TScopeGuard closeSource([this] { TableImp.Close(); });
-    importMaxId_ = GetMaxRecordId();
+    // The ID is the collection's key: an imported record whose ID is taken (or missing) gets the
+    // next free one, as a new record does.
+    std::unordered_set<int> takenIds = RecordIds();
+    importMaxId_ = takenIds.empty() ? 0 : *std::max_element(takenIds.begin(), takenIds.end());
+    int renumbered = 0;
+    BatchImport.OnValuesSet = [&](TDataSet& destination) {
+        TField& id = destination.FieldByName("ID");
+        if (!id.IsNull() && takenIds.insert(id.AsInteger()).second) return;
+        id.SetAsInteger(*importMaxId_ + 1);
+        takenIds.insert(*importMaxId_ + 1);
+        ++renumbered;
+    };
     const TDataSetNotifyEvent afterPost = Table.AfterPost;
-    Table.AfterPost = [this](TDataSet&) { importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger()); };
-    const TScopeGuard endImport([this, afterPost] {
+    Table.AfterPost = [this, afterPost](TDataSet& table) {
+        importMaxId_ = std::max(*importMaxId_, Table.FieldByName("ID").AsInteger());
+        if (afterPost) afterPost(table);
+    };
+    bool kept = false;
+    const TScopeGuard endImport([this, afterPost, &kept] {
         importMaxId_.reset();
+        if (!kept) maxRecordId_.reset();  // its records were taken back: the largest ID is read again
         Table.AfterPost = afterPost;
         BatchImport.OnProgress = nullptr;
+        BatchImport.OnValuesSet = nullptr;
     });
     TProgressWindow progress("Import data", "Importing the records of " + OpenDlgImp.FileName, this);
     BatchImport.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
@@ -755,7 +811,13 @@ void TFormMain::TB_ImportClick()
         UiServices().ShowInformation(kImportCancelled);
         return;
     }
-    UiServices().ShowInformation(std::to_string(BatchImport.MovedCount()) + " records were imported.");
+    kept = true;
+    std::string result = std::to_string(BatchImport.MovedCount()) + " records were imported.";
+    if (renumbered > 0)
+        result += "\r\n" + std::to_string(renumbered) +
+                  (renumbered == 1 ? " of them was given a new ID, as its ID was taken or missing."
+                                   : " of them were given new IDs, as their IDs were taken or missing.");
+    UiServices().ShowInformation(result);
 }
 
 void TFormMain::TB_AboutClick()
@@ -803,6 +865,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
 {
     bool createdTable = false;
     try {
+        if (const std::string refusal = DefinitionNameRefusal(path); !refusal.empty()) throw Exception(refusal);
         if (const std::string clash = CompanionFileClash(path); !clash.empty()) throw Exception(clash);
         definition_ = std::make_unique<TMemIniFile>(path);
         definition_->ReadSections(sections_);
@@ -829,7 +892,9 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         Table.Open();
         HoldCollectionFiles(path);
         const bool inUse = Table.InUseElsewhere();
-        if (inUse) readOnly = true;
+        // A file system without locks: another program's writes could not be told from ours.
+        const std::string noLock = inUse ? "" : Table.ReadOnlyReason();
+        if (inUse || !noLock.empty()) readOnly = true;
         for (int i = 0; i < sections_.Count(); ++i) {
             currentPanel_ = Panel(i);
             currentPanel_->BindFields();
@@ -839,6 +904,9 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
             UiServices().ShowWarning("The data table " + tablePath_ +
                                      " is in use by another program. The records can be viewed, but no changes can be saved "
                                      "until it is closed there.");
+        else if (!noLock.empty())
+            UiServices().ShowWarning("The data table " + tablePath_ + " is open read-only: " + noLock +
+                                     ". The records can be viewed, but no changes can be saved.");
         else if (readOnly)
             UiServices().ShowInformation("The data table " + tablePath_ +
                                          " is read-only. The records can be viewed, but no changes can be saved.");
@@ -928,6 +996,17 @@ void TFormMain::DeleteDataTableFiles(const std::string& path)
         const std::string file = WithExtension(path, extension);
         if (PathExists(file)) std::filesystem::remove(file, error);
     }
+}
+
+std::unordered_set<int> TFormMain::RecordIds()
+{
+    Query.Close();
+    Query.SQL().SetText("select ID from " + FromClause(WithExtension(definition_->FileName(), ".dbf")) + " where ID is not null");
+    Query.Open();
+    std::unordered_set<int> ids;
+    for (Query.First(); !Query.Eof(); Query.Next()) ids.insert(Query.Fields().Fields(0).AsInteger());
+    Query.Close();
+    return ids;
 }
 
 int TFormMain::GetMaxRecordId()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/FInfo.h"  // CommonDirectory
@@ -43,6 +44,7 @@ public:
 
     QStatusBar* StatusBar;
     QLabel* StatusPanels[3];  // record ID, section name, definition file name
+    QLabel* ReadOnlyNotice;   // why the open collection takes no change here; hidden otherwise
     QToolBar* ToolBar;
     QToolButton* TB_CreateDefIni;
     QToolButton* TB_Open;
@@ -97,6 +99,7 @@ public:
     bool CreateDataTable();
     static void DeleteDataTableFiles(const std::string& path);
     int GetMaxRecordId();
+    std::unordered_set<int> RecordIds();  // the IDs the collection's records hold
     void ShowDataModule(int index);
 
     // State for callers and tests.
@@ -163,6 +166,7 @@ private:
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
     std::optional<int> importMaxId_;  // the largest ID while an import runs
+    std::optional<int> maxRecordId_;  // the largest ID, once the first new record asked for it
     QPointer<QWidget> focusBeforeToolBar_;
 };
 

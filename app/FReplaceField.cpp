@@ -14,9 +14,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/ULng.h"
 #include "platform/core/NumText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldFit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/UiServices.h"
@@ -113,30 +117,48 @@ void PutValue(TField& field, const Variant& value)
         field.SetValue(value);
 }
 
+// Every value is found and tried against the field before the first one is written: a fill
+// that cannot be done whole is refused, naming the records whose values do not fit.
 int FillRecords(TDataSet& dataSet, const std::string& fieldName, bool fromFirst,
                 const std::function<TFillStep(TField&)>& stepFor)
 {
     TField& field = dataSet.FieldByName(fieldName);
     if (fromFirst)
         dataSet.First();
-    int written = 0;
+    std::vector<std::pair<TBookmark, Variant>> writes;
+    TFitReport report;
     for (; !dataSet.Eof(); dataSet.Next()) {
         const TFillStep step = stepFor(field);
         if (step.Action == TFillStep::Stop)
             break;
         if (step.Action == TFillStep::Leave)
             continue;
+        const bool clears = step.Value.Type() == TVarType::String && step.Value.StringValue().empty();
+        report.Check(field, clears ? Variant() : step.Value, dataSet.RecNo());
+        writes.emplace_back(dataSet.GetBookmark(), step.Value);
+    }
+    if (!report.Empty())
+        DatabaseError(report.Text());
+    const bool ended = dataSet.Eof();
+    const TBookmark end = dataSet.IsEmpty() ? TBookmark(-1) : dataSet.GetBookmark();
+    for (const auto& [bookmark, value] : writes) {
+        dataSet.GotoBookmark(bookmark);
         dataSet.Edit();
         try {
-            PutValue(field, step.Value);
+            PutValue(field, value);
             dataSet.Post();
         } catch (...) {
             dataSet.Cancel();
             throw;
         }
-        ++written;
     }
-    return written;
+    // The fill ends where its walk ended: past the last record, or on the one it stopped at.
+    if (!writes.empty() && !dataSet.IsEmpty()) {
+        dataSet.GotoBookmark(end);
+        if (ended)
+            dataSet.Next();
+    }
+    return int(writes.size());
 }
 
 }  // namespace

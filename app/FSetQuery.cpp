@@ -416,6 +416,8 @@ TFormSetQuery::TFormSetQuery(QWidget* parent)
     BuildMenus();
     Connect();
     DS_query.SetDataSet(&Query);
+    // A table another program writes is still read here; only a change of it is refused.
+    Table.OtherWriters = TDbfOtherWriters::ReadOnly;
     OpenDlg.Filter = kSqlFilter;
     OpenDlg.Title = "Načíst dotaz";
 

@@ -590,10 +590,17 @@ void TFormTable::BuildButtonPanel()
     BtnGraph->setObjectName("BtnGraph");
     SetCaption(BtnGraph, "Graph");
 
+    LblReadOnly = new QLabel(PanelBtns);
+    LblReadOnly->setObjectName("LblReadOnly");
+    LblReadOnly->setAccessibleName("Read-only notice");
+    LblReadOnly->setWordWrap(true);
+    LblReadOnly->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path widens no window
+    LblReadOnly->hide();
+
     auto* layout = new QHBoxLayout(PanelBtns);
     layout->setContentsMargins(8, 8, 8, 8);
     for (QWidget* control : std::initializer_list<QWidget*>{DBNavigator, LblCountTitle, LblCount, BtnDelAll, BtnImport,
-                                                            BtnFill, BtnDBcopy, BtnExport, BtnGraph})
+                                                            BtnFill, BtnDBcopy, BtnExport, BtnGraph, LblReadOnly})
         layout->addWidget(control);
     layout->addStretch();
 
@@ -710,7 +717,17 @@ void TFormTable::ShowRecordCount()
 
 void TFormTable::EnableEditCommands()
 {
-    if (!boundDataSet_ || !boundDataSet_->CanModify()) return;
+    const bool writable = boundDataSet_ && boundDataSet_->CanModify();
+    std::string reason;
+    if (const auto* table = dynamic_cast<const TTable*>(boundDataSet_); table && !writable) reason = table->ReadOnlyReason();
+    if (const auto* query = dynamic_cast<const TQuery*>(boundDataSet_); query && !writable) reason = query->ReadOnlyReason();
+    const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
+    LblReadOnly->setText(notice);
+    LblReadOnly->setToolTip(notice);
+    LblReadOnly->setAccessibleDescription(notice);
+    LblReadOnly->setVisible(!reason.empty());
+    for (QWidget* command : std::initializer_list<QWidget*>{BtnFill, BtnImport, BtnDelAll}) command->setEnabled(writable);
+    if (!writable) return;
     BtnFill->show();
     BtnImport->show();
     BtnDelAll->show();

@@ -53,6 +53,7 @@ public:
     QPushButton* BtnDBcopy;
     QPushButton* BtnExport;
     QPushButton* BtnGraph;
+    QLabel* LblReadOnly = nullptr;  // why the dataset takes no change here; hidden otherwise
     QSplitter* SplitterGraph;
     QFrame* PanelGraph;  // the graph strip
     QComboBox* CB_X = nullptr;
@@ -78,7 +79,8 @@ public:
     // Before the window closes: a record changed in the grid (also a cell still being typed
     // into) is saved or dropped as the user answers; false when the window is to stay open.
     bool ConfirmPendingEdit();
-    // Shows Fill, Import and Clear all and the navigator's Delete when the dataset can be modified.
+    // Shows Fill, Import and Clear all and the navigator's Delete when the dataset can be modified,
+    // otherwise why it cannot when a reason is known (another program writes its table).
     void EnableEditCommands();
 
     // Copies the grid's dataset into a file whose extension names the format: ".dbf" dBase,

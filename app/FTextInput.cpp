@@ -16,6 +16,8 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FieldFit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/NamedControls.h"
@@ -256,6 +258,18 @@ int RunTextImport(TDataSet& dataSet, const TImportMapping& mapping, const TStrin
     // The grid and the panels show the dataset once the import has ended, not after every line.
     dataSet.DisableControls();
     const TScopeGuard showAgain([&dataSet] { dataSet.EnableControls(); });
+    // Every value is tried against its field before the first record changes: an import that
+    // cannot be done whole is refused, naming the lines whose values do not fit.
+    TFitReport report;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::vector<std::string> texts = SplitLine(lines[i], separator, columnCount);
+        for (size_t c = 0; c < mapping.Columns.size() && c < texts.size(); ++c)
+            if (mapping.Columns[c].Kind == TMapRowKind::Value)
+                report.Check(dataSet.FieldByName(mapping.Columns[c].Field),
+                             texts[c].empty() ? Variant() : Variant::String(texts[c]), i + 1);
+    }
+    if (!report.Empty())
+        DatabaseError(report.Text());
     std::optional<TRecordFinder> finder;
     // The records are read before the first line: the progress shows (at nought) and Cancel
     // works meanwhile.

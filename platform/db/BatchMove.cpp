@@ -8,6 +8,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldFit.h"
 #include "platform/db/Table.h"
 
 bool SameExistingFile(const std::string& first, const std::string& second)
@@ -278,6 +279,19 @@ struct TBatchMove::Run {
         return text;
     }
 
+    // Every value the move would set, tried against its field before anything is written: a
+    // move that stops at a problem is refused whole, naming each field and its records.
+    void CheckFit()
+    {
+        TFitReport report;
+        int record = 0;
+        for (source.First(); !source.Eof(); source.Next()) {
+            ++record;
+            for (const auto& [from, target] : columns) report.Check(*target, from->Value(), record);
+        }
+        if (!report.Empty()) DatabaseError(report.Text());
+    }
+
     void CopyFields()
     {
         for (const auto& [from, target] : columns) target->SetValue(from->Value());
@@ -301,6 +315,7 @@ struct TBatchMove::Run {
             destination.Append();
         }
         CopyFields();
+        if (move.OnValuesSet) move.OnValuesSet(destination);
         destination.Post();
         if (mode == batAppendUpdate && !exists) keyed[sourceKey] = destination.GetBookmark();
         return true;
@@ -347,6 +362,7 @@ void TBatchMove::Execute()
     Run run(*this, *Source, destination_->DataSet());
     run.MatchColumns();
     if (Mode != batAppend && Mode != batCopy) run.MatchKey(destination_->KeyFieldNames());
+    if (AbortOnProblem && Mode != batDelete && Mode != batCopy) run.CheckFit();
     BatchedAppends appends(*destination_, AllOrNothing);
     stopped_ = !run.MoveAll(Mode);
     if (stopped_ && AllOrNothing) {

@@ -120,6 +120,9 @@ public:
     bool AllOrNothing = false;
     // After each source record: the records done and the source's record count; false stops the move.
     std::function<bool(int done, int total)> OnProgress;
+    // With the destination's record holding the source's values, before it is posted: a last
+    // say on them (a key the destination already has).
+    std::function<void(TDataSet& destination)> OnValuesSet;
 
     void Execute();
     int MovedCount() const { return movedCount_; }      // records appended, changed or deleted

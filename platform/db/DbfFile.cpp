@@ -206,10 +206,14 @@ std::map<std::pair<dev_t, ino_t>, TWriterLock> gWriterLocks;
 
 enum class TLockTaken { Shared, First, Busy, Unsupported };
 
-TLockTaken TakeWriterLock(int tableFd)
+// reason: the system's word when the lock could not be taken for another cause than a writer.
+TLockTaken TakeWriterLock(int tableFd, std::string& reason)
 {
     struct stat info {};
-    if (::fstat(tableFd, &info) != 0) return TLockTaken::Unsupported;
+    if (::fstat(tableFd, &info) != 0) {
+        reason = std::strerror(errno);
+        return TLockTaken::Unsupported;
+    }
     const auto key = std::make_pair(info.st_dev, info.st_ino);
     {
         std::lock_guard<std::mutex> guard(gWriterLocksMutex);
@@ -220,7 +224,10 @@ TLockTaken TakeWriterLock(int tableFd)
         }
     }
     const int fd = ::fcntl(tableFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return TLockTaken::Unsupported;
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return TLockTaken::Unsupported;
+    }
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -228,14 +235,21 @@ TLockTaken TakeWriterLock(int tableFd)
     while ((rc = ::fcntl(fd, F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
     }
     if (rc != 0) {
-        const bool busy = errno == EAGAIN || errno == EACCES;
+        const int error = errno;
         ::close(fd);
-        // A file system without locks (some network shares) must not make every table unwritable.
-        return busy ? TLockTaken::Busy : TLockTaken::Unsupported;
+        if (error == EAGAIN || error == EACCES) return TLockTaken::Busy;
+        // A file system without locks (some network shares): no writer here could tell another.
+        reason = std::strerror(error);
+        return TLockTaken::Unsupported;
     }
     std::lock_guard<std::mutex> guard(gWriterLocksMutex);
     gWriterLocks[key] = {fd, 1};
     return TLockTaken::First;
+}
+
+std::string NoLockText(const std::string& reason)
+{
+    return "it cannot be locked against other programs' writes (" + reason + "), so nothing is written to it";
 }
 
 void ReleaseWriterLock(int tableFd)
@@ -295,10 +309,57 @@ bool TDbfFile::WrittenElsewhere(const std::string& path)
     std::string reason;
     const int fd = OpenFileForReading(path, reason, true);
     if (fd < 0) return false;
-    const TLockTaken taken = TakeWriterLock(fd);
+    const TLockTaken taken = TakeWriterLock(fd, reason);
     if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
     ::close(fd);
     return taken == TLockTaken::Busy;
+}
+
+std::string TDbfFile::WriteRefusal(const std::string& path)
+{
+    std::string reason;
+    const int fd = OpenFileForReading(path, reason, true);
+    if (fd < 0) return "";
+    const TLockTaken taken = TakeWriterLock(fd, false, reason);
+    if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
+    ::close(fd);
+    if (taken == TLockTaken::Busy) return "the table " + path + " is in use by another program";
+    if (taken == TLockTaken::Unsupported) return "the table " + path + " cannot be locked against other programs' writes (" + reason + ")";
+    return "";
+}
+
+TTableWriterLock::TTableWriterLock(const std::string& path) : path_(path)
+{
+    std::string reason;
+    fd_ = OpenFileForReading(path, reason, true);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (error == ENOENT) return;  // nothing to hold yet
+        // Not writable here: nothing of it can be written, but the one who writes it must be told.
+        const int readFd = OpenFileForReading(path, reason, false);
+        if (readFd < 0) return;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool busy = ::fcntl(readFd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(readFd);
+        if (busy) throw ETableInUse("The table " + path + " is in use by another program; it can be changed here when that program has closed it.");
+        return;
+    }
+    const TLockTaken taken = TakeWriterLock(fd_, false, reason);
+    locked_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
+    if (locked_) return;
+    ::close(fd_);
+    fd_ = -1;
+    if (taken == TLockTaken::Busy)
+        throw ETableInUse("The table " + path + " is in use by another program; it can be changed here when that program has closed it.");
+    DatabaseError("The table " + path + ": " + NoLockText(reason) + ".");
+}
+
+TTableWriterLock::~TTableWriterLock()
+{
+    if (locked_) ReleaseWriterLock(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
@@ -389,9 +450,17 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
 // Answers whether this handle is the program's first writer on the file.
 bool TDbfFile::LockForWriting(TDbfOtherWriters others)
 {
-    const TLockTaken taken = TakeWriterLock(fd_);
+    std::string reason;
+    const TLockTaken taken = TakeWriterLock(fd_, reason);
     writerLock_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
-    if (taken != TLockTaken::Busy) return taken == TLockTaken::First;
+    if (writerLock_) return taken == TLockTaken::First;
+    if (taken == TLockTaken::Unsupported) {
+        // Writing without the lock could overwrite another program's appends: read only.
+        if (others != TDbfOtherWriters::ReadOnly) Fail(NoLockText(reason));
+        readOnly_ = true;
+        noLockReason_ = reason;
+        return false;
+    }
     if (others == TDbfOtherWriters::Refuse)
         throw ETableInUse("The table " + path_ + " is in use by another program; it can be changed here when that program has closed it.");
     readOnly_ = true;
@@ -487,6 +556,7 @@ void TDbfFile::Fail(const std::string& reason) const { DatabaseError("Table '" +
 
 void TDbfFile::FailReadOnly() const
 {
+    if (!noLockReason_.empty()) Fail(NoLockText(noLockReason_));
     Fail(inUseElsewhere_ ? "the table is in use by another program and open here for reading only" : "the table is open read-only");
 }
 void TDbfFile::FailMemo(const std::string& reason) const { DatabaseError("Memo file '" + memoPath_ + "': " + reason); }
@@ -1047,8 +1117,13 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
     switch (f.Type) {
     case 'C': {
-        const std::string text = FromUtf8(value.StringValue(), f);
-        const size_t length = std::min<size_t>(text.size(), f.Length);
+        std::string text = FromUtf8(value.StringValue(), f);
+        while (text.size() > size_t(f.Length) && text.back() == ' ') text.pop_back();  // blanks are the padding anyway
+        // Never cut without a word: the end of a text would be lost in silence.
+        if (text.size() > size_t(f.Length))
+            Fail("field " + f.Name + ": a text of " + std::to_string(text.size()) + " characters does not fit into its " +
+                 std::to_string(f.Length));
+        const size_t length = text.size();
         std::memcpy(p, text.data(), length);
         std::memset(p + length, ' ', f.Length - length);
         return;

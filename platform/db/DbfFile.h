@@ -25,7 +25,8 @@
 // One program writes a table at a time: opening for writing takes a lock on the table file that
 // every handle of this program shares and the system drops when the program ends, however it
 // ends. So the record count, the next ID and the memo file's next free block that an append reads
-// cannot change under it. A program that finds the lock taken is refused or reads only.
+// cannot change under it. A program that finds the lock taken is refused or reads only; where the
+// file system takes no lock the table is refused or read only, never written unlocked.
 // Records past the header count are no part of the table; the first writer cuts them away.
 //
 // Every write first reads the header again and looks at the memo file: a table or memo file
@@ -81,6 +82,24 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
+// The program's writer lock on a table file, held while this lives, for what replaces, moves or
+// removes a collection's files as a whole. Raises ETableInUse while another program writes the
+// table and EDatabaseError naming the reason when no lock can be taken there. A missing file
+// holds nothing.
+class TTableWriterLock {
+public:
+    explicit TTableWriterLock(const std::string& path);
+    ~TTableWriterLock();
+    TTableWriterLock(const TTableWriterLock&) = delete;
+    TTableWriterLock& operator=(const TTableWriterLock&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
 class TDbfFile {
 public:
     // Opens and checks a table; a file that is no sound table raises EDatabaseError naming it.
@@ -98,6 +117,10 @@ public:
     // Whether another program holds the table open for writing now (a file not there or not
     // writable here: no).
     static bool WrittenElsewhere(const std::string& path);
+    // Why this program may not write the table now ("the table <path> is in use by another
+    // program", or why no lock can be taken there); "" when it may (or the file is not there or
+    // not writable here).
+    static std::string WriteRefusal(const std::string& path);
 
     const std::string& Path() const { return path_; }
     const std::string& MemoPath() const { return memoPath_; }  // "" when no field is a memo
@@ -106,6 +129,8 @@ public:
     // What the program tells the user of a header that counts records the file does not hold;
     // "" for a sound header.
     const std::string& CountNote() const { return countNote_; }
+    // Read-only because the file system takes no lock (its reason); "" otherwise.
+    const std::string& NoLockReason() const { return noLockReason_; }
     const std::vector<TDbfField>& Fields() const { return fields_; }
     int FieldIndex(const std::string& name) const;  // ignores case; -1 when missing
     int RecordLength() const { return recordLength_; }
@@ -188,6 +213,7 @@ private:
     std::string memoPath_;
     bool readOnly_ = true;
     bool inUseElsewhere_ = false;
+    std::string noLockReason_;
     bool writerLock_ = false;  // this handle counts among the users of the program's lock
     int fd_ = -1;
     std::string header_;  // the header as the table was opened

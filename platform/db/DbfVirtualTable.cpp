@@ -275,6 +275,9 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         TDbfFile& file = *TableOf(vtab)->file;
         if (file.InUseElsewhere())
             DatabaseError("Table '" + file.Path() + "' is in use by another program and can only be read here");
+        if (!file.NoLockReason().empty())
+            DatabaseError("Table '" + file.Path() + "' can only be read here: it cannot be locked against other programs' writes (" +
+                          file.NoLockReason() + ")");
         if (file.ReadOnly()) DatabaseError("Table '" + file.Path() + "' is read-only");
         file.ReloadRecordCount();
         if (argc == 1) {

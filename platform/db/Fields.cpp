@@ -1,5 +1,7 @@
 #include "platform/db/Fields.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <strings.h>
 
@@ -13,15 +15,22 @@ namespace {
 const char* kTrueText = "True";
 const char* kFalseText = "False";
 
-// Cuts UTF-8 text to `count` characters: a table stores one byte per character.
-std::string CutToCharacters(const std::string& text, int count)
+// The characters of UTF-8 text: a table stores one byte per character.
+size_t CharacterCount(const std::string& text)
 {
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The start of a long text, for a message.
+std::string TextPreview(const std::string& text)
+{
+    constexpr size_t kShown = 30;
     size_t pos = 0;
-    for (int n = 0; pos < text.size() && n < count; ++n) {
+    for (size_t n = 0; pos < text.size() && n < kShown; ++n) {
         ++pos;
         while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
     }
-    return text.substr(0, pos);
+    return pos < text.size() ? text.substr(0, pos) + "..." : text;
 }
 
 std::string TrimRightBlanks(std::string text)
@@ -184,11 +193,28 @@ Variant TStringField::Convert(const Variant& value) const
 {
     if (value.IsNull()) return value;
     std::string text = TrimRightBlanks(VariantText(value));
-    if (Size() > 0) text = CutToCharacters(text, Size());
+    // A text is stored whole or not at all: a cut one would lose its end without a word.
+    if (const size_t length = CharacterCount(text); Size() > 0 && length > size_t(Size()))
+        DatabaseError("The text \"" + TextPreview(text) + "\" has " + std::to_string(length) + " characters; field " +
+                      FieldName() + " holds " + std::to_string(Size()));
     return text.empty() ? Variant() : Variant::String(text);
 }
 
 namespace {
+// A column of a stated width (NUMERIC(8,2): 8 characters, 2 of them decimals) takes the numbers
+// its characters show, as the table writes them.
+void CheckNumberWidth(const TField& field, double number)
+{
+    if (field.Precision() <= 0 || !std::isfinite(number)) return;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, field.Size()).ptr;
+    std::string shown(text, end);
+    if (shown.size() > 1 && shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
+    if (shown.size() > size_t(field.Precision()))
+        DatabaseError("Value " + shown + " does not fit into field " + field.FieldName() + " N(" +
+                      std::to_string(field.Precision()) + "," + std::to_string(field.Size()) + ")");
+}
+
 // As the date error: the text, the field, and how to write a number the field takes.
 std::string NumberInputError(const std::string& text, const std::string& field, bool whole)
 {
@@ -200,18 +226,20 @@ std::string NumberInputError(const std::string& text, const std::string& field, 
 
 std::string TFloatField::ToText(const Variant& stored) const { return FloatToStr(stored.FloatValue()); }
 
+
 Variant TFloatField::Convert(const Variant& value) const
 {
     switch (value.Type()) {
     case TVarType::Null: return value;
     case TVarType::Integer:
-    case TVarType::Float: return Variant::Float(value.FloatValue());
+    case TVarType::Float: CheckNumberWidth(*this, value.FloatValue()); return Variant::Float(value.FloatValue());
     case TVarType::String: {
         const std::string text = Trim(value.StringValue());
         if (text.empty()) return Variant();
         double number = 0;
         // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
         if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, FieldName(), Size() == 0 && Precision() > 0));
+        CheckNumberWidth(*this, number);
         return Variant::Float(number);
     }
     case TVarType::Boolean: AccessError("Boolean");

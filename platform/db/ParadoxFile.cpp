@@ -284,6 +284,7 @@ void TParadoxFile::Create(const std::string& path, const std::vector<TParadoxFie
     const std::string header = NewHeader(fields, std::filesystem::path(path).filename().string(), codePage);
     if (header.size() > 0xF800) DatabaseError("Cannot create Paradox table '" + path + "': the field names are too long");
     const std::string blobPath = BlobPathFor(path);
+    const TTableWriterLock lock(path);  // not in place of a table another program writes
     if (!HasBlobField(fields)) {
         TPendingTableFile(path, header).Commit();
         ::unlink(blobPath.c_str());  // a former table's blobs
@@ -315,6 +316,7 @@ TParadoxFile::TParadoxFile(const std::string& path, bool readOnly)
     fd_ = OpenFileForReading(path, reason, !readOnly);
     if (fd_ < 0) DatabaseError("Cannot open table '" + path + "': " + reason);
     try {
+        if (!readOnly) lock_ = std::make_unique<TTableWriterLock>(path);
         ReadHeader();
     } catch (...) {
         ::close(fd_);

@@ -20,6 +20,7 @@
 #include "platform/db/Variants.h"
 
 class TTable;
+class TTableWriterLock;
 
 // Field type codes of the table header.
 enum class TParadoxType : uint8_t {
@@ -110,6 +111,7 @@ private:
     std::string path_;
     std::string blobPath_;
     bool readOnly_ = true;
+    std::unique_ptr<TTableWriterLock> lock_;  // a writer holds the program's lock, as on a dBase table
     int fd_ = -1;
     int blobFd_ = -1;
     uint64_t fileSize_ = 0;

@@ -131,7 +131,9 @@ void TQuery::Fetch()
     for (size_t i = 0; i < result_.Rows.size(); ++i) ids_.push_back(live ? result_.RecordIndexes[i] : TBookmark(i));
     const std::string path = live ? engine_->ResolveTable(result_.LiveTable) : "";
     // Editable only where a change can be saved: not in a file another program writes.
-    writable_ = live && ::access(path.c_str(), W_OK) == 0 && !TDbfFile::WrittenElsewhere(path);
+    const bool canWrite = live && ::access(path.c_str(), W_OK) == 0;
+    readOnlyReason_ = canWrite ? TDbfFile::WriteRefusal(path) : "";
+    writable_ = canWrite && readOnlyReason_.empty();
 }
 
 void TQuery::DefineFields(const std::vector<TSqlColumn>& columns)
@@ -158,6 +160,7 @@ void TQuery::InternalClose()
     ids_.clear();
     buffer_.clear();
     writable_ = false;
+    readOnlyReason_.clear();
     current_ = -1;
 }
 

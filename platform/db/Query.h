@@ -69,6 +69,8 @@ public:
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
     bool CanModify() const override { return Active() && writable_; }
+    // Why an editable result takes no change: another program writes its table; "" otherwise.
+    std::string ReadOnlyReason() const { return Active() ? readOnlyReason_ : ""; }
 
 protected:
     void InternalOpen() override;
@@ -110,6 +112,7 @@ private:
     TSqlResult result_;
     std::vector<TBookmark> ids_;  // per row: its record index (editable results) or its first position
     bool writable_ = false;
+    std::string readOnlyReason_;  // why a live result's table takes no change here
     int current_ = -1;
     std::vector<Variant> buffer_;  // the edit buffer
     std::vector<bool> changed_;

@@ -632,6 +632,8 @@ void TSqlEngine::DropTable(const std::vector<TSqlToken>& tokens)
     } catch (const EDatabaseError& e) {
         DatabaseError("Cannot drop " + path + ": it is not a dBase table (" + e.what() + ")");
     }
+    // Another program's table is not taken from under it.
+    const TTableWriterLock lock(path);
     DetachTablesOf(path);
     std::error_code error;
     if (!fs::remove(path, error)) DatabaseError("Cannot delete table " + path + ": " + error.message());

@@ -94,6 +94,15 @@ bool TTable::Exists() const { return std::filesystem::is_regular_file(FilePath()
 
 bool TTable::CanModify() const { return Active() && file_ && !file_->ReadOnly(); }
 
+std::string TTable::ReadOnlyReason() const
+{
+    if (!Active() || !file_) return "";
+    if (file_->InUseElsewhere()) return "the table " + file_->Path() + " is in use by another program";
+    if (!file_->NoLockReason().empty())
+        return "the table " + file_->Path() + " cannot be locked against other programs' writes (" + file_->NoLockReason() + ")";
+    return "";
+}
+
 void TTable::CreateTable()
 {
     CheckInactive();

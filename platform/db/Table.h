@@ -32,6 +32,9 @@ public:
     bool Exists() const;
     void CreateTable();  // a new, empty table file from FieldDefs (replaces an existing one)
     bool CanModify() const override;
+    // Why the open table takes no change although its files could be written: another program
+    // writes it, or no lock can be taken there; "" otherwise.
+    std::string ReadOnlyReason() const;
     // Records appended between these two (an import, a batch move) reach the file together, in
     // one write with one count update (in steps of a few megabytes); the table shows them at once.
     // A single post outside a batch is written at once. Closing ends the batch.

@@ -511,7 +511,7 @@ TEST_F(DefinitionEditor, SectionsOfOneNameKeepTheirOwnLines)
         editor.BtnSave->click();
     });
     form.LoadDefinition(path);
-    EXPECT_EQ(ReadFileBytes(path), "[A]\r\nField=Edit\r\nFN=X\r\n\r\n[A]\r\nField=Memo\r\nFN=Y\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(path), "[A]\r\nField=Edit\r\nFN=X\r\n\r\n[A]\r\nField=Memo\r\nFN=Y\r\n");  // not rewritten
     EXPECT_FALSE(form.SavedFileChanged());
 }
 
@@ -763,6 +763,58 @@ TEST_F(DefinitionCommands, ModifyingTheOpenDefinitionIsRefused)
     }
     EXPECT_EQ(h.Ui.Pending(), 0);
     EXPECT_TRUE(h.Ui.Failures().empty());
+}
+
+// A control character in a definition's name is refused when the definition is created or
+// opened, named in the message: its table could never be opened again.
+TEST_F(DefinitionCommands, ANameWithAControlCharacterIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* character;
+        const char* shown;
+    } cases[] = {{"pond\r\nsurvey.ini", "CR", "pond<CR><LF>survey.ini"}, {"pond\tsurvey.ini", "TAB", "pond<TAB>survey.ini"},
+                 {"pond\x1bsurvey.ini", "0x1B", "pond<0x1B>survey.ini"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        const std::string path = h.Dir.file(c.name);
+        const std::string refusal = "The name " + h.Dir.file(c.shown) + " holds the control character " + c.character +
+                                    ": a collection of that name could not be opened again. Choose a name without it.";
+        h.Ui.Push(TUiAnswer::SaveFile(path));
+        h.Ui.Push(TUiAnswer::Press(mrOk));
+        h.Form->TB_CreateDefIni->click();
+        EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{refusal});
+        EXPECT_FALSE(std::filesystem::exists(path));
+
+        WriteFileBytes(path, kObserver);
+        EXPECT_FALSE(h.Open(path, 1));
+        EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The data definition file " + path + " was not opened:\r\n" + refusal});
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).replace_extension(".dbf")));
+    }
+    EXPECT_EQ(h.Ui.Pending(), 0);
+}
+
+// Save with nothing changed leaves the file as the user wrote it: its comment and line ends.
+TEST_F(DefinitionCommands, SaveWithoutAChangeRewritesNothing)
+{
+    const std::string path = h.Dir.file("observer.ini");
+    const std::string bytes = std::string("; kept by hand\n") + kObserver + "\n[Notes]\nText=Notes\nField=Memo\nFN=NOTES\nType=BLOB(0,1)\n";
+    WriteFileBytes(path, bytes);
+    for (const bool visited : {false, true}) {
+        SCOPED_TRACE(visited ? "after walking the modules" : "at once");
+        h.Ui.Push(TUiAnswer::OpenFile(path));
+        h.Ui.Push(TUiAnswer::Press(mrNo));  // "Open editted ...?"
+        WhenEditorShows([visited](TFormItem& editor) {
+            if (visited) {
+                editor.BtnNext->click();
+                editor.BtnFirst->click();
+            }
+            editor.BtnSave->click();
+        });
+        h.Form->TB_EditDefIni->click();
+        EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{"Open editted " + path + "?"}));
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+    }
 }
 
 // The table is moved aside only when a new one would have other columns; a changed label keeps it.

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <functional>
 
 #include "app/DataModules.h"
@@ -709,6 +710,117 @@ TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
                                                  "ID=1|WEATH=1|WEATH_2_0=None\nID=5|WEATH=9|WEATH_2_0=None\n"
                                                  "ID=6|WEATH=2|WEATH_2_0=None\nID=7|WEATH=1|WEATH_2_0=None\n"
                                                  "ID=8|WEATH=9|WEATH_2_0=None\n");
+}
+
+namespace {
+// Bytes this process has read from files so far, as the system counts them.
+long long BytesReadSoFar()
+{
+    const std::string io = ReadFileBytes("/proc/self/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+}  // namespace
+
+// The next ID is found once while the collection is open: a post reads a few records, not the
+// whole table again (counted in bytes read, so a busy machine cannot change the outcome).
+TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_Close->click();
+    constexpr int kRecords = 100000;
+    const std::string path = h.Dir.file("survey.dbf");
+    {
+        TDbfFile file(path, false);
+        file.BeginAppendBatch();
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= kRecords; ++id) {
+            file.SetValue(record.data(), 0, Variant::Float(id));
+            file.AppendRecord(record.data());
+        }
+        file.EndAppendBatch();
+    }
+    const long long tableSize = static_cast<long long>(std::filesystem::file_size(path));
+    ASSERT_TRUE(h.Open(definition));
+    TTable& table = h.Form->Table;
+    std::vector<long long> read;
+    for (int post = 1; post <= 4; ++post) {
+        const long long before = BytesReadSoFar();
+        table.Append();
+        table.FieldByName("WEATH").SetAsInteger(post);
+        table.Post();
+        read.push_back(BytesReadSoFar() - before);
+        EXPECT_EQ(h.RecordId(), std::to_string(kRecords + post));
+    }
+    EXPECT_GE(read[0], tableSize / 2) << "the first post finds the largest ID";
+    for (size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i], tableSize / 20) << "post " << i + 1;
+}
+
+// The ID is the collection's key: an imported record whose ID the collection (or an earlier
+// imported record) holds, or that has none, gets the next free one; the others keep theirs.
+TEST_F(ImportTest, ImportedRecordsWhoseIdIsTakenGetTheNextFreeOnes)
+{
+    const std::string source = h.Dir.file("ids.dbf");
+    TDbfFile::Create(source, {{"ID", 'N', 6, 0}, {"WEATH", 'N', 3, 0}}, 4, 1250);
+    {
+        TDbfFile file(source, false);
+        std::string record = file.BlankRecord();
+        const struct {
+            std::optional<int> id;
+            int weather;
+        } rows[] = {{2, 1}, {12, 2}, {1, 9}, {12, 1}, {std::nullopt, 2}};
+        for (const auto& row : rows) {
+            file.SetValue(record.data(), 0, row.id ? Variant::Float(*row.id) : Variant());
+            file.SetValue(record.data(), 1, Variant::Float(row.weather));
+            file.AppendRecord(record.data());
+        }
+    }
+    Import(source);
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"5 records were imported.\r\n"
+                                                         "4 of them were given new IDs, as their IDs were taken or missing."});
+    h.Form->TB_Close->click();
+    EXPECT_EQ(DbfDump(h.Dir.file("survey.dbf")), "ID N 6 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\n--\n"
+                                                 "ID=1|WEATH=1|WEATH_2_0=None\nID=2|WEATH=9|WEATH_2_0=None\n"
+                                                 "ID=3|WEATH=1|WEATH_2_0=None\nID=12|WEATH=2|WEATH_2_0=None\n"
+                                                 "ID=13|WEATH=9|WEATH_2_0=None\nID=14|WEATH=1|WEATH_2_0=None\n"
+                                                 "ID=15|WEATH=2|WEATH_2_0=None\n");
+}
+
+// A text longer than the collection's field is not cut: the import is refused before it writes,
+// naming the field and its first ten records.
+TEST(FormMain, AnImportWhoseTextsDoNotFitIsRefusedWhole)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kObserverSection)));
+    h.Form->TB_Close->click();
+    const std::string survey = h.Dir.file("survey.dbf");
+    const std::string before = ReadFileBytes(survey);
+    const std::string source = h.Dir.file("long.dbf");
+    TDbfFile::Create(source, {{"ID", 'N', 6, 0}, {"OBSERVER", 'C', 100, 0}}, 4, 1250);
+    {
+        TDbfFile file(source, false);
+        std::string record = file.BlankRecord();
+        for (int i = 1; i <= 13; ++i) {
+            file.SetValue(record.data(), 0, Variant::Float(i));
+            file.SetValue(record.data(), 1, Variant::String(i == 2 ? "short" : std::string(21 + i, 'x')));
+            file.AppendRecord(record.data());
+        }
+    }
+    ASSERT_TRUE(h.Open(h.Dir.file("survey.ini")));
+    h.Ui.Push(TUiAnswer::OpenFile(source));
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    h.Form->TB_Import->click();
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].substr(0, messages[0].find('\n', messages[0].find("OBSERVER"))),
+              "None of the records was written: the values of 12 records do not fit their fields.\r\n"
+              "Field OBSERVER, records 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, ... (12 records): The text "
+              "\"xxxxxxxxxxxxxxxxxxxxxx\" has 22 characters; field OBSERVER holds 20");
+    EXPECT_EQ(h.Form->Table.RecordCount(), 0);
+    h.Form->TB_Close->click();
+    EXPECT_EQ(ReadFileBytes(survey), before);
 }
 
 // An import that fails at a record, or that the user cancels, appends none of its records: the

@@ -159,16 +159,22 @@ TEST_F(FillTest, AllSixModesWriteTheTable)
     }
 }
 
-TEST_F(FillTest, ARefusedValueStopsAndKeepsTheRecordsWrittenBefore)
+// A fill that cannot be done whole writes nothing: every value is tried first, and the refusal
+// names the field and its records.
+TEST_F(FillTest, ARefusedValueWritesNothing)
 {
     TStringList lines;
     lines.SetText("header\r\n1\t11\r\n2\tabc\r\n3\t33\r\n");
-    EXPECT_THROW(FillFieldFromLines(table_, "ID", lines, true), Exception);
+    const std::vector<std::string> before = Stored();
+    table_.Open();
+    try {
+        FillFieldFromLines(table_, "ID", lines, true);
+        ADD_FAILURE() << "filled";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Field ID, record 2: 'abc' is not a valid"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(table_.State(), dsBrowse);
-    const std::vector<std::string> stored = Stored();
-    EXPECT_EQ(stored[0], "11|7|0|0");
-    EXPECT_EQ(stored[1], "2| 5|2.5|3");
-    EXPECT_EQ(stored[2], "3|||0");
+    EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(FillTest, FieldListAndTheNumberModeFollowTheChosenField)

@@ -1309,7 +1309,9 @@ TEST(TableWindowOnTheCollection, NumberFollowsEnteredAndImportedRecords)
     h.Ui.Push(TUiAnswer::Press(mrOk));
     h.Form->TB_Import->click();
     EXPECT_EQ(window->LblCount->text(), "3");
-    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{"Append new record?", "2 records were imported."}));
+    // Cleo holds ID 1: the source's records 1 and 2 count on from the largest ID.
+    EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{"Append new record?", "2 records were imported.\r\n"
+                                                          "2 of them were given new IDs, as their IDs were taken or missing."}));
     EXPECT_EQ(h.Ui.Pending(), 0);
     EXPECT_TRUE(h.Ui.Failures().empty());
 }

@@ -153,13 +153,23 @@ TEST_F(TextInputTest, UpdatesTheRecordsTheLinesName)
     }
 }
 
-TEST_F(TextInputTest, AValueTheFieldRefusesStopsTheImportAndKeepsEarlierLines)
+// An import that cannot be done whole changes no record: every value is tried first, and the
+// refusal names each field and its lines.
+TEST_F(TextInputTest, AValueTheFieldRefusesStopsTheImportBeforeItWritesAnything)
 {
+    table_.Close();
+    const std::vector<std::string> before = FileRows();
+    table_.Open();
     const TStringList lines = StringListOf({"5;Jasan;4", "7;Jilm;abc", "7;Tis;6"});
-    EXPECT_THROW(RunTextImport(table_, BuildImportMapping(kIdNameSize), lines, ';'), Exception);
+    try {
+        RunTextImport(table_, BuildImportMapping(kIdNameSize), lines, ';');
+        ADD_FAILURE() << "imported";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Field SIZE, record 2: 'abc' is not a valid"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(table_.State(), dsBrowse);
     table_.Close();
-    EXPECT_EQ(FileRows(), (std::vector<std::string>{"5|2023|Jasan|4", "7|2023|Dub|2", "7|2024|Lipa|3"}));
+    EXPECT_EQ(FileRows(), before);
 
     table_.Open();
     EXPECT_THROW(RunTextImport(table_, BuildImportMapping({{"ID", "P"}, {"COLOUR", ""}}), StringListOf({"5;red"}), ';'),

@@ -31,11 +31,11 @@ protected:
     }
     void TearDown() override { SetProgramCodePage(0); }
 
-    // dest.dbf: ID N(6,0), NAME C(5), EXTRA C(3), with the given IDs named "old".
+    // dest.dbf: ID N(6,0), NAME C(6), EXTRA C(3), with the given IDs named "old".
     std::string MakeDestination(const std::vector<int>& ids, int idWidth = 6)
     {
         const std::string path = dir_.file("dest.dbf");
-        TDbfFile::Create(path, {{"ID", 'N', idWidth, 0}, {"NAME", 'C', 5, 0}, {"EXTRA", 'C', 3, 0}}, 4, 1250);
+        TDbfFile::Create(path, {{"ID", 'N', idWidth, 0}, {"NAME", 'C', 6, 0}, {"EXTRA", 'C', 3, 0}}, 4, 1250);
         TTable table;
         table.SetTableName(path);
         table.Open();
@@ -76,10 +76,10 @@ struct ModeCase {
 
 const ModeCase kModes[] = {
     {"append", batAppend, {9}, 6,
-     {"9|old|x", "1|Karel|", "2|karla|", "3|Kamil|", "4|Eva|", "5|Zdena|", "6|O'Nei|"}},
+     {"9|old|x", "1|Karel|", "2|karla|", "3|Kamil|", "4|Eva|", "5|Zdena|", "6|O'Neil|"}},
     {"update by key", batUpdate, {2, 9, 4}, 2, {"2|karla|x", "9|old|x", "4|Eva|x"}},
     {"append and update", batAppendUpdate, {2, 9}, 6,
-     {"2|karla|x", "9|old|x", "1|Karel|", "3|Kamil|", "4|Eva|", "5|Zdena|", "6|O'Nei|"}},
+     {"2|karla|x", "9|old|x", "1|Karel|", "3|Kamil|", "4|Eva|", "5|Zdena|", "6|O'Neil|"}},
     {"delete by key", batDelete, {2, 9, 4}, 2, {"9|old|x"}},
 };
 
@@ -135,8 +135,8 @@ TEST_F(BatchMoveTest, ProblemsAbortOrAreSkipped)
     MakeDestination({}, 1);
     move.AbortOnProblem = true;
     EXPECT_THROW(move.Execute(), EDatabaseError);
-    EXPECT_EQ(move.MovedCount(), 4);  // the records before the problem stay
-    EXPECT_EQ(dbtest::DbfReadRows(path).size(), 4u);
+    EXPECT_EQ(move.MovedCount(), 0);  // refused before the first record moved
+    EXPECT_EQ(dbtest::DbfReadRows(path).size(), 0u);
 }
 
 // A move that is all or nothing leaves the destination's files as they were when it stops: at a
@@ -174,7 +174,7 @@ TEST_F(BatchMoveTest, AllOrNothingTakesItsAppendsBackWhenItStops)
     const std::string tableBytes = qbtest::ReadFileBytes(path);
     const std::string memoBytes = qbtest::ReadFileBytes(dir_.file("memo.dbt"));
 
-    for (const bool problem : {false, true}) {
+    for (const bool problem : {true, false}) {
         SCOPED_TRACE(problem ? "a problem" : "stopped by its progress");
         TBatchMove move;
         move.Source = &big;
@@ -193,13 +193,21 @@ TEST_F(BatchMoveTest, AllOrNothingTakesItsAppendsBackWhenItStops)
             EXPECT_TRUE(move.Stopped());
             EXPECT_EQ(move.MovedCount(), 0);
         }
-        EXPECT_EQ(calls, kBad);
+        EXPECT_EQ(calls, problem ? 0 : kBad) << "a value that does not fit is found before any record moves";
         // The header's date of the last change may differ; everything else is as it was.
         const std::string bytes = qbtest::ReadFileBytes(path);
         EXPECT_EQ(bytes.size(), tableBytes.size());
         EXPECT_TRUE(bytes.substr(4) == tableBytes.substr(4));
         EXPECT_TRUE(qbtest::ReadFileBytes(dir_.file("memo.dbt")) == memoBytes);
         EXPECT_EQ(dbtest::DbfReadRows(path), (Rows{"1||kept"}));
+        if (!problem) continue;
+        // Without the record that does not fit, the move runs until its progress stops it.
+        big.Close();
+        TDbfFile file(bigPath, false);
+        std::string record = file.BlankRecord();
+        file.ReadRecord(kBad, record.data());
+        file.SetValue(record.data(), 0, Variant::Float(1));
+        file.WriteRecord(kBad, record.data());
     }
 
     // After a stop the open table shows its records and takes new ones; without AllOrNothing a

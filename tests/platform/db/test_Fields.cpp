@@ -71,7 +71,7 @@ TEST_F(FieldsTest, TextValuesUseTheLocaleAndRoundTrip)
         const char* text;
         const char* shown;
     } cases[] = {
-        {"NAME", "Kůň", "Kůň"},      {"NAME", "Žluťoučký", "Žluťo"},  // cut to the field's 5 characters
+        {"NAME", "Kůň", "Kůň"},      {"NAME", "Žluťo", "Žluťo"},
         {"NAME", "ab  ", "ab"},      {"PRICE", "1,5", "1,5"},
         {"PRICE", "-1234,56", "-1234,56"}, {"BORN", "5.3.2024", "5.3.2024"},
         {"OK", "True", "True"},      {"OK", "f", "False"},
@@ -84,6 +84,9 @@ TEST_F(FieldsTest, TextValuesUseTheLocaleAndRoundTrip)
         EXPECT_EQ(F(c.field).AsString(), c.shown);
         EXPECT_EQ(F(c.field).IsNull(), *c.shown == '\0');
     }
+    // Longer than the field's 5 characters: refused, not cut; the field keeps its value.
+    EXPECT_THROW(F("NAME").SetAsString("Žluťoučký"), EDatabaseError);
+    EXPECT_EQ(F("NAME").AsString(), "ab");
     table_.Post();  // and read back from the file
     EXPECT_EQ(F("PRICE").AsString(), "");
     EXPECT_EQ(F("BORN").AsString(), "5.3.2024");

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <iterator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +27,10 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -174,13 +185,17 @@ TEST(WriterLock, TwoProgramsPostingAtOnceLoseNothing)
 
 // While another program writes the table, opening it for writing here is refused with a clear
 // message, or opens it for reading only, or waits until the other has closed it; a new table is
-// not put in its place.
+// not put in its place, nor is it dropped. A Paradox table the other program writes is refused
+// alike.
 TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
 {
     qbtest::TempDir dir;
     const std::string path = dir.file("survey.dbf");
+    const std::string paradoxPath = dir.file("copy.db");
     SetProgramCodePage(1250);
     CreateCollection(path);
+    TParadoxFile::Create(paradoxPath, std::vector<TParadoxField>{{"ID", TParadoxType::Long, 4, 0}}, 1250);
+    const std::string paradoxBytes = qbtest::ReadFileBytes(paradoxPath);
     int release[2], ready[2];
     ASSERT_EQ(pipe(release), 0);
     ASSERT_EQ(pipe(ready), 0);
@@ -189,6 +204,7 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
         close(ready[0]);
         close(release[1]);
         TDbfFile file(path, false);
+        TParadoxFile paradox(paradoxPath, false);
         char byte = 1;
         if (write(ready[1], &byte, 1) != 1) _exit(2);
         if (read(release[0], &byte, 1) != 0) _exit(3);
@@ -224,14 +240,29 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
         EXPECT_TRUE(reader.InUseElsewhere());
         EXPECT_FALSE(reader.CanModify());
         EXPECT_EQ(reader.FieldCount(), 3);
+        EXPECT_EQ(reader.ReadOnlyReason(), "the table " + path + " is in use by another program");
+        EXPECT_THROW(reader.Append(), EDatabaseError);
     }
-    {
+    const std::string tableBytes = qbtest::ReadFileBytes(path);
+    for (const char* statement : {"insert into 'survey.dbf' (ID) values (1)", "drop table 'survey.dbf'"}) {
         TQuery query;
         query.SetDatabaseName(dir.path().string());
-        query.SQL().Add("insert into 'survey.dbf' (ID) values (1)");
-        EXPECT_THROW(query.ExecSQL(), EDatabaseError);
+        query.SQL().Add(statement);
+        try {
+            query.ExecSQL();
+            ADD_FAILURE() << statement << " ran";
+        } catch (const EDatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.find(path) != std::string::npos && message.find("is in use by another program") != std::string::npos)
+                << message;
+        }
+        EXPECT_EQ(qbtest::ReadFileBytes(path), tableBytes) << statement;
         EXPECT_EQ(MaxId(path), 0) << "reading it by SQL goes on";
     }
+    EXPECT_THROW(TParadoxFile(paradoxPath, false), ETableInUse);
+    EXPECT_THROW(TParadoxFile::Create(paradoxPath, std::vector<TParadoxField>{{"N", TParadoxType::Long, 4, 0}}, 1250), ETableInUse);
+    EXPECT_EQ(TParadoxFile(paradoxPath, true).RecordCount(), 0) << "read it still is";
+    EXPECT_EQ(qbtest::ReadFileBytes(paradoxPath), paradoxBytes);
     // An editable query of it is read only: its window offers no change it could not save.
     const auto liveQueryCanModify = [&] {
         TQuery query;
@@ -251,5 +282,104 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
     EXPECT_TRUE(liveQueryCanModify()) << "writable beside this program's own writer";
     waitpid(other, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    SetProgramCodePage(0);
+}
+
+namespace {
+
+// From now on this process's record locks fail as on a file system without locks (ENOLCK).
+bool RefuseRecordLocks()
+{
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fcntl, 0, 4),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[1])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_OFD_SETLK, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, F_OFD_SETLKW, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+// Where no lock can be taken (a share without locks), a table is never written unlocked: a
+// writer is refused naming the reason, a reader that allows it opens it read-only and says why,
+// and nothing of the files changes.
+TEST(WriterLock, WithoutLocksATableIsOnlyRead)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("survey.dbf");
+    const std::string paradoxPath = dir.file("copy.db");
+    SetProgramCodePage(1250);
+    CreateCollection(path);
+    {
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(1);
+        table.FieldByName("NOTE").SetAsString("kept");
+        table.Post();
+    }
+    TParadoxFile::Create(paradoxPath, std::vector<TParadoxField>{{"ID", TParadoxType::Long, 4, 0}}, 1250);
+    const std::string before = qbtest::ReadFileBytes(path) + qbtest::ReadFileBytes(dir.file("survey.dbt")) +
+                               qbtest::ReadFileBytes(paradoxPath);
+    const std::string noLock = "cannot be locked against other programs' writes (" + std::string(std::strerror(ENOLCK)) + ")";
+    const qbtest::ChildResult child = qbtest::RunInChild([&] {
+        if (!RefuseRecordLocks()) return std::string("no filter");
+        std::string seen;
+        const auto attempt = [&](const char* what, const std::function<void()>& body) {
+            try {
+                body();
+                seen += std::string(what) + ": done\n";
+            } catch (const std::exception& e) {
+                seen += std::string(what) + ": " + e.what() + "\n";
+            }
+        };
+        attempt("refuse", [&] { TDbfFile file(path, false); });
+        attempt("wait", [&] { TDbfFile file(path, false, TDbfOtherWriters::Wait); });
+        attempt("reader", [&] {
+            TDbfFile file(path, false, TDbfOtherWriters::ReadOnly);
+            seen += "read-only " + std::to_string(file.ReadOnly()) + " in use " + std::to_string(file.InUseElsewhere()) + "\n";
+            file.AppendRecord(file.BlankRecord().data());
+        });
+        attempt("table", [&] {
+            TTable table;
+            table.SetTableName(path);
+            table.OtherWriters = TDbfOtherWriters::ReadOnly;
+            table.Open();
+            seen += "records " + std::to_string(table.RecordCount()) + ", " + table.ReadOnlyReason() + "\n";
+            table.Edit();
+        });
+        attempt("sql", [&] {
+            TQuery query;
+            query.SetDatabaseName(dir.path().string());
+            query.SQL().Add("update 'survey.dbf' set TAG = 'x'");
+            query.ExecSQL();
+        });
+        attempt("drop", [&] {
+            TQuery query;
+            query.SetDatabaseName(dir.path().string());
+            query.SQL().Add("drop table 'survey.dbf'");
+            query.ExecSQL();
+        });
+        attempt("paradox", [&] { TParadoxFile file(paradoxPath, false); });
+        return seen;
+    });
+    const std::string table = "Table '" + path + "': ";
+    EXPECT_EQ(child.Output,
+              "refuse: " + table + "it " + noLock + ", so nothing is written to it\n"
+              "wait: " + table + "it " + noLock + ", so nothing is written to it\n"
+              "read-only 1 in use 0\n"
+              "reader: " + table + "it " + noLock + ", so nothing is written to it\n"
+              "records 1, the table " + path + " " + noLock + "\n"
+              "table: Cannot modify a read-only dataset\n"
+              "sql: SQL error: Table '" + path + "' can only be read here: it " + noLock + "\n"
+              "drop: The table " + path + ": it " + noLock + ", so nothing is written to it.\n"
+              "paradox: The table " + paradoxPath + ": it " + noLock + ", so nothing is written to it.\n");
+    EXPECT_EQ(qbtest::ReadFileBytes(path) + qbtest::ReadFileBytes(dir.file("survey.dbt")) + qbtest::ReadFileBytes(paradoxPath), before);
     SetProgramCodePage(0);
 }

@@ -215,7 +215,7 @@ TEST_F(DBCtrlsTest, RefusedValueIsReportedAndKeptForCorrection)
     QApplication::processEvents();
     EXPECT_TRUE(idEdit.hasFocus());
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0) of table '" + path_ + "'");
+    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0)");
     EXPECT_EQ(ui_.Log()[0].MsgType, TMsgDlgType::mtError);
     EXPECT_EQ(idEdit.text(), "12345678");
 

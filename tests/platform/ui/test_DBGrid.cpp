@@ -193,7 +193,7 @@ TEST_F(DBGridTest, RefusedCellValueIsReportedAndNothingIsWritten)
     ui_.Push(TUiAnswer::Press(mrOk));
     EditCell(0, 0, "12345678");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0) of table '" + path_ + "'");
+    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0)");
     EXPECT_EQ(Cell(0, 0), "1");
     PickRow(1);
     EXPECT_EQ(FileRows()[0], "1|Alder|True|1|first\\r\\nnote");

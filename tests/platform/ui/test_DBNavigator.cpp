@@ -152,7 +152,7 @@ TEST_F(DBNavigatorTest, RefusedPostIsReportedAndLosesNothing)
     ui_.Push(TUiAnswer::Press(mrOk));
     Click(nbPost);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0) of table '" + path_ + "'");
+    EXPECT_EQ(Messages()[0], "Value 12345678 does not fit into field ID N(6,0)");
     EXPECT_EQ(table_.State(), dsEdit);
     EXPECT_EQ(FileRows(), (std::vector<std::string>{"1|Alder|True|1|first\\r\\nnote", "2|Birch|False|2|", "3|Cedar|True|x|third"}));
     EXPECT_EQ(idEdit.text(), "12345678");  // nothing typed is gone either
