@@ -222,7 +222,7 @@ protected:
 // looked for it, so a child process tries the export.
 TEST_F(AccessExportTest, AMissingDriverStopsTheExportWithItsName)
 {
-    WriteSettings("HKEY_CURRENT_USER", "", "/nowhere/libaccessodbc.so");
+    WriteSettings("HKEY_CURRENT_USER", "", "/var/nowhere/libaccessodbc.so");
     EXPECT_EXIT(
         {
             try {

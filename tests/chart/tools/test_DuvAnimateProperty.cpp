@@ -500,7 +500,7 @@ TEST_F(OnChart, SoundPlaysOncePerRunOfItsWindow)
     sound->SetDuration(200);
     player.Play();
     for (int ms : {0, 50, 100, 150, 200, 250}) FrameAt(ms);
-    EXPECT_EQ(recorder.Played, (std::vector<std::pair<std::string, bool>>{{"/bells/ding.wav", true}}));
+    EXPECT_EQ(recorder.Played, (std::vector<std::pair<std::string, bool>>{{"/var/bells/ding.wav", true}}));
     player.Stop();
     SetSoundFolder("/usr/share/sounds");
     EXPECT_EQ(ResolveSoundFileName("$(SOUNDDIR)\\a\\b.wav"), "/usr/share/sounds/a/b.wav");
