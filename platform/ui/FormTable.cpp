@@ -272,7 +272,6 @@ void TBuiltForm::Replace(const QSize& designClient, const std::function<QRect(co
 TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
 {
     TBuiltForm built(table, form);
-    InstallFocusKeys();  // the keys that move the focus, in any host
     form->setObjectName(table.Name);
     if (*table.Caption) {
         form->setWindowTitle(QString::fromUtf8(table.Caption));
