@@ -26,6 +26,9 @@ SYSTEM = ("bin", "boot", "dev", "etc", "lib", "lib32", "lib64", "libx32", "opt",
           "tmp", "usr", "var")
 
 LITERAL = re.compile(r"""["'](/[A-Za-z0-9_.\-]+(?:/[^"'\s]*)?)["']?""")
+# In a shell script or a CMake file a path needs no quotes: one that starts a word.
+WORD = re.compile(r"""(?:^|(?<=[\s=(,]))(/[A-Za-z0-9_.\-]+/[^\s"'();]*)""")
+UNQUOTED = (".sh", ".cmake", "CMakeLists.txt")
 # What joins a literal to the text before it: C++ '+', '<<', '/', append(); in a shell, the
 # quoted variable the literal's quote closes ("$folder"/name).
 JOINED = re.compile(r"""(?:\+=?|<<|/|append\(|\+\s*(?:std::)?string\()\s*$|\$(?:\w+|\{[^}]*\}|\([^)]*\))$""")
@@ -67,11 +70,10 @@ def offences(root, build=None):
         rel = os.path.relpath(path, root)
         with open(path, encoding="utf-8", errors="replace") as f:
             for number, line in enumerate(f, 1):
-                for match in LITERAL.finditer(line):
-                    if JOINED.search(line[: match.start()]):
-                        continue
-                    if outside(match.group(1), allowed):
-                        found.append(f"{rel}:{number}: {match.group(1)}")
+                paths = [m.group(1) for m in LITERAL.finditer(line) if not JOINED.search(line[: m.start()])]
+                if path.endswith(UNQUOTED):
+                    paths += [m.group(1) for m in WORD.finditer(line) if m.group(1) not in paths]
+                found += [f"{rel}:{number}: {p}" for p in paths if outside(p, allowed)]
     return found
 
 

@@ -31,7 +31,12 @@ LINES = [
     ("scripts/run_sets.sh", 'cp "/qb-made-up-root/data/set.txt" "$build"/', True),
     ("scripts/run_sets.sh", 'cp "$root/tests/data/x.txt" /tmp/x.txt', False),
     ("scripts/run_sets.sh", 'for f in "$cases"/def_*.ini; do :; done', False),
+    ("scripts/run_sets.sh", "cp /qb-made-up-root/data/set.txt .", True),
+    ("scripts/run_sets.sh", "exec /usr/bin/python3 - < /dev/null", False),
     ("cmake/Paths.cmake", 'set(QB_DATA "/qb-made-up-root/data")', True),
+    ("cmake/Paths.cmake", "include(/qb-made-up-root/cmake/More.cmake)", True),
+    ("cmake/Paths.cmake", "set(QB_FONTS /usr/share/fonts/truetype/dseg)", False),
+    ("cmake/Paths.cmake", "file(GLOB pictures ${QB_ROOT}/resources/editor/*.png)", False),
     ("bench/bench_x.cpp", 'WriteFile(folder + "/values.bin", bytes);', False),
     ("tests/data/fixture.ini", "Path=/qb-made-up-root/in-a-fixture-is-data", False),
 ]
