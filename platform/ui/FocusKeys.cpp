@@ -323,7 +323,7 @@ TFocusKeyDecision DecideFocusKey(QWidget* focus, int key, Qt::KeyboardModifiers 
 
 void SetTakesTab(QWidget* memo, bool takes)
 {
-    FocusStateOf(memo, true)->TakesTab = takes;
+    if (TWidgetFocusState* state = FocusStateOf(memo, takes)) state->TakesTab = takes;  // false is what none says
     if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) plain->setTabChangesFocus(!takes);
     if (auto* rich = qobject_cast<QTextEdit*>(memo)) rich->setTabChangesFocus(!takes);
 }
