@@ -412,7 +412,7 @@ TEST_F(FormInfoTest, MoreInfoShowsTheLinesWithTheCommonDirectory)
     EXPECT_EQ(form.BtnMore->text(), "<< Info");
     EXPECT_EQ(form.BtnMore->accessibleName(), "<< Info");
     EXPECT_EQ(form.InfoLine("CommonORUPath"), "/var/srv/common/");
-    EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/srv/common/"), -1);
+    EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/var/srv/common/"), -1);
     // The lines are shown to be read and copied; nothing reads an edit of them back.
     EXPECT_TRUE(form.Memo1->isReadOnly());
 

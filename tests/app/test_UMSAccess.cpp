@@ -233,7 +233,7 @@ TEST_F(AccessExportTest, AMissingDriverStopsTheExportWithItsName)
             }
             std::_Exit(1);
         },
-        testing::ExitedWithCode(0), "the driver library /nowhere/libaccessodbc.so does not exist");
+        testing::ExitedWithCode(0), "the driver library /var/nowhere/libaccessodbc.so does not exist");
 }
 
 TEST_F(AccessExportTest, NewFileNewTableAndTheDataSourceEntries)

@@ -141,7 +141,7 @@ TEST_F(OdbcTest, MissingDataSourceOrDriverIsReportedClearly)
     };
     const Case cases[] = {
         {"Nowhere", "the data source is defined neither in " + odbctest::UserOdbcIni() + " nor in " + odbctest::SystemOdbcIni()},
-        {"NoLibrary", "the driver library /nowhere/libmissing.so does not exist"},
+        {"NoLibrary", "the driver library /var/nowhere/libmissing.so does not exist"},
         {"NoDriver", "the ODBC driver 'Unknown Driver' is not installed"}};
     for (const Case& c : cases) {
         try {
@@ -304,7 +304,7 @@ TEST(OdbcIniFile, WritesEntriesAndKeepsEverythingElse)
     ini.WriteString("ODBC Data Sources", "Mine", "SQLite3");
     ini.Save();
     EXPECT_EQ(qbtest::ReadFileBytes(path), "; the user's own notes\n[Other]\nDriver = X\n\n# more notes\n[Mine]\n"
-                                           "Database = /data/new.mdb\nDriver = SQLite3\n\n"
+                                           "Database = /var/data/new.mdb\nDriver = SQLite3\n\n"
                                            "[ODBC Data Sources]\nMine = SQLite3\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
         << "no temporary file is left";
