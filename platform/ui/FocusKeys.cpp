@@ -287,7 +287,7 @@ TFocusKeyDecision DecideFocusKey(QWidget* focus, int key, Qt::KeyboardModifiers 
     using TAction = TFocusKeyDecision::TAction;
     const Qt::KeyboardModifiers modifiers = keyModifiers & ~Qt::KeypadModifier;
     if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
-        return {TAction::OpenMenu, focus};
+        return {TAction::OpenMenu, focus, true};
     const bool control = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     if (!focus || modifiers & (Qt::AltModifier | Qt::MetaModifier)) return {};
