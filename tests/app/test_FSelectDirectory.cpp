@@ -32,7 +32,7 @@ TEST(ExistingDirectoryPart, CutsComponentsUntilAnExistingDirectory)
         {"", ""},
         {"no-such-relative-folder/x", ""},
         // the root itself is never proposed: the first character is no place to cut
-        {"/var/no-such-folder-quellbrook/x/", ""},
+        {"/no-such-folder-quellbrook/", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExistingDirectoryPart(c.path), c.expected) << c.path;
