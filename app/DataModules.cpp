@@ -17,7 +17,6 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/SysUtils.h"
 #include "platform/db/DataSource.h"
-#include "platform/ui/FocusKeys.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
 #include "platform/ui/DBCtrls.h"
@@ -270,7 +269,6 @@ void CheckTableFieldCount(const TMemIniFile& definition, const TStringList& sect
 
 TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this))
 {
-    InstallFocusKeys();  // arrows choose and Tab enters at the choice, in any host
     layout_->setContentsMargins(8, 2, 8, 2);
     layout_->setSpacing(0);
     // The button that became checked, however the user checked it (mouse, keys, an assistive

@@ -2,7 +2,8 @@
 // builds its bcHigher polygons and hands them, mapped to a 1000 x 600 chart, to a canvas that only
 // keeps them; the peer is matplotlib's fill_between(x, y1, y2, where=y1 > y2, interpolate=True),
 // whose polygons are built but not rendered. Both must give the same number of polygons and the
-// same number of first-series points in each. Each side runs five times; the medians count.
+// same number of first-series points in each. Ours runs five times and its median counts; the
+// peer, at some twenty seconds a run, runs once.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int Points = 1000000;
 constexpr int Runs = 5;
+// One run of the peer keeps the bench well under its two minutes on a busy machine.
+constexpr int PeerRuns = 1;
 
 using Clock = std::chrono::steady_clock;
 
@@ -169,7 +172,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const benchpython::TPeerRun python = benchpython::RunPython(kPeer, {folder.path(), QString::number(Runs)}, 110000);
+    const benchpython::TPeerRun python = benchpython::RunPython(kPeer, {folder.path(), QString::number(PeerRuns)}, 110000);
     if (!python.Ok) {
         std::printf("peer failed: %s\n", python.Errors.c_str());
         return 1;

@@ -167,6 +167,9 @@ function(qb_add_fuzzer name source)
 " "#undef LLVMFuzzerTestOneInput
 #undef LLVMFuzzerInitialize
 ")
+  # Compiled on its own, as the fuzz build compiles it: in a unity batch another source's
+  # includes would hide one the target lacks.
+  set_source_files_properties(${wrapper} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   set_property(GLOBAL APPEND PROPERTY QB_FUZZERS ${name})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZER_SOURCES ${wrapper})
   set_property(GLOBAL APPEND PROPERTY QB_FUZZER_DEPS ${ARG_DEPS})

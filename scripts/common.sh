@@ -3,30 +3,43 @@
 
 QB_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the build, the program and the tests need.
+# Debian packages the program needs: to build it and to run it (scripts/run.sh installs these).
 QB_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  # the linker of every build; the unwind check's test links with it
-  lld
+  # the linker of every build; an optimised link is checked by a Python script
+  lld python3
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev googletest
-  # the sanitizer build's and the fuzz build's compiler, its sanitizer libraries, and
-  # llvm-symbolizer, which names the functions in their stack traces
-  clang libclang-rt-14-dev llvm
-  libjpeg62-turbo-dev libjpeg-turbo-progs imagemagick
-  python3 python3-dbfread python3-dbf python3-pyftpdlib python3-openpyxl python3-xlwt gdal-bin python3-gdal
-  libreoffice-writer-nogui libshp-dev
-  # judges of the exported spreadsheets and XML
-  libreoffice-calc-nogui libxml2-utils
-  libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev pxlib1
+  libjpeg62-turbo-dev libuemf-dev
+  libsqlite3-dev libcurl4-openssl-dev libxlsxwriter-dev zlib1g-dev
   libzip-dev
   libboost-dev
-  unixodbc-dev odbcinst libsqliteodbc tdsodbc
+  unixodbc-dev odbcinst
   locales
   fonts-dseg fonts-liberation2 fonts-wine
   # the faces the chart themes name (Verdana, Roboto Thin)
   fonts-dejavu-core fonts-roboto-unhinted
-  libuemf-dev emf2svg libwmf-bin poppler-utils librsvg2-bin
+  # the export dialog mails through xdg-email and asks xdg-mime for the file type's program
+  xdg-utils
+  # the sound service plays through libpulse-simple
+  libpulse-dev
+)
+
+# What the tests and benchmarks add: the test framework, the sanitizer and fuzz compiler, and the
+# outside programs that judge the program's results or race it (scripts/test.sh and
+# scripts/fuzz.sh install these as well).
+QB_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev googletest
+  # the sanitizer build's and the fuzz build's compiler, its sanitizer libraries, and
+  # llvm-symbolizer, which names the functions in their stack traces
+  clang libclang-rt-14-dev llvm
+  libjpeg-turbo-progs imagemagick
+  python3-dbfread python3-dbf python3-pyftpdlib python3-openpyxl python3-xlwt gdal-bin python3-gdal
+  libreoffice-writer-nogui libshp-dev
+  # judges of the exported spreadsheets and XML
+  libreoffice-calc-nogui libxml2-utils
+  pxlib1
+  libsqliteodbc tdsodbc
+  emf2svg libwmf-bin poppler-utils librsvg2-bin
   # the peer of the series loading benchmark
   libqcustomplot-dev
   # the judge of the clustering tests and the peer of its benchmark
@@ -45,26 +58,26 @@ QB_PACKAGES=(
   python3-matplotlib
   # wmf2svg finds no font at all without these (a recommendation apt skips here)
   fonts-urw-base35
-  # the export dialog mails through xdg-email and asks xdg-mime for the file type's program
-  xdg-utils
-  # the sound service plays through libpulse-simple; its test records a null sink's monitor
-  libpulse-dev pulseaudio pulseaudio-utils
+  # the sound service's test records a null sink's monitor
+  pulseaudio pulseaudio-utils
   # the virtual X server scripts/editor_shots.sh shows the chart editor on
   xvfb
   # the judge of the video tools' AVI files (ffprobe, ffmpeg) and the peer of their benchmark
   ffmpeg
 )
 
+# qb_missing_packages <package...>: those of them not installed.
 qb_missing_packages() {
   local pkg
-  for pkg in "${QB_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || echo "$pkg"
   done
 }
 
+# qb_install_packages <package...>: installs those of them that are missing.
 qb_install_packages() {
   local missing
-  missing=$(qb_missing_packages)
+  missing=$(qb_missing_packages "$@")
   [ -z "$missing" ] && return 0
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$QB_ROOT"
 
-qb_install_packages
+qb_install_packages "${QB_PACKAGES[@]}" "${QB_TEST_PACKAGES[@]}"
 qb_ccache_env
 
 seconds="${1:-60}"

@@ -4,7 +4,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$QB_ROOT"
 
-qb_install_packages
+qb_install_packages "${QB_PACKAGES[@]}"
 qb_ccache_env
 
 build="${QB_RUN_BUILD_DIR:-$QB_ROOT/build-run}"

@@ -345,45 +345,102 @@ int TDataTableTool::RoomFor(TChartAxis* axis, int size)
 
 // ---------------------------------------------------------------- drawing
 
+// What one drawing of the table works out, handed from each part of the drawing to the next.
+struct TDataTableTool::TDrawing {
+    TDrawing(TCustomAxisPanel& chart, const TLayout& layout)
+        : Chart(chart), Canvas(chart.Canvas()), All(chart.SeriesList()), Layout(layout), A(*layout.Axis)
+    {
+    }
+    TCustomAxisPanel& Chart;
+    TCanvas3D& Canvas;
+    const TChartSeriesList& All;
+    const TLayout& Layout;
+    TChartAxis& A;
+    bool Horizontal = false;
+    bool Inverted = false;
+    int SeriesCount = 0;
+    int LabelsThickness = 0;  // measured once: it writes every label of the axis to find the widest
+    int O = 0;                // from the axis to the labels' far side
+    int Origin = 0, Along = 0;
+    bool Projected = false;
+    int AxisDepth = 0;
+    TRect Room;
+    int FontHeight = 0;
+    bool LegendShown = false;
+    int AxisFrom = 0, AxisTo = 0, AxisLow = 0, AxisHigh = 0;
+    int Half = 0;  // how far a value reaches from its column's centre along the axis
+    int RoomLow = 0, RoomHigh = 0;
+    int Low = 0, High = 0;  // the frame along the axis
+    int R = 0, E = 0;       // the rows along the axis, the legend column included
+    int Top = 0, Bottom = 0;
+
+    // In 3D the axis and its labels are drawn projected; the flat table stands outside them on
+    // the screen, each column beside its projected place on the axis.
+    int AlongAt(int p) const
+    {
+        if (!Projected) return p + Along;
+        TPoint q;
+        Canvas.Project(Horizontal ? p : A.AxisPos, Horizontal ? A.AxisPos : p, AxisDepth, q);
+        return Horizontal ? q.X : q.Y;
+    }
+    // The line across the table before series n (by chart index).
+    int Boundary(int n) const
+    {
+        int k = 0;
+        for (int i : Layout.Shown)
+            if (Inverted ? i > n : i < n) ++k;
+        int d = Horizontal ? Layout.Cell * (k + 1) + O : O + Layout.Cell * k;
+        if (A.OtherSide()) d = -d;
+        return Horizontal ? Origin + d : Origin - d;
+    }
+    int TextRow(int i) const
+    {
+        if (Horizontal == A.OtherSide()) return Inverted ? i - 1 : i + 1;
+        return i;
+    }
+};
+
 void TDataTableTool::DrawTable()
 {
     TCustomAxisPanel* chart = ParentChart();
-    drawnRect_ = {};
     if (!chart || !Active()) return;
     const TLayout layout = CalcLayout();
     if (layout.Shown.empty()) return;
     TChartAxis& a = *layout.Axis;
-    const bool horizontal = layout.Horizontal;
-    const int c = layout.Cell, w = layout.LegendWidth, sw = layout.SymbolWidth;
-    const TChartSeriesList& all = chart->SeriesList();
-    const int seriesCount = all.Count();
     TCanvas3D& canvas = chart->Canvas();
     const TCanvasGroup group(canvas, "DataTable");
 
     const double increment = a.Increment();
     const TScopeGuard restoreIncrement([&a, increment] { a.PutIncrement(increment); });
     a.PutIncrement(a.IncrementFromLabelWidths());
-    // Measured once: it writes every label of the axis to find the widest.
-    const int labelsThickness = a.LabelsThickness();
-    const int o = labelsThickness + a.AxisPos - a.LabelsPos;
+    TDrawing d(*chart, layout);
+    d.Horizontal = layout.Horizontal;
+    d.Inverted = inverted_;
+    d.SeriesCount = d.All.Count();
+    d.LabelsThickness = a.LabelsThickness();
+    d.O = d.LabelsThickness + a.AxisPos - a.LabelsPos;
     const int align = canvas.GetTextAlign();
     const TScopeGuard restoreAlign([&canvas, align] { canvas.SetTextAlign(align); });
-    canvas.SetTextAlign(horizontal ? TA_CENTER : TA_LEFT);
+    canvas.SetTextAlign(d.Horizontal ? TA_CENTER : TA_LEFT);
     canvas.SetBackMode(TRANSPARENT);
 
-    int origin = 0, along = 0;
-    // In 3D the axis and its labels are drawn projected; the flat table stands outside them on
-    // the screen, each column beside its projected place on the axis.
-    const bool projected = autoPosition_ && chart->View3D() && !canvas.SupportsFullRotation();
-    const int axisDepth = a.IsDepthAxis ? 0 : a.DepthPos;
-    const auto alongAt = [&](int p) {
-        if (!projected) return p + along;
-        TPoint q;
-        canvas.Project(horizontal ? p : a.AxisPos, horizontal ? a.AxisPos : p, axisDepth, q);
-        return horizontal ? q.X : q.Y;
-    };
-    if (projected) {
-        along = 0;
+    PlaceTable(d);
+    PlaceColumns(d);
+    DrawColumnLines(d);
+    DrawCells(d);
+    DrawLegendColumn(d);
+    DrawRowLines(d);
+}
+
+// Where the table stands across the axis, and its room along it.
+void TDataTableTool::PlaceTable(TDrawing& d)
+{
+    TChartAxis& a = d.A;
+    const bool horizontal = d.Horizontal;
+    d.Projected = autoPosition_ && d.Chart.View3D() && !d.Canvas.SupportsFullRotation();
+    d.AxisDepth = a.IsDepthAxis ? 0 : a.DepthPos;
+    if (d.Projected) {
+        d.Along = 0;
         const TRect flat = a.OccupiedRect(), screen = a.ScreenRoomRect(false);
         const int labelsEdge = a.MoveOutward(a.LabelsPos, a.LabelsThicknessPlaced);
         const bool outwardGrows = horizontal != a.OtherSide();
@@ -392,84 +449,80 @@ void TDataTableTool::DrawTable()
         const int flatEdge = a.LabelsThicknessPlaced > 0 ? labelsEdge
                                                            : (horizontal ? (outwardGrows ? flat.Bottom : flat.Top)
                                                                          : (outwardGrows ? flat.Right : flat.Left));
-        origin = a.AxisPos + screenEdge - flatEdge;
+        d.Origin = a.AxisPos + screenEdge - flatEdge;
     } else if (autoPosition_) {
-        origin = a.AxisPos;
-        along = 0;
-        if (a.OtherSide() && chart->View3D()) {
-            const int depth = chart->DepthWidth;
-            origin = horizontal ? origin - depth : origin + depth;
-            along = horizontal ? depth : -depth;
+        d.Origin = a.AxisPos;
+        d.Along = 0;
+        if (a.OtherSide() && d.Chart.View3D()) {
+            const int depth = d.Chart.DepthWidth;
+            d.Origin = horizontal ? d.Origin - depth : d.Origin + depth;
+            d.Along = horizontal ? depth : -depth;
         }
     }
     if (autoPosition_) {
         // The position of this drawing, readable afterwards.
         if (horizontal) {
-            top_ = origin;
+            top_ = d.Origin;
             left_ = 0;
         } else {
-            left_ = origin;
+            left_ = d.Origin;
             top_ = 0;
         }
     } else {
         // Positions from a file may be any number; pixel sums must not overflow.
         const auto pixel = [](int v) { return std::clamp(v, -32767, 32767); };
-        origin = pixel(horizontal ? top_ : left_);
-        along = pixel(horizontal ? left_ : top_);
+        d.Origin = pixel(horizontal ? top_ : left_);
+        d.Along = pixel(horizontal ? left_ : top_);
     }
 
-    const std::vector<int>& shown = layout.Shown;
-    const auto boundary = [&](int n) {
-        int k = 0;
-        for (int i : shown)
-            if (inverted_ ? i > n : i < n) ++k;
-        int d = horizontal ? c * (k + 1) + o : o + c * k;
-        if (a.OtherSide()) d = -d;
-        return horizontal ? origin + d : origin - d;
-    };
-    const auto textRow = [&](int i) {
-        if (horizontal == a.OtherSide()) return inverted_ ? i - 1 : i + 1;
-        return i;
-    };
-    const TRect room = TableRoom(*chart);
-    if (projected) {
+    d.Room = TableRoom(d.Chart);
+    const TRect& room = d.Room;
+    if (d.Projected) {
         // A zoomed cube carries its axis' labels past that room: the table keeps its place
         // whole inside it and the cube is what the table covers.
-        const int ends[] = {boundary(-1), boundary(seriesCount), boundary(inverted_ ? seriesCount : -1),
-                            boundary(inverted_ ? -1 : seriesCount) + (a.OtherSide() ? -1 : 1)};
+        const int n = d.SeriesCount;
+        const int ends[] = {d.Boundary(-1), d.Boundary(n), d.Boundary(inverted_ ? n : -1),
+                            d.Boundary(inverted_ ? -1 : n) + (a.OtherSide() ? -1 : 1)};
         const int low = *std::min_element(std::begin(ends), std::end(ends));
         const int high = *std::max_element(std::begin(ends), std::end(ends));
         const int lowLimit = horizontal ? room.Top : room.Left, highLimit = horizontal ? room.Bottom : room.Right;
         int shift = high > highLimit ? highLimit - high : 0;
         if (low + shift < lowLimit) shift = lowLimit - low;
-        origin += shift;
-        (horizontal ? top_ : left_) = origin;
+        d.Origin += shift;
+        (horizontal ? top_ : left_) = d.Origin;
     }
-    const int fontHeight = FontHeightOf(*font_);
+    d.FontHeight = FontHeightOf(*font_);
 
     // The table's room along the axis, on the screen: the axis as drawn (zoomed, projected),
     // beyond its ends by half a value where the legend column stands off the axis anyway, and
     // never past the chart's room, the legend column's width kept free inside it.
-    const bool legendShown = legend_->Visible();
-    const int axisFrom = alongAt(a.PixelStart), axisTo = alongAt(a.PixelEnd);
-    const int edgeLow = (horizontal ? room.Left : room.Top) + (legendShown && !legend_->OtherSide() ? w : 0);
-    const int edgeHigh = (horizontal ? room.Right : room.Bottom) - (legendShown && legend_->OtherSide() ? w : 0);
-    const int axisLow = std::max(std::min(axisFrom, axisTo), edgeLow);
-    const int axisHigh = std::max(axisLow, std::min(std::max(axisFrom, axisTo), edgeHigh));
-    // How far a value reaches from its column's centre along the axis, with a pixel to spare.
-    const int half = (horizontal ? WidestValue(shown, a) : fontHeight) / 2 + 2;
-    const int roomLow = std::max(std::min(axisFrom, axisTo) - (legendShown ? half : 0), edgeLow);
-    const int roomHigh = std::min(std::max(axisFrom, axisTo) + (legendShown ? half : 0), edgeHigh);
+    d.LegendShown = legend_->Visible();
+    const int w = d.Layout.LegendWidth;
+    d.AxisFrom = d.AlongAt(a.PixelStart);
+    d.AxisTo = d.AlongAt(a.PixelEnd);
+    const int edgeLow = (horizontal ? room.Left : room.Top) + (d.LegendShown && !legend_->OtherSide() ? w : 0);
+    const int edgeHigh = (horizontal ? room.Right : room.Bottom) - (d.LegendShown && legend_->OtherSide() ? w : 0);
+    d.AxisLow = std::max(std::min(d.AxisFrom, d.AxisTo), edgeLow);
+    d.AxisHigh = std::max(d.AxisLow, std::min(std::max(d.AxisFrom, d.AxisTo), edgeHigh));
+    // With a pixel to spare.
+    d.Half = (horizontal ? WidestValue(d.Layout.Shown, a) : d.FontHeight) / 2 + 2;
+    d.RoomLow = std::max(std::min(d.AxisFrom, d.AxisTo) - (d.LegendShown ? d.Half : 0), edgeLow);
+    d.RoomHigh = std::min(std::max(d.AxisFrom, d.AxisTo) + (d.LegendShown ? d.Half : 0), edgeHigh);
+}
 
-    // The columns: every step-th point from a multiple of step, so that they follow the labels
-    // and stay put while the axis scrolls, at the place the axis gives its position now. The
-    // step leaves each value its width even when the points stand closer.
+// The columns: every step-th point from a multiple of step, so that they follow the labels and
+// stay put while the axis scrolls, at the place the axis gives its position now. The step leaves
+// each value its width even when the points stand closer.
+void TDataTableTool::PlaceColumns(TDrawing& d)
+{
+    TChartAxis& a = d.A;
+    const int half = d.Half;
     columns_.clear();
     int first = -1, last = -1;
     // Columns come from the series whose points stand along the table's axis, each at the
     // position it has on that axis.
     std::vector<std::pair<const TChartSeries*, const TChartValueList*>> columnSources;
-    for (TCustomChartSeries* each : all) {
+    for (TCustomChartSeries* each : d.All) {
         auto* series = dynamic_cast<TChartSeries*>(each);
         const TChartValueList* categories = series ? CategoriesAlong(*series, &a) : nullptr;
         if (!categories) continue;
@@ -486,9 +539,9 @@ void TDataTableTool::DrawTable()
         // Columns stand at least a value's width apart, and no closer than labels of the
         // band's size would; the step is what that asks of evenly spread points.
         double spacing = 2 * half;
-        const double labelStep = std::trunc(IncrementForLabelSize(&a, labelsThickness));
+        const double labelStep = std::trunc(IncrementForLabelSize(&a, d.LabelsThickness));
         const double range = std::abs(a.Maximum() - a.Minimum());
-        const int axisPixels = std::abs(axisTo - axisFrom);
+        const int axisPixels = std::abs(d.AxisTo - d.AxisFrom);
         if (labelStep >= 1 && range > 0) spacing = std::max(spacing, labelStep * axisPixels / range);
         // A step that comes out whole must not round up by a rounding error.
         double step = axisPixels > 0 ? std::ceil(static_cast<double>(last - first) * spacing / axisPixels - 1e-9) : 1;
@@ -506,7 +559,7 @@ void TDataTableTool::DrawTable()
             if (!position) continue;
             const double value = position->GetValueAt(index);
             if (value < a.Minimum() || value > a.Maximum()) continue;
-            columns_.emplace_back(alongAt(a.ValueToPixel(value)), index);
+            columns_.emplace_back(d.AlongAt(a.ValueToPixel(value)), index);
         }
     }
     // A column whose point lies in the room keeps it, clear of its neighbour; a value at the
@@ -514,33 +567,41 @@ void TDataTableTool::DrawTable()
     std::stable_sort(columns_.begin(), columns_.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     std::size_t kept = 0;
     for (auto column : columns_) {
-        if (column.first < roomLow || column.first > roomHigh || roomHigh - roomLow < 2 * half) continue;
-        column.first = std::clamp(column.first, roomLow + half, roomHigh - half);
+        if (column.first < d.RoomLow || column.first > d.RoomHigh || d.RoomHigh - d.RoomLow < 2 * half) continue;
+        column.first = std::clamp(column.first, d.RoomLow + half, d.RoomHigh - half);
         if (kept > 0 && column.first - columns_[kept - 1].first < 2 * half) continue;
         columns_[kept++] = column;
     }
     columns_.resize(kept);
 
     // The frame: half a gap beyond the outer columns, on the axis, yet outside their values.
-    int low = axisLow, high = axisHigh;
+    d.Low = d.AxisLow;
+    d.High = d.AxisHigh;
     if (kept >= 2) {
-        low = std::clamp(columns_[0].first - (columns_[1].first - columns_[0].first) / 2, axisLow, axisHigh);
-        high = std::clamp(columns_[kept - 1].first + (columns_[kept - 1].first - columns_[kept - 2].first) / 2, axisLow, axisHigh);
+        d.Low = std::clamp(columns_[0].first - (columns_[1].first - columns_[0].first) / 2, d.AxisLow, d.AxisHigh);
+        d.High = std::clamp(columns_[kept - 1].first + (columns_[kept - 1].first - columns_[kept - 2].first) / 2, d.AxisLow,
+                            d.AxisHigh);
     }
     if (kept >= 1) {
-        low = std::min(low, columns_[0].first - half);
-        high = std::max(high, columns_[kept - 1].first + half);
+        d.Low = std::min(d.Low, columns_[0].first - half);
+        d.High = std::max(d.High, columns_[kept - 1].first + half);
     }
+}
 
+// The lines between the columns and at the frame's ends.
+void TDataTableTool::DrawColumnLines(const TDrawing& d)
+{
+    const bool horizontal = d.Horizontal;
+    const std::size_t kept = columns_.size();
     // Flat, the columns frame the axis labels above them when each column stands at a label
     // and each label at a column; otherwise a line through the labels would cross some, and
     // the lines start at the table's first row, as they do turned.
-    bool atLabels = autoPosition_ && !projected;
+    bool atLabels = autoPosition_ && !d.Projected;
     if (atLabels) {
         std::size_t labelsInFrame = 0;
-        for (const int tick : a.TickPositions) {
-            const int at = alongAt(tick);
-            if (at < low || at > high) continue;
+        for (const int tick : d.A.TickPositions) {
+            const int at = d.AlongAt(tick);
+            if (at < d.Low || at > d.High) continue;
             ++labelsInFrame;
             const auto near = std::lower_bound(columns_.begin(), columns_.end(), at - 1,
                                                [](const auto& column, int x) { return column.first < x; });
@@ -548,117 +609,128 @@ void TDataTableTool::DrawTable()
         }
         atLabels = atLabels && labelsInFrame == kept;
     }
-    const int fromRow = atLabels ? origin : boundary(inverted_ ? seriesCount : -1);
-    int toRow = boundary(inverted_ ? -1 : seriesCount);
-    if (horizontal) toRow += a.OtherSide() ? -1 : 1;
+    const int fromRow = atLabels ? d.Origin : d.Boundary(inverted_ ? d.SeriesCount : -1);
+    int toRow = d.Boundary(inverted_ ? -1 : d.SeriesCount);
+    if (horizontal) toRow += d.A.OtherSide() ? -1 : 1;
     const auto separator = [&](int at) {
         if (horizontal)
-            canvas.VertLine(at, fromRow, toRow);
+            d.Canvas.VertLine(at, fromRow, toRow);
         else
-            canvas.HorizLine(fromRow, toRow, at);
+            d.Canvas.HorizLine(fromRow, toRow, at);
     };
-    canvas.AssignPen(horizontal ? *columnPen_ : Pen());
-    separator(low);
+    d.Canvas.AssignPen(horizontal ? *columnPen_ : Pen());
+    separator(d.Low);
     for (std::size_t k = 0; k + 1 < kept; ++k) separator((columns_[k].first + columns_[k + 1].first) / 2);
-    separator(high);
+    separator(d.High);
+}
 
-    // Cell texts.
-    canvas.AssignFont(*font_);
+// Each shown series' value in each column.
+void TDataTableTool::DrawCells(const TDrawing& d)
+{
+    d.Canvas.AssignFont(*font_);
     for (const auto& [at, index] : columns_) {
-        for (int s : shown) {
-            const auto& series = static_cast<const TChartSeries&>(*all.GetSeries(s));
+        for (int s : d.Layout.Shown) {
+            const auto& series = static_cast<const TChartSeries&>(*d.All.GetSeries(s));
             if (index >= series.PointCount() || series.IsNullPoint(index)) continue;
             const std::string text = FormattedValue(series, index);
-            if (horizontal)
-                canvas.TextOut(at, boundary(textRow(s)), text);
+            if (d.Horizontal)
+                d.Canvas.TextOut(at, d.Boundary(d.TextRow(s)), text);
             else
-                canvas.TextOut(boundary(textRow(s)) + 1 + fontHeight / 4, at - fontHeight / 2, text);
+                d.Canvas.TextOut(d.Boundary(d.TextRow(s)) + 1 + d.FontHeight / 4, at - d.FontHeight / 2, text);
         }
     }
+}
 
+// The rows' extent along the axis, and the legend column at one end of it: its border, then each
+// shown series' title and symbol.
+void TDataTableTool::DrawLegendColumn(TDrawing& d)
+{
+    const bool horizontal = d.Horizontal;
+    const int w = d.Layout.LegendWidth, sw = d.Layout.SymbolWidth;
+    TCanvas3D& canvas = d.Canvas;
     // Along the axis the rows run from r to e: left to right beside a horizontal axis, bottom
     // to top beside a vertical one.
-    int r = horizontal ? low : high, e = horizontal ? high : low;
-    const int top = boundary(-1), bottom = boundary(seriesCount);
-    if (legendShown) {
-        if (horizontal)
+    int& r = d.R;
+    int& e = d.E;
+    r = horizontal ? d.Low : d.High;
+    e = horizontal ? d.High : d.Low;
+    d.Top = d.Boundary(-1);
+    d.Bottom = d.Boundary(d.SeriesCount);
+    if (!d.LegendShown) return;
+    if (horizontal)
+        r -= w;
+    else
+        e -= w;
+    int remembered = 0;
+    if (legend_->OtherSide()) {
+        if (horizontal) {
+            remembered = r;
+            r = e;
+            e += w;
+        } else {
+            remembered = e;
+            e = r;
             r -= w;
-        else
-            e -= w;
-        int remembered = 0;
-        if (legend_->OtherSide()) {
-            if (horizontal) {
-                remembered = r;
-                r = e;
-                e += w;
-            } else {
-                remembered = e;
-                e = r;
-                r -= w;
-            }
-        }
-        // The legend column: border, then each shown series' title and symbol.
-        canvas.AssignFont(*legend_->Font());
-        canvas.SetTextAlign(TA_LEFT);
-        canvas.AssignPen(horizontal ? Pen() : *columnPen_);
-        if (horizontal)
-            canvas.VertLine(legend_->OtherSide() ? e : r, top, bottom);
-        else
-            canvas.HorizLine(top, bottom, legend_->OtherSide() ? e + w : e);
-        TLegendSymbol& symbol = legend_->Symbol();
-        const bool symbolShown = symbol.Visible();
-        const bool symbolLeft = symbol.Position() == spLeft;
-        std::vector<int> order = shown;
-        if (inverted_) std::reverse(order.begin(), order.end());
-        for (int i : order) {
-            auto& series = static_cast<TChartSeries&>(*all.GetSeries(i));
-            const int y = boundary(textRow(i));
-            const int x = r + 4 + (symbolShown && symbolLeft ? sw + 4 : 0);
-            if (legend_->FontSeriesColor()) canvas.Font().SetColor(series.GetSeriesColor());
-            const std::string title = SeriesTitleOrName(series, false);
-            if (horizontal)
-                canvas.TextOut(x, y, title);
-            else
-                canvas.RotateLabel(y + 4, symbolShown && !symbolLeft ? e + w - 4 : e + w - sw - 8, title, 90, false);
-            if (!symbolShown) continue;
-            TRect box;
-            if (horizontal)
-                box = symbolLeft ? TRect{r + 4, y + 4, r + 4 + sw, y + 12} : TRect{r + w - 4 - sw, y + 4, r + w - 4, y + 12};
-            else
-                box = symbolLeft ? TRect{y + 6, e + w - 4 - sw, y + 18, e + w - 4} : TRect{y + 6, e + 4, y + 6 + sw, e + 4 + sw};
-            box = TRect{std::min(box.Left, box.Right), std::min(box.Top, box.Bottom), std::max(box.Left, box.Right),
-                        std::max(box.Top, box.Bottom)};
-            if (symbol.Gradient() && symbol.Gradient()->Visible())
-                symbol.PaintSymbol(series.GetSeriesColor(), box);
-            else
-                series.DrawLegendItemSymbol(-1, box);
-        }
-        if (legend_->OtherSide()) {
-            if (horizontal) {
-                r = remembered + w;
-            } else {
-                r = e + w;
-                e = remembered + w;
-            }
         }
     }
-
-    // Row lines, the legend included.
+    canvas.AssignFont(*legend_->Font());
+    canvas.SetTextAlign(TA_LEFT);
     canvas.AssignPen(horizontal ? Pen() : *columnPen_);
-    const auto rowLine = [&](int at) {
+    if (horizontal)
+        canvas.VertLine(legend_->OtherSide() ? e : r, d.Top, d.Bottom);
+    else
+        canvas.HorizLine(d.Top, d.Bottom, legend_->OtherSide() ? e + w : e);
+    TLegendSymbol& symbol = legend_->Symbol();
+    const bool symbolShown = symbol.Visible();
+    const bool symbolLeft = symbol.Position() == spLeft;
+    std::vector<int> order = d.Layout.Shown;
+    if (inverted_) std::reverse(order.begin(), order.end());
+    for (int i : order) {
+        auto& series = static_cast<TChartSeries&>(*d.All.GetSeries(i));
+        const int y = d.Boundary(d.TextRow(i));
+        const int x = r + 4 + (symbolShown && symbolLeft ? sw + 4 : 0);
+        if (legend_->FontSeriesColor()) canvas.Font().SetColor(series.GetSeriesColor());
+        const std::string title = SeriesTitleOrName(series, false);
         if (horizontal)
-            canvas.HorizLine(r, e, at);
+            canvas.TextOut(x, y, title);
         else
-            canvas.VertLine(at, r, e);
-    };
-    rowLine(top);
-    for (int i : shown) rowLine(boundary(i));
-    rowLine(bottom);
+            canvas.RotateLabel(y + 4, symbolShown && !symbolLeft ? e + w - 4 : e + w - sw - 8, title, 90, false);
+        if (!symbolShown) continue;
+        TRect box;
+        if (horizontal)
+            box = symbolLeft ? TRect{r + 4, y + 4, r + 4 + sw, y + 12} : TRect{r + w - 4 - sw, y + 4, r + w - 4, y + 12};
+        else
+            box = symbolLeft ? TRect{y + 6, e + w - 4 - sw, y + 18, e + w - 4} : TRect{y + 6, e + 4, y + 6 + sw, e + 4 + sw};
+        box = TRect{std::min(box.Left, box.Right), std::min(box.Top, box.Bottom), std::max(box.Left, box.Right),
+                    std::max(box.Top, box.Bottom)};
+        if (symbol.Gradient() && symbol.Gradient()->Visible())
+            symbol.PaintSymbol(series.GetSeriesColor(), box);
+        else
+            series.DrawLegendItemSymbol(-1, box);
+    }
+    if (legend_->OtherSide()) {
+        if (horizontal) {
+            r = remembered + w;
+        } else {
+            r = e + w;
+            e = remembered + w;
+        }
+    }
+}
 
-    const int alongLow = std::min({low, r, e}), alongHigh = std::max({high, r, e});
-    const int acrossLow = std::min({fromRow, toRow, top, bottom}), acrossHigh = std::max({fromRow, toRow, top, bottom});
-    drawnRect_ = horizontal ? TRect{alongLow, acrossLow, alongHigh, acrossHigh}
-                            : TRect{acrossLow, alongLow, acrossHigh, alongHigh};
+// The lines along the axis between the rows, across the legend column too.
+void TDataTableTool::DrawRowLines(const TDrawing& d)
+{
+    d.Canvas.AssignPen(d.Horizontal ? Pen() : *columnPen_);
+    const auto rowLine = [&](int at) {
+        if (d.Horizontal)
+            d.Canvas.HorizLine(d.R, d.E, at);
+        else
+            d.Canvas.VertLine(at, d.R, d.E);
+    };
+    rowLine(d.Top);
+    for (int i : d.Layout.Shown) rowLine(d.Boundary(i));
+    rowLine(d.Bottom);
 }
 
 // ---------------------------------------------------------------- unit

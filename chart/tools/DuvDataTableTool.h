@@ -97,9 +97,6 @@ public:
     TLayout CalcLayout();
     // The label band the chart reserves for axis instead of size.
     int RoomFor(TChartAxis* axis, int size);
-    // The screen rectangle of the last drawing's frame, the legend column included; empty when
-    // it drew nothing. What else the chart draws can keep out of it.
-    const TRect& DrawnRect() const { return drawnRect_; }
     // A series' point as the table shows it.
     static std::string FormattedValue(const TChartSeries& series, int index);
 
@@ -109,7 +106,14 @@ private:
     // The span of point indices whose values the drawing may write beside axis; -1, -1 for none.
     std::pair<int, int> ShowableRows(const TChartAxis& axis);
     int WidestValue(const std::vector<int>& shown, const TChartAxis& axis);
+    struct TDrawing;
     void DrawTable();
+    void PlaceTable(TDrawing& d);
+    void PlaceColumns(TDrawing& d);
+    void DrawColumnLines(const TDrawing& d);
+    void DrawCells(const TDrawing& d);
+    void DrawLegendColumn(TDrawing& d);
+    void DrawRowLines(const TDrawing& d);
     void UnhookChart();
 
     bool autoPosition_ = true;
@@ -169,7 +173,6 @@ private:
     // The drawing's columns (centre along the axis, point index), kept for the next drawing
     // to fill again.
     std::vector<std::pair<int, int>> columns_;
-    TRect drawnRect_;
 };
 
 void DuvDataTableToolInitialization();

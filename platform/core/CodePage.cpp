@@ -170,11 +170,30 @@ std::string Utf16ToUtf8(const std::string& bytes, bool bigEndian)
     return text;
 }
 
+// Text after a UTF-8 mark: the mark names the encoding, so a byte that breaks it is a fault of
+// the file (the replacement character), not a sign of code page text.
+std::string MarkedUtf8(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() - 3);
+    for (std::size_t at = 3; at < bytes.size();) {
+        const std::size_t length = ValidUtf8Length(bytes.data() + at, bytes.size() - at);
+        if (length == 0) {
+            AppendUtf8(text, 0xFFFD);
+            ++at;
+            continue;
+        }
+        text.append(bytes, at, length);
+        at += length;
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string TextBytesToUtf8(const std::string& bytes)
 {
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return MarkedUtf8(bytes);
     if (bytes.rfind("\xFF\xFE", 0) == 0) return Utf16ToUtf8(bytes, false);
     if (bytes.rfind("\xFE\xFF", 0) == 0) return Utf16ToUtf8(bytes, true);
     for (size_t pos = 0; pos < bytes.size();) {

@@ -259,6 +259,20 @@ std::string EncodeInteger(int value)
     return kIntegerPrefix + std::string(buffer);
 }
 
+// The name a value goes by in the hive: its encoded form, or a name written by hand that reads as
+// the same name (a raw '%' or control character, which the encoded form would escape), so every
+// name the key lists is found again.
+std::string IdentOf(const TMemIniFile& ini, const std::string& path, const std::string& name)
+{
+    std::string ident = EncodeName(name);
+    if (ini.ValueExists(path, ident)) return ident;
+    TStringList idents;
+    ini.ReadSection(path, idents);
+    for (int i = 0; i < idents.Count(); ++i)
+        if (SameText(DecodeName(idents[i]), name)) return idents[i];
+    return ident;
+}
+
 [[noreturn]] void RaiseInvalidType(const std::string& name)
 {
     throw ERegistryException("Invalid data type for '" + name + "'");
@@ -381,7 +395,7 @@ std::string TRegistry::ReadRawValue(const std::string& name, bool& found) const
     if (!keyOpen_) return "";
     std::lock_guard lock(g_hiveMutex);
     THive& hive = Hive(rootKey_);
-    const std::string ident = EncodeName(name);
+    const std::string ident = IdentOf(hive.Ini(), currentPath_, name);
     found = hive.Ini().ValueExists(currentPath_, ident);
     return hive.Ini().ReadString(currentPath_, ident, "");
 }
@@ -391,7 +405,7 @@ void TRegistry::WriteRawValue(const std::string& name, const std::string& raw)
     if (!keyOpen_ || readOnly_) RaiseSetFailed(name);
     std::lock_guard lock(g_hiveMutex);
     THive& hive = Hive(rootKey_);
-    hive.Ini().WriteString(currentPath_, EncodeName(name), raw);
+    hive.Ini().WriteString(currentPath_, IdentOf(hive.Ini(), currentPath_, name), raw);
     if (!hive.Save()) RaiseSetFailed(name, hive.Failure());
 }
 
@@ -407,7 +421,7 @@ bool TRegistry::DeleteValue(const std::string& name)
     if (!keyOpen_ || readOnly_) return false;
     std::lock_guard lock(g_hiveMutex);
     THive& hive = Hive(rootKey_);
-    const std::string ident = EncodeName(name);
+    const std::string ident = IdentOf(hive.Ini(), currentPath_, name);
     if (!hive.Ini().ValueExists(currentPath_, ident)) return false;
     hive.Ini().DeleteKey(currentPath_, ident);
     return hive.Save();

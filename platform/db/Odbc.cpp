@@ -646,11 +646,11 @@ TOdbcIniFile::TOdbcIniFile(std::string path) : path_(std::move(path))
     // FIFO or a device instead of waiting on it.
     std::error_code missing;
     if (!fs::exists(path_, missing)) return;
+    // Each line keeps its own ending (a CR before the LF, or a stray one of its own), so the
+    // lines we don't touch are written back byte for byte; the readers trim it.
     std::istringstream file(ReadFileWhole(path_));
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
-    }
+    for (std::string line; std::getline(file, line);) lines_.push_back(line);
+    if (!lines_.empty() && lines_.front().ends_with('\r')) ending_ = "\r";
 }
 
 bool TOdbcIniFile::FileExists() const { return fs::is_regular_file(path_); }
@@ -714,8 +714,8 @@ bool TOdbcIniFile::ReadString(const std::string& section, const std::string& key
 void TOdbcIniFile::AddSection(const std::string& section)
 {
     if (SectionExists(section)) return;
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + section + "]");
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.push_back(ending_);
+    lines_.push_back("[" + section + "]" + ending_);
 }
 
 void TOdbcIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
@@ -729,7 +729,7 @@ void TOdbcIniFile::WriteString(const std::string& section, const std::string& ke
                       "or '=' in the name would change other settings");
     AddSection(section);
     const int sectionLine = SectionLine(section);
-    const std::string line = key + " = " + value;
+    const std::string line = key + " = " + value + ending_;
     const int existing = KeyLine(sectionLine, key);
     if (existing >= 0)
         lines_[size_t(existing)] = line;

@@ -172,5 +172,6 @@ private:
     int KeyLine(int sectionLine, const std::string& key) const;
 
     std::string path_;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_;  // as read, each with its CR when it had one
+    std::string ending_;              // what the lines we write end with before the LF: the file's
 };

@@ -10,7 +10,6 @@
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/FocusKeys.h"
 #include "platform/ui/NamedControls.h"
 
 namespace {
@@ -79,7 +78,6 @@ void TFieldDataLink::UpdateData()
 
 TFieldControl::TFieldControl(QWidget* control, bool namedByField) : control_(control), namedByField_(namedByField)
 {
-    InstallFocusKeys();  // arrows choose in a radio group and Tab leaves a memo, in any host
     link_.OnDataChange = [this] {
         if (loading_) return;
         loading_ = true;

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
 
 namespace {
@@ -251,7 +250,6 @@ TDBGrid::TDBGrid(QWidget* parent)
     : QTableView(parent), link_(std::make_unique<TGridDataLink>(*this)), model_(new TGridModel(*this))
 {
     InstallTableAccessibility();  // a dBase table is read a screen at a time, in any host
-    InstallFocusKeys();  // Tab and Ctrl+Tab leave the grid, in any host
     setModel(model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |

@@ -12,15 +12,32 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kTakesTab = "qb_takes_tab";
-constexpr const char* kTabBar = "qb_tab_bar";
+// What the keys keep of one widget; most widgets have none.
+struct TWidgetFocusState {
+    bool TakesTab = false;
+    QPointer<QTabBar> TabBar;  // the bar that switches the widget's pages
+};
+
+// The one way to the widgets' state: found, or made when create asks for it. A widget's entry
+// goes with the widget.
+TWidgetFocusState* FocusStateOf(const QWidget* widget, bool create)
+{
+    // Never freed: a widget may outlive the statics at the program's end.
+    static auto& states = *new std::unordered_map<const QWidget*, TWidgetFocusState>;
+    const auto found = states.find(widget);
+    if (found != states.end() || !create) return found == states.end() ? nullptr : &found->second;
+    QObject::connect(widget, &QObject::destroyed, [widget] { states.erase(widget); });
+    return &states[widget];
+}
 
 bool ReadOnlyText(const QWidget* widget)
 {
@@ -99,7 +116,8 @@ QTabBar* TabBarAround(QWidget* focus)
 {
     for (QWidget* w = focus; w; w = w->parentWidget()) {
         if (auto* bar = qobject_cast<QTabBar*>(w)) return bar;
-        if (auto* bar = w->property(kTabBar).value<QTabBar*>(); bar && bar->isVisible()) return bar;
+        if (const TWidgetFocusState* state = FocusStateOf(w, false); state && state->TabBar && state->TabBar->isVisible())
+            return state->TabBar;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
         if (w->isWindow()) break;
     }
@@ -222,11 +240,25 @@ void OpenContextMenu(QWidget* focus, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(control, &request);
 }
 
-bool ContextMenuKey(const QKeyEvent& key)
+
+
+// Does what the decision says; whether the key was used (a tab bar with no other tab to show and
+// a button in no choice leave it to the control).
+bool Perform(const TFocusKeyDecision& decision, QWidget* focus, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    return (key.key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-           (key.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    using TAction = TFocusKeyDecision::TAction;
+    switch (decision.Action) {
+    case TAction::None: return false;
+    case TAction::Leave:
+        SetChoiceEntries(decision.Target->window());
+        FocusPast(decision.Target, decision.Next);
+        return true;  // a key that leaves never types into the control
+    case TAction::SwitchTab: return SwitchTab(*static_cast<QTabBar*>(decision.Target), decision.Next);
+    case TAction::Choose: return ChooseNeighbour(static_cast<QRadioButton*>(decision.Target), decision.Next);
+    case TAction::EnterChoice: SetChoiceEntries(focus->window()); return false;
+    case TAction::OpenMenu: OpenContextMenu(focus, modifiers & ~Qt::ShiftModifier); return true;
+    }
+    return false;
 }
 
 class TFocusKeys : public QObject {
@@ -252,62 +284,13 @@ protected:
         if (focus != QApplication::focusWidget()) return false;
         const auto& key = *static_cast<QKeyEvent*>(event);
         const bool menuAsked = std::exchange(desktopMenu_, false);
-        if (ContextMenuKey(key)) {
-            if (!(menuAsked && key.key() == Qt::Key_Menu)) OpenContextMenu(focus, key.modifiers() & ~Qt::ShiftModifier);
-            return true;
-        }
-        return KeyPress(focus, key);
+        const TFocusKeyDecision decision = DecideFocusKey(focus, key.key(), key.modifiers());
+        if (decision.Action == TFocusKeyDecision::TAction::OpenMenu && menuAsked && key.key() == Qt::Key_Menu) return true;
+        return Perform(decision, focus, key.modifiers());
     }
 
 private:
     bool desktopMenu_ = false;
-
-    static bool KeyPress(QWidget* focus, const QKeyEvent& key)
-    {
-        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-        const bool control = modifiers & Qt::ControlModifier;
-        const bool shift = modifiers & Qt::ShiftModifier;
-        if (modifiers & (Qt::AltModifier | Qt::MetaModifier)) return false;
-        const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
-        const bool next = key.key() == Qt::Key_Tab && !shift;
-        QWidget* text = TextBoxOf(focus);
-        QAbstractItemView* grid = text ? nullptr : GridOf(focus);
-        const bool textTrap = text && !ReadOnlyText(text) && TakesTab(text);
-        if (tab && control) {
-            if (textTrap || grid) return Leave(textTrap ? text : grid, next);
-            if (QTabBar* bar = TabBarAround(focus)) return SwitchTab(*bar, next);
-            return text && Leave(text, next);
-        }
-        if ((key.key() == Qt::Key_PageDown || key.key() == Qt::Key_PageUp) && modifiers == Qt::ControlModifier) {
-            QTabBar* bar = TabBarAround(focus);
-            return bar && SwitchTab(*bar, key.key() == Qt::Key_PageDown);
-        }
-        if (tab) {
-            if (text && !textTrap) return Leave(text, next);
-            if (grid && AtGridEdge(*grid, next)) return Leave(grid, next);
-            SetChoiceEntries(focus->window());
-            return false;
-        }
-        if (modifiers == Qt::NoModifier) {
-            auto* radio = qobject_cast<QRadioButton*>(focus);
-            if (!radio) return false;
-            switch (key.key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Left: return ChooseNeighbour(radio, false);
-            case Qt::Key_Down:
-            case Qt::Key_Right: return ChooseNeighbour(radio, true);
-            default: return false;
-            }
-        }
-        return false;
-    }
-
-    static bool Leave(QWidget* control, bool next)
-    {
-        SetChoiceEntries(control->window());
-        FocusPast(control, next);
-        return true;  // a key that leaves never types into the control
-    }
 };
 
 }  // namespace
@@ -319,16 +302,59 @@ void InstallFocusKeys()
     new TFocusKeys(application);
 }
 
+TFocusKeyDecision DecideFocusKey(QWidget* focus, int key, Qt::KeyboardModifiers keyModifiers)
+{
+    using TAction = TFocusKeyDecision::TAction;
+    const Qt::KeyboardModifiers modifiers = keyModifiers & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+        return {TAction::OpenMenu, focus, true};
+    const bool control = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (!focus || modifiers & (Qt::AltModifier | Qt::MetaModifier)) return {};
+    const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    const bool next = key == Qt::Key_Tab && !shift;
+    QWidget* text = TextBoxOf(focus);
+    QAbstractItemView* grid = text ? nullptr : GridOf(focus);
+    const bool textTrap = text && !ReadOnlyText(text) && TakesTab(text);
+    if (tab && control) {
+        if (textTrap || grid) return {TAction::Leave, textTrap ? text : grid, next};
+        if (QTabBar* bar = TabBarAround(focus)) return {TAction::SwitchTab, bar, next};
+        return text ? TFocusKeyDecision{TAction::Leave, text, next} : TFocusKeyDecision{};
+    }
+    if ((key == Qt::Key_PageDown || key == Qt::Key_PageUp) && modifiers == Qt::ControlModifier) {
+        QTabBar* bar = TabBarAround(focus);
+        return bar ? TFocusKeyDecision{TAction::SwitchTab, bar, key == Qt::Key_PageDown} : TFocusKeyDecision{};
+    }
+    if (tab) {
+        if (text && !textTrap) return {TAction::Leave, text, next};
+        if (grid && AtGridEdge(*grid, next)) return {TAction::Leave, grid, next};
+        return {TAction::EnterChoice, focus, next};
+    }
+    auto* radio = qobject_cast<QRadioButton*>(focus);
+    if (modifiers != Qt::NoModifier || !radio) return {};
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: return {TAction::Choose, radio, false};
+    case Qt::Key_Down:
+    case Qt::Key_Right: return {TAction::Choose, radio, true};
+    default: return {};
+    }
+}
+
 void SetTakesTab(QWidget* memo, bool takes)
 {
-    memo->setProperty(kTakesTab, takes);
+    if (TWidgetFocusState* state = FocusStateOf(memo, takes)) state->TakesTab = takes;  // false is what none says
     if (auto* plain = qobject_cast<QPlainTextEdit*>(memo)) plain->setTabChangesFocus(!takes);
     if (auto* rich = qobject_cast<QTextEdit*>(memo)) rich->setTabChangesFocus(!takes);
 }
 
-bool TakesTab(const QWidget* memo) { return memo->property(kTakesTab).toBool(); }
+bool TakesTab(const QWidget* memo)
+{
+    const TWidgetFocusState* state = FocusStateOf(memo, false);
+    return state && state->TakesTab;
+}
 
-void SetTabBarOf(QWidget* pages, QTabBar* bar) { pages->setProperty(kTabBar, QVariant::fromValue(bar)); }
+void SetTabBarOf(QWidget* pages, QTabBar* bar) { FocusStateOf(pages, true)->TabBar = bar; }
 
 bool FocusPast(QWidget* control, bool next)
 {

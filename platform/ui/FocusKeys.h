@@ -10,11 +10,30 @@
 //    chosen item, else at its first;
 //  - Shift+F10 and the Menu key open the focused control's context menu, as a right click on it
 //    does, at its current item or text cursor.
-// One filter on the application does it; installing it again is harmless.
+// One filter on the application does it, installed where the application starts; installing it
+// again is harmless.
+#include <Qt>
+
 class QTabBar;
 class QWidget;
 
 void InstallFocusKeys();
+
+// What a key pressed while focus has the focus does, as the filter decides it.
+struct TFocusKeyDecision {
+    enum class TAction {
+        None,        // the key goes on to the control
+        Leave,       // the focus leaves Target to the next (previous) control Tab reaches
+        SwitchTab,   // Target, a tab bar, shows its next (previous) tab
+        Choose,      // the next (previous) item of Target's radio choice is focused and checked
+        EnterChoice, // plain Tab moves as the toolkit moves it, entering each choice at its item
+        OpenMenu,    // the focused control's context menu opens
+    };
+    TAction Action = TAction::None;
+    QWidget* Target = nullptr;
+    bool Next = true;
+};
+TFocusKeyDecision DecideFocusKey(QWidget* focus, int key, Qt::KeyboardModifiers modifiers);
 
 // The text box's text takes TAB characters (a tab separated data text).
 void SetTakesTab(QWidget* memo, bool takes = true);

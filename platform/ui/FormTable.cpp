@@ -345,7 +345,6 @@ void ChainGridInReadingOrder(const TBuiltForm& built, const TControlTable& table
 TBuiltForm BuildForm(QWidget* form, const TControlTable& table)
 {
     TBuiltForm built(table, form);
-    InstallFocusKeys();  // the keys that move the focus, in any host
     form->setObjectName(table.Name);
     if (*table.Caption) {
         form->setWindowTitle(QString::fromUtf8(table.Caption));

@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ui/FocusKeys.h"
-
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent)
 {
-    InstallFocusKeys();  // Tab and Ctrl+Tab leave the grid, in any host
     horizontalHeader()->hide();
     verticalHeader()->hide();
     SetDefaultRowHeight(24);

@@ -12,6 +12,7 @@
 #include "app/UMSAccess.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Odbc.h"
 #include "support/FuzzFiles.h"
 

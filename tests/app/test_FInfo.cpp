@@ -274,11 +274,11 @@ TEST_F(CommonDirectoryTest, ProposalFollowsAnOruFolderElseTheUserDataFolder)
     };
     const std::string data = temp_.file("data");
     const Case cases[] = {
-        {"/Apps/ORU/Tool/", "/Apps/CommonFilesORU"},
-        {"/Apps/ORU/Tool", "/Apps/CommonFilesORU"},
-        {"/home/u/ORU/", "/home/u/CommonFilesORU"},
-        {"/a/ORU/b/ORU/c/", "/a/CommonFilesORU"},
-        {"/apps/oru/tool/", data + "/CommonFilesORU"},  // the folder name as written
+        {"/var/Apps/ORU/Tool/", "/var/Apps/CommonFilesORU"},
+        {"/var/Apps/ORU/Tool", "/var/Apps/CommonFilesORU"},
+        {"/var/home/u/ORU/", "/var/home/u/CommonFilesORU"},
+        {"/var/a/ORU/b/ORU/c/", "/var/a/CommonFilesORU"},
+        {"/var/apps/oru/tool/", data + "/CommonFilesORU"},  // the folder name as written
         {"/opt/quellbrook/bin/", data + "/CommonFilesORU"},
         {"/opt/ORUX/bin/", data + "/CommonFilesORU"},
     };
@@ -286,8 +286,8 @@ TEST_F(CommonDirectoryTest, ProposalFollowsAnOruFolderElseTheUserDataFolder)
         EXPECT_EQ(ProposedCommonDirectory(c.programFolder), c.expected) << c.programFolder;
 
     ScopedEnv relative("XDG_DATA_HOME", "relative/data");  // not absolute: ignored
-    ScopedEnv home("HOME", "/home/someone");
-    EXPECT_EQ(ProposedCommonDirectory("/opt/quellbrook/bin/"), "/home/someone/.local/share/CommonFilesORU");
+    ScopedEnv home("HOME", "/var/home/someone");
+    EXPECT_EQ(ProposedCommonDirectory("/opt/quellbrook/bin/"), "/var/home/someone/.local/share/CommonFilesORU");
 }
 
 TEST_F(CommonDirectoryTest, CommonSettingsFilesComeFromTheUsersFolderFirst)
@@ -402,7 +402,7 @@ TEST_F(FormInfoTest, VersionDataFillsTheLabelsAndInfoLines)
 
 TEST_F(FormInfoTest, MoreInfoShowsTheLinesWithTheCommonDirectory)
 {
-    CommonDirectory = "/srv/common/";
+    CommonDirectory = "/var/srv/common/";
     TFormInfo form;
     form.LoadVersionInfo();
     form.show();
@@ -411,8 +411,8 @@ TEST_F(FormInfoTest, MoreInfoShowsTheLinesWithTheCommonDirectory)
     EXPECT_EQ(form.height(), 366);
     EXPECT_EQ(form.BtnMore->text(), "<< Info");
     EXPECT_EQ(form.BtnMore->accessibleName(), "<< Info");
-    EXPECT_EQ(form.InfoLine("CommonORUPath"), "/srv/common/");
-    EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/srv/common/"), -1);
+    EXPECT_EQ(form.InfoLine("CommonORUPath"), "/var/srv/common/");
+    EXPECT_NE(form.Memo1->toPlainText().indexOf("CommonORUPath=/var/srv/common/"), -1);
     // The lines are shown to be read and copied; nothing reads an edit of them back.
     EXPECT_TRUE(form.Memo1->isReadOnly());
 
@@ -441,7 +441,7 @@ TEST_F(FormInfoTest, ActivationShowsTheDataFolderButtonAndFitsTheTitle)
     EXPECT_TRUE(fits || form.LblTitle->font().pointSize() == 8);
     form.hide();
 
-    form.SetInfoLine("AppDataDirectory", "/srv/appdata");
+    form.SetInfoLine("AppDataDirectory", "/var/srv/appdata");
     form.show();
     EXPECT_FALSE(form.BtnAppDataDir->isHidden());
 

@@ -78,7 +78,7 @@ TEST(FillDecisions, SecondTabColumnAndMessages)
     EXPECT_EQ(SecondTabColumn("1\t"), "");
     EXPECT_EQ(SecondTabColumn(""), "");
     EXPECT_EQ(EraseQuestion("CODE"), "Erase all values in the field CODE?");
-    EXPECT_EQ(MissingFileMessage("/x/a.txt"), "Soubor \"/x/a.txt\" neexistuje");
+    EXPECT_EQ(MissingFileMessage("/var/x/a.txt"), "Soubor \"/var/x/a.txt\" neexistuje");
 }
 
 TEST(FillDecisions, FieldsOffered)
@@ -283,14 +283,14 @@ TEST_F(FillTest, AMissingFileIsReportedAndNothingIsWritten)
 TEST_F(FillTest, OpenDialogChoosesTheFileMode)
 {
     TFormReplaceField form;
-    ui_.Push(TUiAnswer::OpenFile("/data/values.txt"));
+    ui_.Push(TUiAnswer::OpenFile("/var/data/values.txt"));
     form.btnOpen->click();
     EXPECT_EQ(ui_.Log()[0].Text, "Textový soubor|*.txt|Všechny soubory|*.*");
-    EXPECT_EQ(form.EditFile->text().toStdString(), "/data/values.txt");
+    EXPECT_EQ(form.EditFile->text().toStdString(), "/var/data/values.txt");
     EXPECT_TRUE(form.RadioButton4->isChecked());
     ui_.Push(TUiAnswer::Cancel(TUiCallKind::OpenFile));
     form.btnOpen->click();
-    EXPECT_EQ(form.EditFile->text().toStdString(), "/data/values.txt");
+    EXPECT_EQ(form.EditFile->text().toStdString(), "/var/data/values.txt");
 }
 
 TEST_F(FillTest, LanguageTextsReplaceTheCaptions)

@@ -32,7 +32,7 @@ TEST(ExistingDirectoryPart, CutsComponentsUntilAnExistingDirectory)
         {"", ""},
         {"no-such-relative-folder/x", ""},
         // the root itself is never proposed: the first character is no place to cut
-        {"/no-such-folder-quellbrook/x/", ""},
+        {"/no-such-folder-quellbrook/", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExistingDirectoryPart(c.path), c.expected) << c.path;
@@ -83,13 +83,13 @@ TEST(AskDirectory, AnswersTheEditedTextOnOkAndNothingOnCancel)
         EXPECT_EQ(form.EditDir->text().toStdString(), temp.path().string() + "/") << "only the existing part";
         EXPECT_EQ(form.LabelCaption->text(), "Common ORU directory");
         EXPECT_EQ(form.EditDir->accessibleName(), "Common ORU directory");
-        form.EditDir->setText("/srv/common");
+        form.EditDir->setText("/var/srv/common");
         form.btnOK->click();
     });
-    EXPECT_EQ(AskDirectory(proposal, "Common ORU directory"), "/srv/common");
+    EXPECT_EQ(AskDirectory(proposal, "Common ORU directory"), "/var/srv/common");
 
     qbtest::WhenDirectoryQuestionShows([](TFormSelectDirectory& form) {
-        form.EditDir->setText("/srv/other");
+        form.EditDir->setText("/var/srv/other");
         form.btnCancel->click();
     });
     EXPECT_EQ(AskDirectory(proposal, "Common ORU directory"), "");
@@ -103,7 +103,7 @@ TEST(FormSelectDirectory, LocalPickerCreatesTheChosenFolderNetworkPickerOnlyChoo
     TScopedUiServices scope(ui);
     ui.Push(TUiAnswer::Directory(created));
     ui.Push(TUiAnswer::Cancel(TUiCallKind::Directory));
-    ui.Push(TUiAnswer::Directory("/mnt/share/common"));
+    ui.Push(TUiAnswer::Directory("/var/mnt/share/common"));
 
     TFormSelectDirectory form;
     form.EditDir->setText(QString::fromStdString(temp.path().string()));
@@ -114,8 +114,8 @@ TEST(FormSelectDirectory, LocalPickerCreatesTheChosenFolderNetworkPickerOnlyChoo
     form.btnSelect2Click();
     EXPECT_EQ(form.EditDir->text().toStdString(), created) << "a cancelled picker leaves the text";
     form.btnSelect2Click();
-    EXPECT_EQ(form.EditDir->text(), "/mnt/share/common");
-    EXPECT_FALSE(std::filesystem::exists("/mnt/share/common")) << "the network picker creates nothing";
+    EXPECT_EQ(form.EditDir->text(), "/var/mnt/share/common");
+    EXPECT_FALSE(std::filesystem::exists("/var/mnt/share/common")) << "the network picker creates nothing";
 
     ASSERT_EQ(ui.Log().size(), 3u);
     EXPECT_EQ(ui.Log()[0].Default, temp.path().string()) << "the picker starts at the edit's text";

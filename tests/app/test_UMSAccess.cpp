@@ -222,7 +222,7 @@ protected:
 // looked for it, so a child process tries the export.
 TEST_F(AccessExportTest, AMissingDriverStopsTheExportWithItsName)
 {
-    WriteSettings("HKEY_CURRENT_USER", "", "/nowhere/libaccessodbc.so");
+    WriteSettings("HKEY_CURRENT_USER", "", "/var/nowhere/libaccessodbc.so");
     EXPECT_EXIT(
         {
             try {
@@ -233,7 +233,7 @@ TEST_F(AccessExportTest, AMissingDriverStopsTheExportWithItsName)
             }
             std::_Exit(1);
         },
-        testing::ExitedWithCode(0), "the driver library /nowhere/libaccessodbc.so does not exist");
+        testing::ExitedWithCode(0), "the driver library /var/nowhere/libaccessodbc.so does not exist");
 }
 
 TEST_F(AccessExportTest, NewFileNewTableAndTheDataSourceEntries)

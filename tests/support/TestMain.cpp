@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ComboAccessible.h"
+#include "platform/ui/FocusKeys.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     InstallComboAccessibility();  // as the program's application object does
+    InstallFocusKeys();           // likewise: widgets made by the tests get the program's keys
     // A death test's child starts the program anew: a forked copy would inherit the threads and
     // caches the tests before it left (in some orders it hangs on a lock a thread held).
     GTEST_FLAG_SET(death_test_style, "threadsafe");

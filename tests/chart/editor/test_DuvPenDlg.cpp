@@ -473,10 +473,10 @@ TEST_F(FormServices, CancelledDialogsChangeNothingAndReportFalse)
     EXPECT_EQ(font.Name(), "Tahoma");
     EXPECT_EQ(font.Size(), 10);
 
-    std::string folder = "/data/themes";
+    std::string folder = "/var/data/themes";
     ui.Push(TUiAnswer::Cancel(TUiCallKind::Directory));
     EXPECT_FALSE(SelectFolder("Select database folder", "/", folder));
-    EXPECT_EQ(folder, "/data/themes");
+    EXPECT_EQ(folder, "/var/data/themes");
 
     qbtest::TempDir dir;
     std::unique_ptr<TGraphic> graphic = FindGraphicClass("TPngImage")->Create();
@@ -509,10 +509,10 @@ TEST_F(FormServices, ConfirmedDialogsChangeTheirObject)
     EXPECT_EQ(static_cast<std::uint32_t>(font.Color()), 0x400000FFu);  // the transparency stays
 
     std::string folder;
-    ui.Push(TUiAnswer::Directory("/data/themes"));
-    EXPECT_TRUE(SelectFolder("Select database folder", "/data", folder));
-    EXPECT_EQ(folder, "/data/themes");
-    EXPECT_EQ(ui.Log().back().Default, "/data");  // an empty folder starts at the root
+    ui.Push(TUiAnswer::Directory("/var/data/themes"));
+    EXPECT_TRUE(SelectFolder("Select database folder", "/var/data", folder));
+    EXPECT_EQ(folder, "/var/data/themes");
+    EXPECT_EQ(ui.Log().back().Default, "/var/data");  // an empty folder starts at the root
 
     qbtest::TempDir dir;
     std::unique_ptr<TGraphic> graphic = FindGraphicClass("TPngImage")->Create();

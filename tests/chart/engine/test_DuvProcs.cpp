@@ -182,11 +182,11 @@ TEST(DuvProcsText, SmallTextHelpers)
     EXPECT_EQ(TextPos("", "hello"), 0);
     EXPECT_EQ(ReplaceOrDeleteChar("&File &Save", '&', '\0'), "File Save");
     EXPECT_EQ(ReplaceOrDeleteChar("a.b.c", '.', ','), "a,b,c");
-    EXPECT_EQ(FileNameWithoutExt("/data/chart.v2/plot.duv"), "/data/chart.v2/plot");
-    EXPECT_EQ(FileNameWithoutExt("/data/chart.v2/plot"), "/data/chart.v2/plot");
+    EXPECT_EQ(FileNameWithoutExt("/var/data/chart.v2/plot.duv"), "/var/data/chart.v2/plot");
+    EXPECT_EQ(FileNameWithoutExt("/var/data/chart.v2/plot"), "/var/data/chart.v2/plot");
     EXPECT_EQ(FileNameWithoutExt("archive.tar.gz"), "archive.tar");
     for (const char* address : {"http://x.org", "  ftp://host/file ", "see HTTP://X"}) EXPECT_TRUE(IsInternetAddress(address)) << address;
-    for (const char* other : {"/home/u/http.txt", "", "file://x"}) EXPECT_FALSE(IsInternetAddress(other)) << other;
+    for (const char* other : {"/var/home/u/http.txt", "", "file://x"}) EXPECT_FALSE(IsInternetAddress(other)) << other;
 }
 
 TEST(DuvProcsText, StringsStack)
@@ -555,11 +555,11 @@ TEST(DuvProcsEditorOptions, RoundTripThroughTheSettingsStore)
     WriteEditorInteger("DefaultPalette", 4);
     WriteEditorBool("TreeMode", false);
     WriteEditorString("DefaultCanvas", "TDuvCanvas3D");
-    WriteEditorString("VCLThemesPath", "/home/u/Motivy č");
+    WriteEditorString("VCLThemesPath", "/var/home/u/Motivy č");
     EXPECT_EQ(ReadEditorInteger("DefaultPalette", 13), 4);
     EXPECT_FALSE(ReadEditorBool("TreeMode", true));
     EXPECT_EQ(ReadEditorString("defaultcanvas", ""), "TDuvCanvas3D");
-    EXPECT_EQ(ReadEditorString("VCLThemesPath", ""), "/home/u/Motivy č");
+    EXPECT_EQ(ReadEditorString("VCLThemesPath", ""), "/var/home/u/Motivy č");
     // Stored where the editor's key says, under the current user.
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);

@@ -147,7 +147,7 @@ TEST(DuvURLNames, OneSchemeTest)
         bool Url;
     } const cases[] = {
         {"  http://example.org/a.png", true}, {"HTTP://EXAMPLE.ORG/A.PNG", true}, {"https://x/y", true},
-        {"ftp://host/file.txt", true},         {"FTP://host/file.txt", true},     {"/home/user/http.png", false},
+        {"ftp://host/file.txt", true},         {"FTP://host/file.txt", true},     {"/var/home/user/http.png", false},
         {"data/httpfile.txt", false},          {"", false},                       {"file:///etc/passwd", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsURL(c.Name), c.Url) << c.Name;

@@ -500,7 +500,8 @@ TEST_F(OnChart, SoundPlaysOncePerRunOfItsWindow)
     sound->SetDuration(200);
     player.Play();
     for (int ms : {0, 50, 100, 150, 200, 250}) FrameAt(ms);
-    EXPECT_EQ(recorder.Played, (std::vector<std::pair<std::string, bool>>{{"/bells/ding.wav", true}}));
+    const std::string soundDir;  // $(sounddir) names no folder here
+    EXPECT_EQ(recorder.Played, (std::vector<std::pair<std::string, bool>>{{soundDir + "/bells/ding.wav", true}}));
     player.Stop();
     SetSoundFolder("/usr/share/sounds");
     EXPECT_EQ(ResolveSoundFileName("$(SOUNDDIR)\\a\\b.wav"), "/usr/share/sounds/a/b.wav");

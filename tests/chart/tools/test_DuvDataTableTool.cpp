@@ -1044,8 +1044,6 @@ TEST(DataTableRoom, EveryTextStandsInsideTheFrameAndTheFrameInsideTheChartRoom)
             chart.DrawToCanvas(nullptr, printed ? paper : panel);
             chart.IsPrinting = false;
             const TRect frame = Around(DrawnInGroup(canvas, "DataTable").Lines);
-            // What the tool tells of its place is where it drew.
-            EXPECT_EQ(Describe(tool->DrawnRect()), Describe(frame));
             const auto texts = TextBoxesInGroup(canvas, "DataTable");
             ASSERT_GE(texts.size(), 4u);
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.Text == "TEMP"; }));

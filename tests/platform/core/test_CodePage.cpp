@@ -160,7 +160,8 @@ TEST_F(CodePageTest, CzechTextRoundTripThroughAFile)
 
 // A file's bytes as text: each byte-order mark names its encoding (UTF-16 either way round, a
 // pair of surrogates one character), unmarked UTF-8 stays, anything else is the code page; what
-// UTF-16 cannot mean (a lone surrogate, an odd last byte) becomes the replacement character.
+// the marked encoding cannot mean (a lone surrogate, an odd last byte, a byte that breaks marked
+// UTF-8) becomes the replacement character.
 TEST_F(CodePageTest, TextBytesAreReadByTheirMark)
 {
     SetProgramCodePage(1250);
@@ -172,6 +173,9 @@ TEST_F(CodePageTest, TextBytesAreReadByTheirMark)
     };
     const TCase cases[] = {
         {"UTF-8 with its mark", "\xEF\xBB\xBFP\xC5\x99i", "P\xC5\x99i"},
+        {"UTF-8 marked twice, then a byte that breaks it", "\xEF\xBB\xBF\xEF\xBB\xBFl\xF5ne",
+         "\xEF\xBB\xBFl" + replacement + "ne"},
+        {"UTF-8 with its mark, cut inside a character", "\xEF\xBB\xBFP\xC5", "P" + replacement},
         {"UTF-8 without", "P\xC5\x99i", "P\xC5\x99i"},
         {"code page", "P\xF8i", "P\xC5\x99i"},
         {"UTF-16 little-endian", std::string("\xFF\xFEP\0\x59\x01i\0", 8), "P\xC5\x99i"},

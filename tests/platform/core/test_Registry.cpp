@@ -89,7 +89,7 @@ TEST_F(RegistryTest, ValuesReadBackAsWritten)
     struct Case {
         std::string name, value;
     } cases[] = {
-        {"CommonPath", "/home/user/CommonFilesORU"},
+        {"CommonPath", "/var/home/user/CommonFilesORU"},
         {"Blanks", "  around  "},
         {"Quotes", "say \"hi\" \\ back\\slash"},
         {"Lines", "one\r\ntwo\tthree"},
@@ -130,7 +130,7 @@ TEST_F(RegistryTest, ValuesReadBackAsWritten)
 
     // Typed like an exported registry file.
     const std::string hive = Hive("HKEY_CURRENT_USER");
-    EXPECT_NE(hive.find("\r\nCommonPath=\"/home/user/CommonFilesORU\"\r\n"), std::string::npos);
+    EXPECT_NE(hive.find("\r\nCommonPath=\"/var/home/user/CommonFilesORU\"\r\n"), std::string::npos);
     EXPECT_NE(hive.find("\r\nAutoCloseInfoForm=dword:0000000a\r\n"), std::string::npos);
     EXPECT_NE(hive.find("\r\nNegative=dword:fffffffe\r\n"), std::string::npos);
 }
@@ -222,6 +222,31 @@ TEST_F(RegistryTest, HandWrittenHiveWithoutParentSections)
     TStringList names;
     registry.GetKeyNames(names);
     EXPECT_EQ(coretest::Items(names), std::vector<std::string>{"ODBC.INI"});
+}
+
+// Names written by hand in forms the store would escape (a bare '%', a control character) are
+// listed, read, rewritten in place and deleted under the names the list gives.
+TEST_F(RegistryTest, HandWrittenValueNamesAreFoundAsListed)
+{
+    using namespace std::string_literals;
+    qbtest::WriteFileBytes(folder.file("HKEY_CURRENT_USER.ini"),
+                           "[Software\\ORU]\r\n100%=\"full\"\r\nTab\tName=\"tab\"\r\nNul\0Name=\"nul\"\r\n"s);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\ORU", false));
+    TStringList names;
+    registry.GetValueNames(names);
+    ASSERT_EQ(names.Count(), 3);
+    const std::string values[] = {"full", "tab", "nul"};
+    for (int i = 0; i < names.Count(); ++i) {
+        EXPECT_TRUE(registry.ValueExists(names[i])) << i;
+        EXPECT_EQ(registry.ReadString(names[i]), values[i]) << i;
+        registry.WriteString(names[i], "again");
+    }
+    registry.GetValueNames(names);
+    EXPECT_EQ(names.Count(), 3) << "a rewritten value keeps its one line";
+    for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(registry.ReadString(names[i]), "again") << i;
+    EXPECT_TRUE(registry.DeleteValue("100%"));
+    EXPECT_FALSE(registry.ValueExists("100%"));
 }
 
 TEST_F(RegistryTest, KeysThatNameNoPlaceAreRefused)

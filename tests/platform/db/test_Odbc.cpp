@@ -132,7 +132,7 @@ TEST_F(OdbcTest, TablesAreListedAndFound)
 TEST_F(OdbcTest, MissingDataSourceOrDriverIsReportedClearly)
 {
     TOdbcIniFile ini(odbctest::UserOdbcIni());
-    ini.WriteString("NoLibrary", "Driver", "/nowhere/libmissing.so");
+    ini.WriteString("NoLibrary", "Driver", "/var/nowhere/libmissing.so");
     ini.WriteString("NoDriver", "Driver", "Unknown Driver");
     ini.Save();
     struct Case {
@@ -141,7 +141,7 @@ TEST_F(OdbcTest, MissingDataSourceOrDriverIsReportedClearly)
     };
     const Case cases[] = {
         {"Nowhere", "the data source is defined neither in " + odbctest::UserOdbcIni() + " nor in " + odbctest::SystemOdbcIni()},
-        {"NoLibrary", "the driver library /nowhere/libmissing.so does not exist"},
+        {"NoLibrary", "the driver library /var/nowhere/libmissing.so does not exist"},
         {"NoDriver", "the ODBC driver 'Unknown Driver' is not installed"}};
     for (const Case& c : cases) {
         try {
@@ -299,12 +299,12 @@ TEST(OdbcIniFile, WritesEntriesAndKeepsEverythingElse)
     const std::string path = dir.file("odbc.ini");
     qbtest::WriteFileBytes(path, "; the user's own notes\n[Other]\nDriver = X\n\n# more notes\n[Mine]\ndatabase=old\n");
     TOdbcIniFile ini(path);
-    ini.WriteString("MINE", "Database", "/data/new.mdb");
+    ini.WriteString("MINE", "Database", "/var/data/new.mdb");
     ini.WriteString("Mine", "Driver", "SQLite3");
     ini.WriteString("ODBC Data Sources", "Mine", "SQLite3");
     ini.Save();
     EXPECT_EQ(qbtest::ReadFileBytes(path), "; the user's own notes\n[Other]\nDriver = X\n\n# more notes\n[Mine]\n"
-                                           "Database = /data/new.mdb\nDriver = SQLite3\n\n"
+                                           "Database = /var/data/new.mdb\nDriver = SQLite3\n\n"
                                            "[ODBC Data Sources]\nMine = SQLite3\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
         << "no temporary file is left";
@@ -317,6 +317,26 @@ TEST(OdbcIniFile, WritesEntriesAndKeepsEverythingElse)
     EXPECT_TRUE(again.CanWrite());
     EXPECT_FALSE(TOdbcIniFile(dir.file("missing/odbc.ini")).CanWrite());
     EXPECT_TRUE(TOdbcIniFile(dir.file("new.ini")).CanWrite());
+}
+
+// A file written elsewhere keeps every line it held byte for byte (its CR LF endings, a stray CR,
+// a NUL); the entry added follows the file's endings and reads back.
+TEST(OdbcIniFile, LinesOfAnotherSystemAreKeptByteForByte)
+{
+    using namespace std::string_literals;
+    qbtest::TempDir dir;
+    const std::string path = dir.file("odbc.ini");
+    const std::string before = "[Other]\r\nDriver = X\r\nnote\r\r\nodd\0name = 1\r\n"s;
+    qbtest::WriteFileBytes(path, before);
+    TOdbcIniFile ini(path);
+    ini.WriteString("Mine", "Driver", "SQLite3");
+    ini.WriteString("Other", "Driver", "Y");
+    ini.Save();
+    EXPECT_EQ(qbtest::ReadFileBytes(path),
+              "[Other]\r\nDriver = Y\r\nnote\r\r\nodd\0name = 1\r\n\r\n[Mine]\r\nDriver = SQLite3\r\n"s);
+    std::string value;
+    EXPECT_TRUE(TOdbcIniFile(path).ReadString("Mine", "Driver", value));
+    EXPECT_EQ(value, "SQLite3");
 }
 
 // A value that would start lines of its own (a database file named with a line break) is
@@ -332,8 +352,8 @@ TEST(OdbcIniFile, AnEntryThatWouldWriteOtherEntriesIsRefused)
         const char* key;
         const char* value;
     } cases[] = {
-        {"Mine", "Database", "/data/a.mdb\n[Other]\nDriver = /tmp/evil.so"},
-        {"Mine", "Database", "/data/a.mdb\rDriver=evil"},
+        {"Mine", "Database", "/var/data/a.mdb\n[Other]\nDriver = /tmp/evil.so"},
+        {"Mine", "Database", "/var/data/a.mdb\rDriver=evil"},
         {"Mine\n[Other", "Driver", "Y"},
         {"Other]x", "Driver", "Y"},
         {"Mine", "Driver = evil\nDatabase", "Y"},

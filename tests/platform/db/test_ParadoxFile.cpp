@@ -678,7 +678,7 @@ TEST_F(ParadoxCopyTest, TheDestinationFollowsTheExtension)
     EXPECT_NE(dynamic_cast<TTableDestination*>(MakeBatchDestination(dbase).get()), nullptr);
     EXPECT_NE(dynamic_cast<TParadoxDestination*>(MakeBatchDestination(paradox).get()), nullptr);
     EXPECT_NE(dynamic_cast<TParadoxDestination*>(MakeBatchDestination(upper).get()), nullptr);
-    EXPECT_EQ(TParadoxFile::BlobPathFor("/a/X.DB"), "/a/X.MB");
+    EXPECT_EQ(TParadoxFile::BlobPathFor("/var/a/X.DB"), "/var/a/X.MB");
 }
 
 }  // namespace

@@ -392,3 +392,82 @@ TEST_F(FocusKeysTest, ShiftF10AndTheMenuKeyOpenTheFocusedControlsMenu)
         EXPECT_EQ(panelMenus, 1);
     }
 }
+
+// What each key decides for each kind of control, asked without a key sent or a window shown.
+TEST(FocusKeyDecisions, EachControlsKeysDecideAsTheFilterActs)
+{
+    using TAction = TFocusKeyDecision::TAction;
+    QWidget window;
+    auto* plain = new QPlainTextEdit(&window);
+    auto* tabbed = new QPlainTextEdit(&window);
+    SetTakesTab(tabbed);
+    auto* readOnly = new QPlainTextEdit(&window);
+    SetTakesTab(readOnly);
+    readOnly->setReadOnly(true);
+    auto* grid = new QTableWidget(2, 2, &window);
+    auto* pages = new QTabWidget(&window);
+    auto* inPage = new QLineEdit;
+    pages->addTab(inPage, "One");
+    pages->addTab(new QWidget, "Two");
+    auto* group = new QGroupBox(&window);
+    auto* first = new QRadioButton("a", group);
+    new QRadioButton("b", group);
+    const auto at = [grid](int row, int column) {
+        grid->setCurrentCell(row, column);
+        return grid;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const struct {
+        const char* Name;
+        std::function<QWidget*()> Focus;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        TAction Action;
+        std::function<QWidget*()> Target;  // none: the focus
+        bool Next;
+    } cases[] = {
+        {"Tab in a memo", [&] { return plain; }, Qt::Key_Tab, none, TAction::Leave, nullptr, true},
+        {"Shift+Tab in a memo", [&] { return plain; }, Qt::Key_Backtab, shift, TAction::Leave, nullptr, false},
+        {"Tab in a memo that takes it", [&] { return tabbed; }, Qt::Key_Tab, none, TAction::EnterChoice, nullptr, true},
+        {"Ctrl+Tab in a memo that takes Tab", [&] { return tabbed; }, Qt::Key_Tab, ctrl, TAction::Leave, nullptr, true},
+        {"Tab in its viewport", [&] { return tabbed->viewport(); }, Qt::Key_Tab, ctrl, TAction::Leave,
+         [&] { return tabbed; }, true},
+        {"Tab in a read-only memo", [&] { return readOnly; }, Qt::Key_Tab, none, TAction::Leave, nullptr, true},
+        {"Tab at a grid's last cell", [&] { return at(1, 1); }, Qt::Key_Tab, none, TAction::Leave, nullptr, true},
+        {"Tab inside a grid", [&] { return at(0, 1); }, Qt::Key_Tab, none, TAction::EnterChoice, nullptr, true},
+        {"Shift+Tab at a grid's first cell", [&] { return at(0, 0); }, Qt::Key_Backtab, shift, TAction::Leave, nullptr,
+         false},
+        {"Ctrl+Tab inside a grid", [&] { return at(0, 1); }, Qt::Key_Tab, ctrl, TAction::Leave, nullptr, true},
+        {"Ctrl+Tab in a page", [&] { return inPage; }, Qt::Key_Tab, ctrl, TAction::SwitchTab,
+         [&] { return pages->tabBar(); }, true},
+        {"Ctrl+PageUp in a page", [&] { return inPage; }, Qt::Key_PageUp, ctrl, TAction::SwitchTab,
+         [&] { return pages->tabBar(); }, false},
+        {"Ctrl+PageDown outside pages", [&] { return plain; }, Qt::Key_PageDown, ctrl, TAction::None, nullptr, true},
+        {"Down on a radio button", [&] { return first; }, Qt::Key_Down, none, TAction::Choose, nullptr, true},
+        {"Left on a radio button", [&] { return first; }, Qt::Key_Left, none, TAction::Choose, nullptr, false},
+        {"Ctrl+Down on a radio button", [&] { return first; }, Qt::Key_Down, ctrl, TAction::None, nullptr, true},
+        {"Shift+F10", [&] { return inPage; }, Qt::Key_F10, shift, TAction::OpenMenu, nullptr, true},
+        {"the Menu key", [&] { return grid; }, Qt::Key_Menu, none, TAction::OpenMenu, nullptr, true},
+        {"Alt+Tab", [&] { return plain; }, Qt::Key_Tab, Qt::AltModifier, TAction::None, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* focus = c.Focus();
+        const TFocusKeyDecision decision = DecideFocusKey(focus, c.Key, c.Modifiers);
+        EXPECT_EQ(decision.Action, c.Action);
+        if (c.Action == TAction::None) continue;
+        EXPECT_EQ(decision.Target, c.Target ? c.Target() : focus);
+        EXPECT_EQ(decision.Next, c.Next);
+    }
+}
+
+// A widget's state goes with it: a memo made later (at the same address or not) takes no TAB.
+TEST(FocusKeyDecisions, AWidgetsStateGoesWithIt)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto fresh = std::make_unique<QPlainTextEdit>();
+        ASSERT_FALSE(TakesTab(fresh.get())) << i;
+        SetTakesTab(fresh.get());
+        ASSERT_TRUE(TakesTab(fresh.get()));
+    }
+}

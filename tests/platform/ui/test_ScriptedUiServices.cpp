@@ -50,9 +50,9 @@ TEST(ScriptedUiServices, AnswersInScriptOrderAndLogsEveryCall)
     TScriptedUiServices ui;
     ui.Push(TUiAnswer::Press(mrNo));
     ui.Push(TUiAnswer::Input("typed"));
-    ui.Push(TUiAnswer::OpenFile("/data/a.ini", 2));
+    ui.Push(TUiAnswer::OpenFile("/var/data/a.ini", 2));
     ui.Push(TUiAnswer::Cancel(TUiCallKind::SaveFile));
-    ui.Push(TUiAnswer::Directory("/data"));
+    ui.Push(TUiAnswer::Directory("/var/data"));
     ui.Push(TUiAnswer::ChooseColor(0x0000FF));
     TFontChoice chosen;
     chosen.Name = "Tahoma";
@@ -63,16 +63,16 @@ TEST(ScriptedUiServices, AnswersInScriptOrderAndLogsEveryCall)
     std::string value = "default";
     EXPECT_TRUE(ui.InputQuery("Select case", "Add item", value));
     EXPECT_EQ(value, "typed");
-    TFileDialogOptions open{"Open", "Setting file (ini)|*.ini|All files|*.*", 1, "/data", "", ""};
+    TFileDialogOptions open{"Open", "Setting file (ini)|*.ini|All files|*.*", 1, "/var/data", "", ""};
     EXPECT_TRUE(ui.OpenFileDialog(open));
-    EXPECT_EQ(open.FileName, "/data/a.ini");
+    EXPECT_EQ(open.FileName, "/var/data/a.ini");
     EXPECT_EQ(open.FilterIndex, 2);
     TFileDialogOptions save{"Save", "Text|*.txt", 1, "", "out.txt", "txt"};
     EXPECT_FALSE(ui.SaveFileDialog(save));
     EXPECT_EQ(save.FileName, "out.txt") << "a cancelled dialog leaves the proposed name";
-    std::string folder = "/home";
+    std::string folder = "/var/home";
     EXPECT_TRUE(ui.SelectDirectory("Common directory", folder));
-    EXPECT_EQ(folder, "/data");
+    EXPECT_EQ(folder, "/var/data");
     std::uint32_t color = 0;
     EXPECT_TRUE(ui.ColorDialog(color));
     EXPECT_EQ(color, 0x0000FFu);
@@ -97,7 +97,7 @@ TEST(ScriptedUiServices, AnswersInScriptOrderAndLogsEveryCall)
     EXPECT_EQ(ui.Log()[2].Caption, "Open");
     EXPECT_EQ(ui.Log()[2].Text, "Setting file (ini)|*.ini|All files|*.*");
     EXPECT_EQ(ui.Log()[3].Default, "out.txt");
-    EXPECT_EQ(ui.Log()[4].Default, "/home");
+    EXPECT_EQ(ui.Log()[4].Default, "/var/home");
 }
 
 TEST(ScriptedUiServices, ReportKindsCarryTheirCaptionsAndButtons)
@@ -189,7 +189,7 @@ TEST(ScriptedUiServices, LeftoversAreReportedWhenTheDoubleEnds)
         } catch (const EUnexpectedUiCall&) {
         }
         ui.Push(TUiAnswer::Press(mrOk));
-        ui.Push(TUiAnswer::OpenFile("/data/a.ini"));
+        ui.Push(TUiAnswer::OpenFile("/var/data/a.ini"));
         ui.Push(TUiAnswer::Cancel(TUiCallKind::Directory));
         EXPECT_EQ(ui.Leftovers().size(), 5u);
     }
@@ -200,7 +200,7 @@ TEST(ScriptedUiServices, LeftoversAreReportedWhenTheDoubleEnds)
               "  Unexpected message box \"Error\": \"Disk full\" (the next scripted answer is for the input box)\n"
               "  unused answer for the input box (\"x\")\n"
               "  unused answer for the message box (button 1)\n"
-              "  unused answer for the open dialog (\"/data/a.ini\")\n"
+              "  unused answer for the open dialog (\"/var/data/a.ini\")\n"
               "  unused answer for the folder dialog (cancel)");
 }
 

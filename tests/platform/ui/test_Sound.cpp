@@ -95,14 +95,14 @@ TEST(WaveReader, RefusesWhatItCannotPlay)
             EXPECT_NE(e.Message().find(c.Message), std::string::npos) << c.Name << ": " << e.Message();
         }
     }
-    EXPECT_THROW(LoadWaveFile("/nonexistent/x.wav"), ESoundError);
+    EXPECT_THROW(LoadWaveFile("/var/nonexistent/x.wav"), ESoundError);
 }
 
 TEST(SoundService, WithoutAServerNothingIsHeardAndNothingFails)
 {
     // No server answers at this address: playing must neither block nor raise.
     setenv("PULSE_SERVER", "unix:/nonexistent/native", 1);
-    EXPECT_FALSE(SoundService().PlaySound("/nonexistent/x.wav", true));
+    EXPECT_FALSE(SoundService().PlaySound("/var/nonexistent/x.wav", true));
     unsetenv("PULSE_SERVER");
 }
 

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <map>
@@ -393,9 +394,11 @@ TEST_F(SeriesPagesRoom, ItemPagesShownByTheFirstNodeShowWholeOrScroll)
 }
 
 // An organisation or tree map item with its own format shows the shape editor's pages among its
-// item pages, designed wider than the series page: in tree and in tabs mode the editor grows for
-// them, once, within its screen, so none scrolls across; shown again they keep the same room, and
-// the width stored leaves the added room out, so the next opening has the size of the first.
+// item pages, designed wider than the series page. Opened at a stored size too narrow for them,
+// in tree and in tabs mode, the editor grows for them once, within its screen, so none scrolls
+// across: wider after their first showing than before it, no wider after the second; shown again
+// they keep the same room, and the width stored leaves the added room out, so the next opening
+// has the size of the first.
 TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
 {
     for (const TClassInfo* type : {&TOrgSeries::StaticClass(), &TTreeMapSeries::StaticClass()})
@@ -403,9 +406,13 @@ TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
     for (const bool tree : {true, false}) {
         SCOPED_TRACE(tree ? "tree mode" : "tabs mode");
         WriteEditorBool("TreeMode", tree);
+        // The least size the editor takes: the pages ask for more.
+        WriteEditorInteger("Width", 100);
+        WriteEditorInteger("Height", 100);
         auto form = Open();
         const QSize opened = form->size();
         const int stored = form->WidthWithoutTree();
+        int grown = 0;
         for (int s = 0; s < chart->CountSeries(); ++s) {
             auto* series = dynamic_cast<TChartSeries*>(chart->GetSeries(s));
             const std::string name = series->ClassType().Name();
@@ -430,7 +437,8 @@ TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
             if (editor->CBDefault->isChecked()) editor->CBDefault->click();
             QApplication::processEvents();
             auto* area = form->TabSeries->findChild<QScrollArea*>("TabSeriesScroll");
-            int kept[2] = {0, 0};
+            const int before = form->width();
+            int kept[2] = {0, 0}, width[2] = {0, 0};
             for (int round = 0; round < 2; ++round) {
                 for (int i = 0; i < editor->PageItem->count(); ++i) {
                     if (!editor->PageItem->isTabVisible(i)) continue;
@@ -446,12 +454,16 @@ TEST_F(SeriesPagesRoom, AnItemsOwnFormatPagesGrowTheEditorOnce)
                                                          << "x" << screen.height();
                 }
                 kept[round] = area->widget()->minimumWidth();
+                width[round] = form->width();
             }
             EXPECT_EQ(kept[1], kept[0]) << name << ": the pages shown again keep more room";
+            EXPECT_EQ(width[1], width[0]) << name << ": the editor grew again for pages it showed before";
+            if (width[0] > before) ++grown;
             EXPECT_GT(editor->PageItem->count(), 5) << name;
         }
-        // Grown for them, unless the first size, made for every page, had their room already.
-        EXPECT_GE(form->width(), opened.width());
+        // The first item's pages grew it; the second's found the room made.
+        EXPECT_EQ(grown, 1);
+        EXPECT_GT(form->width(), opened.width());
         if (tree) {
             EXPECT_EQ(form->WidthWithoutTree(), stored);
         }
