@@ -346,7 +346,7 @@ TTableWriterLock::TTableWriterLock(const std::string& path) : path_(path)
         if (busy) throw ETableInUse("The table " + path + " is in use by another program; it can be changed here when that program has closed it.");
         return;
     }
-    const TLockTaken taken = TakeWriterLock(fd_, false, reason);
+    const TLockTaken taken = TakeWriterLock(fd_, reason);
     locked_ = taken == TLockTaken::Shared || taken == TLockTaken::First;
     if (locked_) return;
     ::close(fd_);
