@@ -320,7 +320,7 @@ std::string TDbfFile::WriteRefusal(const std::string& path)
     std::string reason;
     const int fd = OpenFileForReading(path, reason, true);
     if (fd < 0) return "";
-    const TLockTaken taken = TakeWriterLock(fd, false, reason);
+    const TLockTaken taken = TakeWriterLock(fd, reason);
     if (taken == TLockTaken::Shared || taken == TLockTaken::First) ReleaseWriterLock(fd);
     ::close(fd);
     if (taken == TLockTaken::Busy) return "the table " + path + " is in use by another program";

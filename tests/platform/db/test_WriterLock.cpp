@@ -340,7 +340,6 @@ TEST(WriterLock, WithoutLocksATableIsOnlyRead)
             }
         };
         attempt("refuse", [&] { TDbfFile file(path, false); });
-        attempt("wait", [&] { TDbfFile file(path, false, TDbfOtherWriters::Wait); });
         attempt("reader", [&] {
             TDbfFile file(path, false, TDbfOtherWriters::ReadOnly);
             seen += "read-only " + std::to_string(file.ReadOnly()) + " in use " + std::to_string(file.InUseElsewhere()) + "\n";
@@ -372,7 +371,6 @@ TEST(WriterLock, WithoutLocksATableIsOnlyRead)
     const std::string table = "Table '" + path + "': ";
     EXPECT_EQ(child.Output,
               "refuse: " + table + "it " + noLock + ", so nothing is written to it\n"
-              "wait: " + table + "it " + noLock + ", so nothing is written to it\n"
               "read-only 1 in use 0\n"
               "reader: " + table + "it " + noLock + ", so nothing is written to it\n"
               "records 1, the table " + path + " " + noLock + "\n"
