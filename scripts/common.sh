@@ -49,8 +49,9 @@ QB_PACKAGES=(
   xdg-utils
   # the sound service plays through libpulse-simple; its test records a null sink's monitor
   libpulse-dev pulseaudio pulseaudio-utils
-  # the virtual X server scripts/editor_shots.sh shows the chart editor on
-  xvfb
+  # the virtual X server scripts/editor_shots.sh shows the chart editor on, and the screen
+  # reader tests' desktop: its session bus, accessibility bus and registry
+  xvfb dbus-daemon at-spi2-core
   # the judge of the video tools' AVI files (ffprobe, ffmpeg) and the peer of their benchmark
   ffmpeg
 )
