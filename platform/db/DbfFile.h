@@ -140,6 +140,8 @@ public:
     // naming the record (recordIndex, when the caller knows it), and the other fields still read.
     Variant GetValue(const char* record, int field, int64_t recordIndex = -1);
     void SetValue(char* record, int field, const Variant& value);
+    // Raises as SetValue would for a text the field's code page cannot hold; writes nothing.
+    void CheckText(int field, const std::string& text) const { (void)FromUtf8(text, fields_[field]); }
     bool IsBlank(const char* record, int field) const;
     bool HasMemo(const char* record, int field) const { return MemoBlockOf(record, field) != 0; }  // reads no memo
     std::string ReadMemo(uint32_t block, int64_t recordIndex = -1);  // raw bytes of one memo

@@ -361,6 +361,8 @@ void TTable::SetFieldData(const TField& field, const Variant& value)
     const int index = field.FieldNo() - 1;
     const char type = file_->Fields()[index].Type;
     if (type == 'M' || type == 'm') {
+        // Refused when the control is left, as a text line is, not first when the record posts.
+        if (value.Type() == TVarType::String) file_->CheckText(index, value.StringValue());
         memoEdits_[index] = value;
         return;
     }
