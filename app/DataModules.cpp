@@ -290,6 +290,13 @@ void TRadioGroup::Add(const std::string& caption)
     buttons_.push_back(button);
 }
 
+QRadioButton* TRadioGroup::EntryButton() const
+{
+    const int chosen = ItemIndex();
+    if (chosen >= 0) return buttons_.at(chosen);
+    return buttons_.empty() ? nullptr : buttons_.front();
+}
+
 std::string TRadioGroup::Caption(int index) const { return buttons_.at(index)->text().toStdString(); }
 
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
@@ -590,6 +597,7 @@ void TDataModule::LoadSwitch()
     for (int i = 0; i < int(definition_.ChoiceValues.size()) && selected < 0; ++i)
         if (SameText(definition_.ChoiceValues[i], text)) selected = i;
     radioGroup_->SetItemIndex(selected);
+    FollowLinkedMemoInTabs(selected);
 }
 
 void TDataModule::ShowAndFocus()
@@ -599,7 +607,8 @@ void TDataModule::ShowAndFocus()
     QWidget* first = edit_ ? static_cast<QWidget*>(edit_)
                    : memo_ ? static_cast<QWidget*>(memo_)
                    : !checkBoxes_.empty() ? static_cast<QWidget*>(checkBoxes_[0])
-                                          : static_cast<QWidget*>(radioGroup_);
+                   : radioGroup_ ? static_cast<QWidget*>(radioGroup_->EntryButton())
+                                 : nullptr;
     if (first) first->setFocus();
 }
 
@@ -657,11 +666,19 @@ void TDataModule::ChoiceClick(QWidget* sender)
     SetModified(true);
     int choice = -1;
     if (sender == radioGroup_) {
-        choice = radioGroup_->ItemIndex();
+        // Arrows walk on through the choices: the linked memo is the next stop of Tab instead.
+        return FollowLinkedMemoInTabs(radioGroup_->ItemIndex());
     } else if (auto* box = qobject_cast<QCheckBox*>(sender); box && box->isChecked()) {
         choice = int(std::find(checkBoxes_.begin(), checkBoxes_.end(), box) - checkBoxes_.begin());
     }
     FocusLinkedMemo(choice);
+}
+
+void TDataModule::FollowLinkedMemoInTabs(int choice)
+{
+    if (choice < 0 || choice >= int(definition_.MemoLinks.size())) return;
+    const int memo = definition_.MemoLinks[choice];
+    if (memo != -1) QWidget::setTabOrder(radioGroup_->Button(radioGroup_->Count() - 1), conditionalMemos_.at(memo));
 }
 
 void TDataModule::FocusLinkedMemo(int choice)
