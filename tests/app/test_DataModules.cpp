@@ -17,6 +17,7 @@
 #include "app/support_MainForm.h"
 #include "platform/core/IniFiles.h"
 #include "platform/ui/DBCtrls.h"
+#include "support/WindowChecks.h"
 
 using namespace qbtest;
 
@@ -497,6 +498,7 @@ TEST(InputPanelChoice, ArrowsWalkPastLinkedMemosAndTabTakesTheChosenOnesMemo)
         EXPECT_EQ(key(step.key), group->Button(step.choice)) << "towards choice " << step.choice;
         EXPECT_EQ(group->ItemIndex(), step.choice);
     }
+    ScreenShotIfAsked("choice_snow_by_arrows");
     EXPECT_EQ(key(Qt::Key_Tab), panel.ConditionalMemos()[1]) << "snow's memo";
     EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), group->Button(2));
     key(Qt::Key_Up);

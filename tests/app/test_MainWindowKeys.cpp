@@ -335,6 +335,7 @@ TEST(MainWindowKeys, ATextRefusedOnLeavingIsReportedOnceInEveryKindOfControl)
         Activate(h.Form.get());
         EXPECT_EQ(QApplication::focusWidget(), control) << FocusName();
         EXPECT_EQ(&h.Current(), &panel);
+        ScreenShotIfAsked(std::string("refused_on_leaving_") + k.field);
         // Corrected, it is taken on leaving and stored with the record.
         QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
         TypeText(control, "Lindstr\u00F6m");

@@ -21,6 +21,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "platform/ui/FormTable.h"
 #include "stats/StatsFormTables.h"
+#include "support/WindowChecks.h"
 #include "support_AtSpi.h"
 
 namespace {
@@ -65,6 +66,10 @@ void CheckSpokenCombo(qbtest::AtSpiReader& reader, QWidget* form, QComboBox* com
         2000);
     EXPECT_TRUE(announced) << where << ": no event announced \"" << choice.toStdString() << "\"";
     EXPECT_EQ(reader.Text(path).toStdString(), choice.toStdString()) << where;
+    if (static bool shot = false; !shot && combo->isEnabled()) {
+        shot = true;
+        qbtest::ScreenShotIfAsked("combo_box_after_down");
+    }
     EXPECT_NE(combo->view()->isVisible(), true) << where;
     // The list, when opened, shows the same choice selected.
     EXPECT_EQ(combo->view()->selectionModel()->currentIndex().row(), 1) << where;
