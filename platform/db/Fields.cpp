@@ -250,7 +250,9 @@ Variant TBooleanField::Convert(const Variant& value) const
         if (Trim(value.StringValue()).empty()) return Variant();
         bool parsed = false;
         if (!ParseBoolean(value.StringValue(), parsed))
-            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + FieldName() + "'");
+            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + FieldName() +
+                          "'; write it as " + kTrueText + " or " + kFalseText + " (or " + kTrueText[0] + " or " +
+                          kFalseText[0] + ")");
         return Variant::Boolean(parsed);
     }
     case TVarType::Integer: AccessError("Integer");
