@@ -499,6 +499,21 @@ void TDataModule::BindFields()
     // The data-aware controls would stay silently empty on a missing column.
     if (edit_ || memo_) dataSet.FieldByName(baseName_);
     for (const TConditionalMemoDef& memo : definition_.ConditionalMemos) dataSet.FieldByName(memo.FieldName);
+    LabelFields(dataSet);
+}
+
+// A refused value is told by the label the user sees it under, not by its column's name.
+void TDataModule::LabelFields(TDataSet& dataSet) const
+{
+    std::string label;
+    for (const TSectionControl& control : definition_.Controls)
+        if (control.Kind == TSectionControlKind::Label && label.empty()) label = control.Text;
+    const auto name = [&dataSet](const std::string& fieldName, const std::string& shown) {
+        if (TField* field = dataSet.FindField(fieldName); field && !shown.empty()) field->SetDisplayLabel(shown);
+    };
+    name(baseName_, label);
+    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) name(GetCheckFieldName(int(i)), checkBoxes_[i]->text().toStdString());
+    for (const TConditionalMemoDef& memo : definition_.ConditionalMemos) name(memo.FieldName, memo.HasLabel ? memo.Label : label);
 }
 
 // Opened, the table's fields are found again; a missing one is reported when it is used.
@@ -510,6 +525,7 @@ void TDataModule::FollowDataSet()
     if (!dataSet) return;
     for (int i = 0; i < int(checkBoxes_.size()); ++i) boundFields_.push_back(dataSet->FindField(GetCheckFieldName(i)));
     if (radioGroup_) boundFields_.push_back(dataSet->FindField(baseName_));
+    LabelFields(*dataSet);
 }
 
 TField& TDataModule::BoundField(std::size_t i) const

@@ -185,6 +185,7 @@ private:
     void FocusLinkedMemo(int choice);
     void FollowLinkedMemoInTabs(int choice);
     void FollowDataSet();
+    void LabelFields(TDataSet& dataSet) const;
     TField& BoundField(std::size_t i) const;
     std::vector<TFieldControl*> TextControls() const;
 

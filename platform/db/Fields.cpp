@@ -211,7 +211,7 @@ Variant TFloatField::Convert(const Variant& value) const
         if (text.empty()) return Variant();
         double number = 0;
         // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
-        if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, FieldName(), Size() == 0 && Precision() > 0));
+        if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), Size() == 0 && Precision() > 0));
         return Variant::Float(number);
     }
     case TVarType::Boolean: AccessError("Boolean");
@@ -231,7 +231,7 @@ Variant TIntegerField::Convert(const Variant& value) const
         const std::string text = Trim(value.StringValue());
         if (text.empty()) return Variant();
         int number = 0;
-        if (!TryStrToInt(text, number)) throw EConvertError(NumberInputError(text, FieldName(), true));
+        if (!TryStrToInt(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), true));
         return Variant::Integer(number);
     }
     case TVarType::Boolean: AccessError("Boolean");
@@ -250,7 +250,7 @@ Variant TBooleanField::Convert(const Variant& value) const
         if (Trim(value.StringValue()).empty()) return Variant();
         bool parsed = false;
         if (!ParseBoolean(value.StringValue(), parsed))
-            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + FieldName() +
+            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + DisplayName() +
                           "'; write it as " + kTrueText + " or " + kFalseText + " (or " + kTrueText[0] + " or " +
                           kFalseText[0] + ")");
         return Variant::Boolean(parsed);
@@ -285,7 +285,7 @@ Variant TDateField::Convert(const Variant& value) const
         // The user learns how to write it: the short date format of the locale decides.
         TDateTime parsed = 0;
         if (!TryStrToDate(text, parsed))
-            throw EConvertError("'" + text + "' is not a valid date for field '" + FieldName() + "'; write it as " +
+            throw EConvertError("'" + text + "' is not a valid date for field '" + DisplayName() + "'; write it as " +
                                 DateInputHint());
         return Stored(parsed);
     }

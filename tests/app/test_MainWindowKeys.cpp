@@ -252,8 +252,8 @@ TEST(MainWindowKeys, ARefusedInputIsReportedOnceAndKeepsTheFocus)
         bool assistive;
         const char* message;
     } roads[] = {
-        {"a number typed with a letter, Enter", 1, "12x", false, "is not a valid"},
-        {"a name the code page lacks, Enter", 0, "\u00C5sa \u2603", false, "code page 1250"},
+        {"a number typed with a letter, Enter", 1, "12x", false, "is not a valid whole number for field 'Number of birds'"},
+        {"a name the code page lacks, Enter", 0, "\u00C5sa \u2603", false, "'Name of the observer' cannot hold"},
         {"a name the code page lacks, set by an assistive tool, its Next", 0, "\u00C5sa \u2603", true, "code page 1250"},
     };
     for (const auto& r : roads) {
@@ -307,10 +307,12 @@ TEST(MainWindowKeys, ATextRefusedOnLeavingIsReportedOnceInEveryKindOfControl)
         int panel;
         std::function<QWidget*(TDataModule&)> control;
         const char* field;
+        const char* label;  // what the message names it by, as the panel shows it
     } kinds[] = {
-        {"edit line", 0, [](TDataModule& p) -> QWidget* { return p.Edit(); }, "OBSERVER"},
-        {"memo linked to a choice", 1, [](TDataModule& p) -> QWidget* { return p.ConditionalMemos().at(0); }, "WEATH_2_0"},
-        {"memo", 2, [](TDataModule& p) -> QWidget* { return p.Memo(); }, "NOTES"},
+        {"edit line", 0, [](TDataModule& p) -> QWidget* { return p.Edit(); }, "OBSERVER", "Name of the observer"},
+        {"memo linked to a choice", 1, [](TDataModule& p) -> QWidget* { return p.ConditionalMemos().at(0); }, "WEATH_2_0",
+         "Rain intensity"},
+        {"memo", 2, [](TDataModule& p) -> QWidget* { return p.Memo(); }, "NOTES", "Remarks"},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
@@ -332,6 +334,7 @@ TEST(MainWindowKeys, ATextRefusedOnLeavingIsReportedOnceInEveryKindOfControl)
         WaitFor([] { return false; }, 200);  // a second box would show by now
         ASSERT_EQ(boxes.Texts.size(), 1u) << (boxes.Texts.empty() ? "" : boxes.Texts.back());
         EXPECT_NE(boxes.Texts[0].find("code page 1250"), std::string::npos) << boxes.Texts[0];
+        EXPECT_NE(boxes.Texts[0].find(std::string("The field '") + k.label + "' cannot hold"), std::string::npos) << boxes.Texts[0];
         Activate(h.Form.get());
         EXPECT_EQ(QApplication::focusWidget(), control) << FocusName();
         EXPECT_EQ(&h.Current(), &panel);
