@@ -288,6 +288,13 @@ void TRadioGroup::Add(const std::string& caption)
     buttons_.push_back(button);
 }
 
+QRadioButton* TRadioGroup::EntryButton() const
+{
+    const int chosen = ItemIndex();
+    if (chosen >= 0) return buttons_.at(chosen);
+    return buttons_.empty() ? nullptr : buttons_.front();
+}
+
 std::string TRadioGroup::Caption(int index) const { return buttons_.at(index)->text().toStdString(); }
 
 int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
@@ -490,6 +497,21 @@ void TDataModule::BindFields()
     // The data-aware controls would stay silently empty on a missing column.
     if (edit_ || memo_) dataSet.FieldByName(baseName_);
     for (const TConditionalMemoDef& memo : definition_.ConditionalMemos) dataSet.FieldByName(memo.FieldName);
+    LabelFields(dataSet);
+}
+
+// A refused value is told by the label the user sees it under, not by its column's name.
+void TDataModule::LabelFields(TDataSet& dataSet) const
+{
+    std::string label;
+    for (const TSectionControl& control : definition_.Controls)
+        if (control.Kind == TSectionControlKind::Label && label.empty()) label = control.Text;
+    const auto name = [&dataSet](const std::string& fieldName, const std::string& shown) {
+        if (TField* field = dataSet.FindField(fieldName); field && !shown.empty()) field->SetDisplayLabel(shown);
+    };
+    name(baseName_, label);
+    for (std::size_t i = 0; i < checkBoxes_.size(); ++i) name(GetCheckFieldName(int(i)), checkBoxes_[i]->text().toStdString());
+    for (const TConditionalMemoDef& memo : definition_.ConditionalMemos) name(memo.FieldName, memo.HasLabel ? memo.Label : label);
 }
 
 // Opened, the table's fields are found again; a missing one is reported when it is used.
@@ -501,6 +523,7 @@ void TDataModule::FollowDataSet()
     if (!dataSet) return;
     for (int i = 0; i < int(checkBoxes_.size()); ++i) boundFields_.push_back(dataSet->FindField(GetCheckFieldName(i)));
     if (radioGroup_) boundFields_.push_back(dataSet->FindField(baseName_));
+    LabelFields(*dataSet);
 }
 
 TField& TDataModule::BoundField(std::size_t i) const
@@ -588,6 +611,7 @@ void TDataModule::LoadSwitch()
     for (int i = 0; i < int(definition_.ChoiceValues.size()) && selected < 0; ++i)
         if (SameText(definition_.ChoiceValues[i], text)) selected = i;
     radioGroup_->SetItemIndex(selected);
+    FollowLinkedMemoInTabs(selected);
 }
 
 void TDataModule::ShowAndFocus()
@@ -597,7 +621,8 @@ void TDataModule::ShowAndFocus()
     QWidget* first = edit_ ? static_cast<QWidget*>(edit_)
                    : memo_ ? static_cast<QWidget*>(memo_)
                    : !checkBoxes_.empty() ? static_cast<QWidget*>(checkBoxes_[0])
-                                          : static_cast<QWidget*>(radioGroup_);
+                   : radioGroup_ ? static_cast<QWidget*>(radioGroup_->EntryButton())
+                                 : nullptr;
     if (first) first->setFocus();
 }
 
@@ -655,11 +680,19 @@ void TDataModule::ChoiceClick(QWidget* sender)
     SetModified(true);
     int choice = -1;
     if (sender == radioGroup_) {
-        choice = radioGroup_->ItemIndex();
+        // Arrows walk on through the choices: the linked memo is the next stop of Tab instead.
+        return FollowLinkedMemoInTabs(radioGroup_->ItemIndex());
     } else if (auto* box = qobject_cast<QCheckBox*>(sender); box && box->isChecked()) {
         choice = int(std::find(checkBoxes_.begin(), checkBoxes_.end(), box) - checkBoxes_.begin());
     }
     FocusLinkedMemo(choice);
+}
+
+void TDataModule::FollowLinkedMemoInTabs(int choice)
+{
+    if (choice < 0 || choice >= int(definition_.MemoLinks.size())) return;
+    const int memo = definition_.MemoLinks[choice];
+    if (memo != -1) QWidget::setTabOrder(radioGroup_->Button(radioGroup_->Count() - 1), conditionalMemos_.at(memo));
 }
 
 void TDataModule::FocusLinkedMemo(int choice)

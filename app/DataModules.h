@@ -109,6 +109,8 @@ public:
     int ItemIndex() const;  // -1: none selected
     void SetItemIndex(int index);
     QRadioButton* Button(int index) const { return buttons_.at(index); }
+    // Where the keys enter the group: its chosen item, else its first.
+    QRadioButton* EntryButton() const;
     std::function<void()> OnClick;  // a user's click on a choice
 
 private:
@@ -181,7 +183,9 @@ private:
     TDataSet& DataSet() const;
     void EnsureEditing() const;
     void FocusLinkedMemo(int choice);
+    void FollowLinkedMemoInTabs(int choice);
     void FollowDataSet();
+    void LabelFields(TDataSet& dataSet) const;
     TField& BoundField(std::size_t i) const;
     std::vector<TFieldControl*> TextControls() const;
 

@@ -30,6 +30,8 @@
 namespace {
 
 const char* const kModuleTypes[] = {"Edit", "Memo", "Switch", "Check"};
+// The name a module added in the editor is given until the user names it.
+const char* const kNewModuleName = "NewDefinition_";
 const char* const kColumnTypes[] = {"CHARACTER", "NUMERIC", "DATE", "BLOB", "BOOLEAN", "MultiBool"};
 
 // What choosing a module type does to the column type and the item grid.
@@ -655,12 +657,13 @@ bool TFormItem::StoreModule()
     return true;
 }
 
-// The shown module's own stored names count too: a module keeps its name (a new one its
-// NewDefinition_<n>) only when "Can rewrite modules" is ticked.
-bool TFormItem::NameListed(const TStringList& names, const std::string& name)
+// A module's own stored names are no clash: moving on from a module edited but not renamed asks
+// nothing. A new module's given name (NewDefinition_<n>) is not its own: it keeps it only when
+// "Can rewrite modules" is ticked.
+bool TFormItem::NameListed(const TStringList& names, const std::string& name, int own)
 {
     for (int i = 0; i < names.Count(); ++i)
-        if (SameText(Trim(names[i]), name)) return true;
+        if (i != own && SameText(Trim(names[i]), name)) return true;
     return false;
 }
 
@@ -668,10 +671,15 @@ bool TFormItem::CheckModuleNames()
 {
     const std::string name = Trim(EditName->text().toStdString());
     const std::string fieldName = Trim(EditFieldName->text().toStdString());
-    const bool nameClash = name.empty() || NameListed(modules_, name);
-    const bool fieldClash = fieldName.empty() || NameListed(fieldNames_, fieldName);
-    if (nameClash) UiServices().ShowWarning("Use another module name");
-    if (fieldClash) UiServices().ShowWarning("Use another basic field name");
+    const std::string stored = Trim(modules_[current_]);
+    const std::string prefix = kNewModuleName;
+    const bool given = stored.size() > prefix.size() && SameText(stored.substr(0, prefix.size()), prefix);
+    const bool nameClash = name.empty() || NameListed(modules_, name, given ? -1 : current_);
+    const bool fieldClash = fieldName.empty() || NameListed(fieldNames_, fieldName, current_);
+    // One warning for what clashes, not a box for each name.
+    std::string warning = nameClash ? "Use another module name" : "";
+    if (fieldClash) warning += (warning.empty() ? "" : "\r\n") + std::string("Use another basic field name");
+    if (!warning.empty()) UiServices().ShowWarning(warning);
     return !nameClash && !fieldClash;
 }
 
@@ -773,7 +781,7 @@ void TFormItem::BtnLastClick() { Navigate(modules_.Count() - 1); }
 void TFormItem::BtnAddClick()
 {
     if (modified_ && !StoreModule()) return;
-    modules_.AddObject("NewDefinition_" + std::to_string(modules_.Count() + 1), new TStringList);
+    modules_.AddObject(kNewModuleName + std::to_string(modules_.Count() + 1), new TStringList);
     SetModuleFieldName(modules_.Count() - 1, "");
     changed_ = true;
     ShowModule(modules_.Count() - 1);

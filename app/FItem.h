@@ -196,7 +196,8 @@ private:
     std::string Cell(const QTableWidget* grid, int row, int column) const;
     // The first row whose first cell is empty; a new last row when there is none.
     int RowToFill(QTableWidget* grid);
-    static bool NameListed(const TStringList& names, const std::string& name);
+    // Whether names holds name anywhere but at own (-1: anywhere).
+    static bool NameListed(const TStringList& names, const std::string& name, int own);
 
     TBuiltForm form_;
     std::unique_ptr<TMemIniFile> definition_;

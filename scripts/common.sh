@@ -60,8 +60,9 @@ QB_TEST_PACKAGES=(
   fonts-urw-base35
   # the sound service's test records a null sink's monitor
   pulseaudio pulseaudio-utils
-  # the virtual X server scripts/editor_shots.sh shows the chart editor on
-  xvfb
+  # the virtual X server scripts/editor_shots.sh shows the chart editor on, and the screen
+  # reader tests' desktop: its session bus, accessibility bus and registry
+  xvfb dbus-daemon at-spi2-core
   # the judge of the video tools' AVI files (ffprobe, ffmpeg) and the peer of their benchmark
   ffmpeg
 )

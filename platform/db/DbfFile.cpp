@@ -991,7 +991,7 @@ std::string TDbfFile::ToUtf8(std::string text) const
 
 // A character the table's code page cannot hold is refused with the field's name, before the
 // record takes the value, instead of being stored as '?'.
-std::string TDbfFile::FromUtf8(const std::string& text, const TDbfField& field) const
+std::string TDbfFile::FromUtf8(const std::string& text, const TDbfField& field, const std::string& shownName) const
 {
     if (IsAscii(text)) return text;
     std::string bytes = ConvertCodePage(text, 65001, codePage_);
@@ -1001,7 +1001,8 @@ std::string TDbfFile::FromUtf8(const std::string& text, const TDbfField& field) 
     std::string list;
     for (size_t i = 0; i < missing.size() && i < 5; ++i) list += (i ? ", \"" : "\"") + missing[i] + "\"";
     if (missing.size() > 5) list += ", ...";
-    DatabaseError("The field " + field.Name + " cannot hold " + list + ": the table keeps its text in code page " +
+    const std::string name = shownName.empty() || shownName == field.Name ? field.Name : "'" + shownName + "'";
+    DatabaseError("The field " + name + " cannot hold " + list + ": the table keeps its text in code page " +
                   std::to_string(codePage_) + ", which has no such character.");
 }
 

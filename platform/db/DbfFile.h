@@ -174,6 +174,12 @@ public:
     // naming the record (recordIndex, when the caller knows it), and the other fields still read.
     Variant GetValue(const char* record, int field, int64_t recordIndex = -1);
     void SetValue(char* record, int field, const Variant& value);
+    // Raises as SetValue would for a text the field's code page cannot hold, naming the field as
+    // the user sees it (shownName, when not empty); writes nothing.
+    void CheckText(int field, const std::string& text, const std::string& shownName = {}) const
+    {
+        (void)FromUtf8(text, fields_[field], shownName);
+    }
     bool IsBlank(const char* record, int field) const;
     bool HasMemo(const char* record, int field) const { return MemoBlockOf(record, field) != 0; }  // reads no memo
     std::string ReadMemo(uint32_t block, int64_t recordIndex = -1);  // raw bytes of one memo
@@ -206,7 +212,7 @@ private:
     std::string ReadMemoSized(uint64_t offset, uint64_t bound);
     [[noreturn]] void FailMemoTooLarge(uint32_t block, int64_t recordIndex, uint64_t bound) const;
     std::string ToUtf8(std::string text) const;
-    std::string FromUtf8(const std::string& text, const TDbfField& field) const;
+    std::string FromUtf8(const std::string& text, const TDbfField& field, const std::string& shownName = {}) const;
     void PutNumber(char* out, const TDbfField& field, double value) const;
 
     std::string path_;

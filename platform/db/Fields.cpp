@@ -196,7 +196,7 @@ Variant TStringField::Convert(const Variant& value) const
     // A text is stored whole or not at all: a cut one would lose its end without a word.
     if (const size_t length = CharacterCount(text); Size() > 0 && length > size_t(Size()))
         DatabaseError("The text \"" + TextPreview(text) + "\" has " + std::to_string(length) + " characters; field " +
-                      FieldName() + " holds " + std::to_string(Size()));
+                      DisplayName() + " holds " + std::to_string(Size()));
     return text.empty() ? Variant() : Variant::String(text);
 }
 
@@ -211,7 +211,7 @@ void CheckNumberWidth(const TField& field, double number)
     std::string shown(text, end);
     if (shown.size() > 1 && shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
     if (shown.size() > size_t(field.Precision()))
-        DatabaseError("Value " + shown + " does not fit into field " + field.FieldName() + " N(" +
+        DatabaseError("Value " + shown + " does not fit into field " + field.DisplayName() + " N(" +
                       std::to_string(field.Precision()) + "," + std::to_string(field.Size()) + ")");
 }
 
@@ -238,7 +238,7 @@ Variant TFloatField::Convert(const Variant& value) const
         if (text.empty()) return Variant();
         double number = 0;
         // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
-        if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, FieldName(), Size() == 0 && Precision() > 0));
+        if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), Size() == 0 && Precision() > 0));
         CheckNumberWidth(*this, number);
         return Variant::Float(number);
     }
@@ -259,7 +259,7 @@ Variant TIntegerField::Convert(const Variant& value) const
         const std::string text = Trim(value.StringValue());
         if (text.empty()) return Variant();
         int number = 0;
-        if (!TryStrToInt(text, number)) throw EConvertError(NumberInputError(text, FieldName(), true));
+        if (!TryStrToInt(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), true));
         return Variant::Integer(number);
     }
     case TVarType::Boolean: AccessError("Boolean");
@@ -278,7 +278,9 @@ Variant TBooleanField::Convert(const Variant& value) const
         if (Trim(value.StringValue()).empty()) return Variant();
         bool parsed = false;
         if (!ParseBoolean(value.StringValue(), parsed))
-            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + FieldName() + "'");
+            DatabaseError("'" + value.StringValue() + "' is not a valid boolean value for field '" + DisplayName() +
+                          "'; write it as " + kTrueText + " or " + kFalseText + " (or " + kTrueText[0] + " or " +
+                          kFalseText[0] + ")");
         return Variant::Boolean(parsed);
     }
     case TVarType::Integer: AccessError("Integer");
@@ -311,7 +313,7 @@ Variant TDateField::Convert(const Variant& value) const
         // The user learns how to write it: the short date format of the locale decides.
         TDateTime parsed = 0;
         if (!TryStrToDate(text, parsed))
-            throw EConvertError("'" + text + "' is not a valid date for field '" + FieldName() + "'; write it as " +
+            throw EConvertError("'" + text + "' is not a valid date for field '" + DisplayName() + "'; write it as " +
                                 DateInputHint());
         return Stored(parsed);
     }

@@ -55,6 +55,10 @@ public:
     TField& operator=(const TField&) = delete;
 
     const std::string& FieldName() const { return def_.Name; }
+    // What the user sees the field as (a panel's label); messages about its values name that.
+    const std::string& DisplayLabel() const { return displayLabel_; }
+    void SetDisplayLabel(const std::string& label) { displayLabel_ = label; }
+    const std::string& DisplayName() const { return displayLabel_.empty() ? def_.Name : displayLabel_; }
     TFieldType DataType() const { return def_.DataType; }
     int Size() const { return def_.Size; }
     int Precision() const { return def_.Precision; }
@@ -92,6 +96,7 @@ protected:
     [[noreturn]] void AccessError(const std::string& typeName) const;
 
 private:
+    std::string displayLabel_;
     TDataSet* dataSet_;
     TFieldDef def_;
 };

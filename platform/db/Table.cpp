@@ -369,6 +369,10 @@ void TTable::SetFieldData(const TField& field, const Variant& value)
 {
     const int index = field.FieldNo() - 1;
     const char type = file_->Fields()[index].Type;
+    // Refused as the user sees the field; a memo when the control is left, as a text line is,
+    // not first when the record posts.
+    const bool text = type == 'C' || type == 'M' || type == 'm';
+    if (text && value.Type() == TVarType::String) file_->CheckText(index, value.StringValue(), field.DisplayName());
     if (type == 'M' || type == 'm') {
         memoEdits_[index] = value;
         return;

@@ -3,19 +3,33 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
-class TComboAccessible : public QAccessibleWidget {
+class TComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit TComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit TComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox), announced_(Choice()), announcedIndex_(combo->currentIndex())
+    {
+        // However the choice changed (keys on the closed box, the list, the program), the
+        // screen reader hears the new one and the list shows it as its selected row.
+        changed_ = QObject::connect(combo, &QComboBox::currentTextChanged, combo, [this] { ChoiceChanged(); });
+    }
+    ~TComboAccessible() override { QObject::disconnect(changed_); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText();
+        if (t == QAccessible::Value) return Choice();
         QString text = QAccessibleWidget::text(t);  // the accessible name, else its label's caption
-        if (t == QAccessible::Name && text.isEmpty()) text = this->text(QAccessible::Value);
+        if (t == QAccessible::Name && text.isEmpty()) text = Choice();
         return text;
     }
 
@@ -56,8 +70,59 @@ public:
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // ---- the choice as a read-only text
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString choice = Choice();
+        startOffset = std::clamp(startOffset, 0, int(choice.size()));
+        endOffset = endOffset < 0 ? int(choice.size()) : std::clamp(endOffset, startOffset, int(choice.size()));
+        return choice.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(Choice().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
 private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    QString Choice() const { return Combo()->isEditable() ? Combo()->lineEdit()->text() : Combo()->currentText(); }
+
+    void ChoiceChanged()
+    {
+        QComboBox* combo = Combo();
+        if (QItemSelectionModel* selection = combo->view()->selectionModel()) {
+            const QModelIndex current = combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+            if (current.isValid())
+                selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+            else
+                selection->clear();
+        }
+        const QString old = announced_;
+        announced_ = Choice();
+        // What is typed into an editable box its line speaks for itself.
+        const bool typed = combo->isEditable() && combo->currentIndex() == announcedIndex_;
+        announcedIndex_ = combo->currentIndex();
+        if (typed || old == announced_) return;
+        QAccessibleTextUpdateEvent event(combo, 0, old, announced_);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QString announced_;
+    int announcedIndex_;
+    QMetaObject::Connection changed_;
 };
 
 QAccessibleInterface* ComboFactory(const QString&, QObject* object)

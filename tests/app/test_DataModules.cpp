@@ -17,6 +17,7 @@
 #include "app/support_MainForm.h"
 #include "platform/core/IniFiles.h"
 #include "platform/ui/DBCtrls.h"
+#include "support/WindowChecks.h"
 
 using namespace qbtest;
 
@@ -468,4 +469,41 @@ TEST(InputPanelChoice, ArrowsChooseAndTabEntersAtTheRecordsChoice)
     group->SetItemIndex(-1);  // a new record
     EXPECT_EQ(tabIn(), group->Button(0));
     EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+// A choice whose memo is linked by keys alone: the panel opens on a choice the arrows move (not on
+// the group's frame), arrows walk every choice, also past one with a memo, and Tab takes the
+// chosen item's memo, whichever memo that is; Shift+Tab comes back to the choice.
+TEST(InputPanelChoice, ArrowsWalkPastLinkedMemosAndTabTakesTheChosenOnesMemo)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", std::string(kWeatherSection) + "condtext=3;Snow depth\n")));
+    h.Form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return h.Form->isActiveWindow(); }, 10000));
+    h.Form->TB_DataInsert->click();
+    TDataModule& panel = h.Panel(0);
+    TRadioGroup* group = panel.RadioGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(panel.ConditionalMemos().size(), 2u);
+    const auto key = [](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), modifiers);
+        return QApplication::focusWidget();
+    };
+    ASSERT_EQ(QApplication::focusWidget(), group->Button(0)) << "the panel opens on the frame";
+    const struct {
+        int key;
+        int choice;  // chosen and focused afterwards
+    } walk[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Right, 1}, {Qt::Key_Down, 2}};
+    for (const auto& step : walk) {
+        EXPECT_EQ(key(step.key), group->Button(step.choice)) << "towards choice " << step.choice;
+        EXPECT_EQ(group->ItemIndex(), step.choice);
+    }
+    ScreenShotIfAsked("choice_snow_by_arrows");
+    EXPECT_EQ(key(Qt::Key_Tab), panel.ConditionalMemos()[1]) << "snow's memo";
+    EXPECT_EQ(key(Qt::Key_Tab, Qt::ShiftModifier), group->Button(2));
+    key(Qt::Key_Up);
+    EXPECT_EQ(key(Qt::Key_Tab), panel.ConditionalMemos()[0]) << "rain's memo";
+    EXPECT_TRUE(panel.Modified());
+    panel.PostValues();
+    EXPECT_EQ(h.Form->Table.FieldByName("WEATH").AsString(), "2");
 }

@@ -315,7 +315,7 @@ TEST_F(DefinitionEditor, NewDefinitionAsksForItsFirstModule)
     ui.Push(TUiAnswer::SaveFile(path));
     ui.Push(TUiAnswer::Press(mrNo));   // "Add a new module?" when it shows
     ui.Push(TUiAnswer::Press(mrYes));  // again after Next
-    for (int i = 0; i < 3; ++i) ui.Push(TUiAnswer::Press(mrOk));  // the name checks
+    for (int i = 0; i < 2; ++i) ui.Push(TUiAnswer::Press(mrOk));  // the name checks
     WhenEditorShows([&](TFormItem& editor) {
         EXPECT_EQ(editor.ModuleCount(), 0);
         EXPECT_EQ(editor.LabelCounting->text(), "0/0");
@@ -336,8 +336,9 @@ TEST_F(DefinitionEditor, NewDefinitionAsksForItsFirstModule)
         EXPECT_FALSE(editor.isVisible());
     });
     form.CreateDefinition();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Add a new module?", "Add a new module?", "Use another module name",
-                                                    "Use another basic field name", "Use another module name"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Add a new module?", "Add a new module?",
+                                                    "Use another module name\r\nUse another basic field name",
+                                                    "Use another module name"}));
     EXPECT_EQ(ReadFileBytes(path), "[Start]\r\nText=Text\r\nFN=F\r\n\r\n");
 }
 
@@ -359,7 +360,8 @@ TEST_F(DefinitionEditor, NewModuleKeepsItsGivenNameOnlyWhenRewritingIsAllowed)
     EXPECT_EQ(ReadFileBytes(path), "[NewDefinition_1]\r\nFN=F\r\n\r\n");
 }
 
-// Every name the lists hold clashes, the shown module's own stored ones too.
+// Every name the lists hold clashes but the shown module's own stored ones: moving on from a module
+// edited but not renamed asks nothing; what clashes is told in one warning.
 TEST_F(DefinitionEditor, NameCheckRefusesEveryListedNameUnlessRewriting)
 {
     const std::string path = Write("survey.ini", CrLfLines("[Observer]\nField=Edit\nFN=OBSERVER\n\n[Weather]\nField=Switch\nFN=WEATH\n"));
@@ -370,13 +372,14 @@ TEST_F(DefinitionEditor, NameCheckRefusesEveryListedNameUnlessRewriting)
         std::vector<std::string> Messages;
     };
     const Case cases[] = {
-        {"Weather", "WEATH", false, {"Use another module name", "Use another basic field name"}},
+        {"Weather", "WEATH", false, {}},
         {"Weather 2", "WEATH2", false, {}},
-        {"Wetter", "weath", false, {"Use another basic field name"}},
-        {"weather", "WEATH2", false, {"Use another module name"}},
+        {"Wetter", "weath", false, {}},
+        {"weather", "WEATH2", false, {}},
         {"observer", "WEATH2", false, {"Use another module name"}},
         {"Weather 2", "Observer", false, {"Use another basic field name"}},
-        {" ", "", false, {"Use another module name", "Use another basic field name"}},
+        {"Observer", "observer", false, {"Use another module name\r\nUse another basic field name"}},
+        {" ", "", false, {"Use another module name\r\nUse another basic field name"}},
         {"Observer", "OBSERVER", true, {}},
     };
     for (const Case& c : cases) {

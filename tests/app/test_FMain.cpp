@@ -931,7 +931,7 @@ TEST(FormMain, TextTheCodePageCannotHoldIsRefusedNamingItsField)
     TypeText(h.Panel(0).Edit(), "\u00C5sa Lindstr\u00F6m \u2603");
     h.Ui.Push(TUiAnswer::Press(mrYes));
     h.Form->TB_Close->click();
-    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The field OBSERVER cannot hold \"\u00C5\", \"\u2603\": the table keeps "
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The field 'Name of the observer' cannot hold \"\u00C5\", \"\u2603\": the table keeps "
                                                          "its text in code page 1250, which has no such character.\r\n"
                                                          "Discard the input that can't be saved?"});
     // The record keeps its other values; the name is dropped, not stored with '?'.
@@ -1179,7 +1179,8 @@ TEST(FormMainDates, AnInvalidDateNamesTheFormatAndCanBeDiscarded)
     ClickNext(h);
     TypeText(h.Panel(1).Edit(), "12.05.2024");
 
-    const std::string question = "'12.05.2024' is not a valid date for field 'COUNTDATE'; write it as month/day/year, "
+    const std::string question = "'12.05.2024' is not a valid date for field 'Date of the count (in the short date format of "
+                                 "your system)'; write it as month/day/year, "
                                  "for example 12/31/2024\r\nDiscard the input that can't be saved?";
     const std::string save = "Save the changes of the current record?";
     h.Ui.Push(TUiAnswer::Press(mrYes));

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "app/DataModules.h"
@@ -251,8 +252,8 @@ TEST(MainWindowKeys, ARefusedInputIsReportedOnceAndKeepsTheFocus)
         bool assistive;
         const char* message;
     } roads[] = {
-        {"a number typed with a letter, Enter", 1, "12x", false, "is not a valid"},
-        {"a name the code page lacks, Enter", 0, "\u00C5sa \u2603", false, "code page 1250"},
+        {"a number typed with a letter, Enter", 1, "12x", false, "is not a valid whole number for field 'Number of birds'"},
+        {"a name the code page lacks, Enter", 0, "\u00C5sa \u2603", false, "'Name of the observer' cannot hold"},
         {"a name the code page lacks, set by an assistive tool, its Next", 0, "\u00C5sa \u2603", true, "code page 1250"},
     };
     for (const auto& r : roads) {
@@ -293,5 +294,60 @@ TEST(MainWindowKeys, ARefusedInputIsReportedOnceAndKeepsTheFocus)
         QTest::keyClick(line, Qt::Key_Return);
         EXPECT_TRUE(boxes.Texts.size() == 1u) << boxes.Texts.back();
         EXPECT_EQ(h.Form->Table.FieldByName(r.panel == 1 ? "COUNT" : "OBSERVER").AsString(), "12");
+    }
+}
+
+// Every text control of the panels is checked as it is left: characters the code page lacks are
+// refused at Tab with one message, the focus back in the control and the text kept to correct;
+// corrected, Tab goes on with no message.
+TEST(MainWindowKeys, ATextRefusedOnLeavingIsReportedOnceInEveryKindOfControl)
+{
+    const struct {
+        const char* kind;
+        int panel;
+        std::function<QWidget*(TDataModule&)> control;
+        const char* field;
+        const char* label;  // what the message names it by, as the panel shows it
+    } kinds[] = {
+        {"edit line", 0, [](TDataModule& p) -> QWidget* { return p.Edit(); }, "OBSERVER", "Name of the observer"},
+        {"memo linked to a choice", 1, [](TDataModule& p) -> QWidget* { return p.ConditionalMemos().at(0); }, "WEATH_2_0",
+         "Rain intensity"},
+        {"memo", 2, [](TDataModule& p) -> QWidget* { return p.Memo(); }, "NOTES", "Remarks"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        MainFormHarness h;
+        ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", JoinSections({kObserverSection, kWeatherSection, kNotesSection}))));
+        h.Modals.reset();
+        Activate(h.Form.get());
+        h.Form->TB_DataInsert->click();
+        for (int i = 0; i < k.panel; ++i) h.Current().BtnNextModule->click();
+        TDataModule& panel = h.Current();
+        ASSERT_EQ(&panel, &h.Panel(k.panel));
+        QWidget* control = k.control(panel);
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        RealBoxes boxes;
+        TypeText(control, "\u00C5sa \u2603");
+        QTest::keyClick(control, Qt::Key_Tab);
+        WaitFor([&] { return !boxes.Texts.empty() && !QApplication::activeModalWidget(); }, 5000);
+        WaitFor([] { return false; }, 200);  // a second box would show by now
+        ASSERT_EQ(boxes.Texts.size(), 1u) << (boxes.Texts.empty() ? "" : boxes.Texts.back());
+        EXPECT_NE(boxes.Texts[0].find("code page 1250"), std::string::npos) << boxes.Texts[0];
+        EXPECT_NE(boxes.Texts[0].find(std::string("The field '") + k.label + "' cannot hold"), std::string::npos) << boxes.Texts[0];
+        Activate(h.Form.get());
+        EXPECT_EQ(QApplication::focusWidget(), control) << FocusName();
+        EXPECT_EQ(&h.Current(), &panel);
+        ScreenShotIfAsked(std::string("refused_on_leaving_") + k.field);
+        // Corrected, it is taken on leaving and stored with the record.
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        TypeText(control, "Lindstr\u00F6m");
+        QTest::keyClick(control, Qt::Key_Tab);
+        WaitFor([] { return false; }, 200);
+        EXPECT_EQ(boxes.Texts.size(), 1u) << boxes.Texts.back();
+        EXPECT_NE(QApplication::focusWidget(), control);
+        panel.PostValues();
+        EXPECT_EQ(boxes.Texts.size(), 1u) << boxes.Texts.back();
+        EXPECT_EQ(h.Form->Table.FieldByName(k.field).AsString(), "Lindstr\u00F6m");
     }
 }

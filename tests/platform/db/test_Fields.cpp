@@ -204,3 +204,22 @@ TEST_F(FieldsTest, FieldNamesWhileClosed)
     EXPECT_EQ(names.CommaText(), "NAME,PRICE,BORN,OK,NOTE");
     table_.Open();
 }
+
+// A logical the field can't read says which values it takes, and each of those is taken.
+TEST_F(FieldsTest, ABadLogicalNamesTheValuesItTakes)
+{
+    try {
+        F("OK").SetAsString("maybe");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "'maybe' is not a valid boolean value for field 'OK'; write it as True or False (or T or F)");
+    }
+    const struct {
+        const char* text;
+        bool value;
+    } taken[] = {{"True", true}, {"False", false}, {"T", true}, {"F", false}, {"true", true}, {"f", false}};
+    for (const auto& t : taken) {
+        F("OK").SetAsString(t.text);
+        EXPECT_EQ(F("OK").AsBoolean(), t.value) << t.text;
+    }
+}
