@@ -161,7 +161,9 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                     chart.SetBounds(0, 0, 400, 300);
                     chart.SetDefaultCanvas(canvas.ClassName);
                     chart.SelectCanvasClass();
-                    ASSERT_TRUE(typeid(chart.Canvas()) == typeid(*FindCanvasClass(canvas.ClassName).Create()));
+                    const auto expected = FindCanvasClass(canvas.ClassName).Create();
+                    const TCanvas3D& drawing = chart.Canvas();
+                    ASSERT_TRUE(typeid(drawing) == typeid(*expected));
                     if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
                     chart.SetView3D(c.View3D);
                     chart.Legend()->SetVisible(false);
