@@ -17,6 +17,7 @@
 
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/support_TestSeries.h"
 #include "chart/graphics/DrawingWatch.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvGDIPlus.h"
@@ -25,6 +26,7 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/core/ScopeGuard.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QB_TEST_ASAN 1
@@ -109,21 +111,6 @@ std::vector<const TClassInfo*> BarClasses()
     return result;
 }
 
-QImage Picture(TChart& chart, TWhere where)
-{
-    const int w = chart.Width(), h = chart.Height();
-    chart.Invalidate();
-    QImage picture(w, h, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    if (where == TWhere::Window)
-        chart.Paint(&painter);
-    else
-        chart.PrintPartialCanvas(&painter, {0, 0, w, h});
-    painter.end();
-    return picture;
-}
-
 long DifferentPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size()) return -1;
@@ -134,6 +121,34 @@ long DifferentPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) differ += p[x] != q[x];
     }
     return differ;
+}
+
+struct TChartWindow : enginetest::TCountingWindow {
+    TRect Client;
+    TRect ClientRect() const override { return Client; }
+};
+
+// In a window the chart draws into its buffer and shows that; a chart in no window shows nothing.
+QImage Picture(TChart& chart, TWhere where)
+{
+    const int w = chart.Width(), h = chart.Height();
+    TChartWindow window;
+    window.Client = {0, 0, w, h};
+    chart.SetWindow(&window);
+    const TScopeGuard leave([&chart] { chart.SetWindow(nullptr); });
+    chart.Invalidate();
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    if (where == TWhere::Window)
+        chart.Paint(&painter);
+    else
+        chart.PrintPartialCanvas(&painter, {0, 0, w, h});
+    painter.end();
+    QImage blank(w, h, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_GT(DifferentPixels(picture, blank), w * h / 10) << "the picture shows the chart";
+    return picture;
 }
 
 // Every bar class of the gallery, on every canvas, over the cases: the picture drawn there with
