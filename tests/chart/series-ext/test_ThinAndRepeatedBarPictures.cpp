@@ -177,8 +177,9 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                     chart.SetDefaultCanvas(canvas.ClassName);
                     chart.SelectCanvasClass();
                     const auto expected = FindCanvasClass(canvas.ClassName).Create();
+                    const TCanvas3D& want = *expected;
                     const TCanvas3D& drawing = chart.Canvas();
-                    ASSERT_TRUE(typeid(drawing) == typeid(*expected));
+                    ASSERT_TRUE(typeid(drawing) == typeid(want));
                     if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
                     chart.SetView3D(c.View3D);
                     chart.Legend()->SetVisible(false);
