@@ -529,7 +529,9 @@ void TFormSetQuery::Connect()
             [this](const QPoint& at) { PopupConds->popup(ListConds->viewport()->mapToGlobal(at)); });
     connect(MemoSQL, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupQuery->popup(MemoSQL->mapToGlobal(at)); });
-    connect(ListFields, &QListWidget::itemClicked, this, Guarded(this, &TFormSetQuery::ListFieldsClick));
+    // The mouse's click only: the list box also says itemClicked for an item reached by keys,
+    // which waits below until it stays chosen.
+    connect(ListFields, &QAbstractItemView::clicked, this, Guarded(this, &TFormSetQuery::ListFieldsClick));
     // An attribute chosen by keys (arrows, a typed letter) lists its values as a click does, once
     // it stays chosen a moment: walking past attributes reads none of them (the values of a large
     // table take seconds). A click is heard once, on release, and lists at once, as Enter does.

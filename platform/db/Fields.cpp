@@ -196,7 +196,7 @@ Variant TStringField::Convert(const Variant& value) const
     // A text is stored whole or not at all: a cut one would lose its end without a word.
     if (const size_t length = CharacterCount(text); Size() > 0 && length > size_t(Size()))
         DatabaseError("The text \"" + TextPreview(text) + "\" has " + std::to_string(length) + " characters; field " +
-                      DisplayName() + " holds " + std::to_string(Size()));
+                      FieldName() + " holds " + std::to_string(Size()));
     return text.empty() ? Variant() : Variant::String(text);
 }
 
@@ -211,7 +211,7 @@ void CheckNumberWidth(const TField& field, double number)
     std::string shown(text, end);
     if (shown.size() > 1 && shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
     if (shown.size() > size_t(field.Precision()))
-        DatabaseError("Value " + shown + " does not fit into field " + field.DisplayName() + " N(" +
+        DatabaseError("Value " + shown + " does not fit into field " + field.FieldName() + " N(" +
                       std::to_string(field.Precision()) + "," + std::to_string(field.Size()) + ")");
 }
 

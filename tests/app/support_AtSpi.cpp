@@ -16,7 +16,12 @@ namespace qbtest {
 namespace {
 
 constexpr const char* kAtSpiRegistry = "org.a11y.atspi.Registry";
-constexpr const char* kAtSpiObjectPrefix = "/org/a11y/atspi/accessible/";
+// A D-Bus object path spelled as the dotted name it follows ("org.a11y.bus" is /org/a11y/bus).
+QString ObjectPath(QString dotted)
+{
+    return "/" + dotted.replace('.', '/');
+}
+const QString kAtSpiObjectPrefix = ObjectPath("org.a11y.atspi.accessible") + "/";
 
 void EndProcessGroup(QProcess& process)
 {
@@ -122,7 +127,7 @@ AtSpiReader::AtSpiReader() : bus_(QString())
         return;
     }
     (void)QAccessible::isActive();  // the program's bridge starts with the first question to it
-    QDBusMessage address = QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    QDBusMessage address = QDBusMessage::createMethodCall("org.a11y.Bus", ObjectPath("org.a11y.bus"), "org.a11y.Bus", "GetAddress");
     address = QDBusConnection::sessionBus().call(address, QDBus::BlockWithGui, 20000);
     if (address.type() != QDBusMessage::ReplyMessage) {
         failure_ = "no accessibility bus: " + address.errorMessage().toStdString();
@@ -138,7 +143,7 @@ AtSpiReader::AtSpiReader() : bus_(QString())
     sink_.reset(sink);
     bus_.connect(QString(), QString(), "org.a11y.atspi.Event.Object", QString(), sink, SLOT(Received(QDBusMessage)));
     // As a screen reader does: the registry tells every program which events someone listens to.
-    QDBusMessage listen = QDBusMessage::createMethodCall(kAtSpiRegistry, "/org/a11y/atspi/registry", kAtSpiRegistry, "RegisterEvent");
+    QDBusMessage listen = QDBusMessage::createMethodCall(kAtSpiRegistry, ObjectPath("org.a11y.atspi.registry"), kAtSpiRegistry, "RegisterEvent");
     listen << QString("object:text-changed");
     if (bus_.call(listen, QDBus::BlockWithGui, 20000).type() != QDBusMessage::ReplyMessage) {
         failure_ = "the registry took no listener";

@@ -455,7 +455,7 @@ TEST_F(FormTableTest, TheKeyboardWalksTheWindowInReadingOrder)
     const std::vector<QWidget*> order{window->DBNavigator, window->BtnDelAll, window->BtnImport, window->BtnFill,
                                       window->BtnDBcopy, window->BtnExport, window->BtnGraph, window->DBGrid,
                                       window->CB_X, window->CB_Y, window->CB_date, window->BtnAddPoints,
-                                      window->BtnAddLine};
+                                      window->BtnAddLine, window->findChild<QWidget*>("DBChart")};
     // Read from the top: from the navigator round to it.
     std::rotate(stops.begin(),
                 std::find_if(stops.begin(), stops.end(), [&](QWidget* w) { return window->DBNavigator->isAncestorOf(w); }),
@@ -471,7 +471,6 @@ TEST_F(FormTableTest, TheKeyboardWalksTheWindowInReadingOrder)
         EXPECT_GT(index, previous) << "out of reading order";
         previous = index;
     }
-    EXPECT_EQ(at(window->findChild<QWidget*>("DBChart")), static_cast<long>(stops.size())) << "the chart is a Tab stop";
 
     // Delete the current record from the navigator.
     QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);

@@ -60,7 +60,7 @@ TEST_F(FieldFitTest, EveryFieldTypeRefusesWhatDoesNotFit)
         {"SIZE", Variant::Float(999.99), ""},
         {"SIZE", Variant::Float(1000), "Value 1000.00 does not fit into field SIZE N(6,2)"},
         {"BORN", Variant::Date(EncodeDate(2024, 2, 29)), ""},
-        {"OK", Variant::String("maybe"), "'maybe' is not a valid boolean value for field 'OK'"},
+        {"OK", Variant::String("maybe"), "'maybe' is not a valid boolean value for field 'OK'; write it as True or False (or T or F)"},
         {"NOTE", Variant::String(std::string(5000, 'n')), ""},
     };
     for (const auto& c : cases) {
