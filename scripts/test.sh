@@ -33,7 +33,9 @@ run_suite() {
   # A CTest entry runs a whole test suite; the tests are counted from the suites' results.
   local entries total failed
   entries=$(grep -oE 'out of [0-9]+' "$build/ctest.log" | tail -1 | grep -oE '[0-9]+' || echo 0)
-  read -r total failed < <(python3 "$QB_ROOT/scripts/test_counts.py" "$build/test-results" "$build/ctest.log")
+  read -r total failed < <(python3 "$QB_ROOT/scripts/test_counts.py" "$build/test-results" "$build/ctest.log" \
+    2>"$build/failures.txt")
+  FAILURE_FILES+=("$build/failures.txt")
   [ "$run_status" -eq 0 ] || status=$run_status
   [ "$run_status" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
   passed_total=$((passed_total + total - failed))
@@ -50,6 +52,7 @@ run_suite() {
   fi
 }
 SUMMARIES=()
+FAILURE_FILES=()
 
 # Line tables are all the sanitizers' stack traces need, and they compile faster than full
 # debug information; a build folder of your own gives a debugger more.
@@ -64,6 +67,8 @@ run_suite optimised "${QB_OPT_BUILD_DIR:-$QB_ROOT/build-opt}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$QB_OPT_FLAGS" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$QB_OPT_FLAGS" -DQB_BENCH=ON -- "$@"
 
+# The failures again at the end, where a report that keeps only a long log's tail still shows them.
+for file in "${FAILURE_FILES[@]}"; do [ -s "$file" ] && head -n 200 "$file"; done
 printf '%s\n' "${SUMMARIES[@]}"
 echo "total: $passed_total passed, $failed_total failed"
 exit $status
