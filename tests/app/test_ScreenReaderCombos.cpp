@@ -110,6 +110,23 @@ void CheckSpokenCombosOf(qbtest::AtSpiReader& reader, QWidget* form, int& combos
     form->hide();
 }
 
+// The registry tells the program's bridge of a new listener by a signal of its own: until the
+// bridge has it, changes go unannounced. A box of the test's own is changed until one is heard.
+bool BridgeAnnounces(qbtest::AtSpiReader& reader)
+{
+    QComboBox box;
+    box.addItems({"one", "two"});
+    box.show();
+    QApplication::processEvents();
+    const QString path = qbtest::AtSpiReader::PathOf(QAccessible::queryAccessibleInterface(&box));
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired();) {
+        box.setCurrentIndex(1 - box.currentIndex());
+        const QString choice = box.currentText();
+        if (reader.WaitForEvent([&](const qbtest::AtSpiEvent& e) { return e.Path == path && e.Text == choice; }, 250)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Run on a desktop of its own by the test below.
@@ -117,6 +134,7 @@ TEST(ScreenReaderCombos, DISABLED_EveryComboBoxOnTheBus)
 {
     qbtest::AtSpiReader reader;
     ASSERT_TRUE(reader.Ready()) << reader.Failure();
+    ASSERT_TRUE(BridgeAnnounces(reader)) << "the program announced no change of a box's choice in 20 s";
     TChartModules chart;
     RegisterStatsFormTables();
     RegisterAppFormTables();
