@@ -64,7 +64,10 @@ std::string ValueListText(const TField& field)
     switch (field.DataType()) {
     case ftFloat:
     case ftCurrency:
-    case ftBCD: return DotFloatToStr(field.AsFloat());
+    case ftBCD: {
+        const Variant value = field.Value();
+        return value.Digits().empty() ? DotFloatToStr(value.FloatValue()) : value.Digits();
+    }
     default: return field.AsString();
     }
 }
