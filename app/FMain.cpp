@@ -762,7 +762,7 @@ void TFormMain::TB_DescriptionsClick()
 void TFormMain::TB_ImportClick()
 {
     if (!Table.CanModify()) {
-        const std::string reason = Table.ReadOnlyReason();
+        const std::string reason = Table.ReadOnlyCause();
         UiServices().ShowWarning("No records can be imported into " + tablePath_ + ": " +
                                  (reason.empty() ? "the table is read-only" : reason) + ".");
         return;

@@ -64,7 +64,10 @@ std::string ValueListText(const TField& field)
     switch (field.DataType()) {
     case ftFloat:
     case ftCurrency:
-    case ftBCD: return DotFloatToStr(field.AsFloat());
+    case ftBCD: {
+        const Variant value = field.Value();
+        return value.Digits().empty() ? DotFloatToStr(value.FloatValue()) : value.Digits();
+    }
     default: return field.AsString();
     }
 }
@@ -614,7 +617,8 @@ void TFormSetQuery::AddTableFields(const std::string& tableName)
     Table.SetTableName(tableName);
     Table.FieldDefs().Update();
     Table.Open();
-    CBtables->addItem(QText(tableName));
+    // The item keeps the name's bytes: a name that is not UTF-8 is shown with stand-ins.
+    CBtables->addItem(QText(tableName), QByteArray::fromStdString(tableName));
     CBtables->setCurrentIndex(CBtables->count() - 1);
     for (int i = 0; i < Table.FieldDefs().Count(); ++i) {
         const TFieldDef& def = Table.FieldDefs().Items(i);
@@ -902,7 +906,7 @@ void TFormSetQuery::BtnShowTableClick()
 void TFormSetQuery::CBtablesChange()
 {
     Table.Close();
-    Table.SetTableName(CBtables->currentText().toStdString());
+    Table.SetTableName(CBtables->currentData().toByteArray().toStdString());
     Table.Open();
 }
 
@@ -950,6 +954,17 @@ bool TFormSetQuery::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The SQL box holds text: a table name whose bytes are not UTF-8 stands there with U+FFFD in
+// place of those bytes, which no one types. The query runs on the file's own name.
+std::string TFormSetQuery::WithTableNameBytes(std::string line) const
+{
+    const std::string shown = QText(tableName_).toStdString();
+    if (shown == tableName_) return line;
+    for (size_t at = line.find(shown); at != std::string::npos; at = line.find(shown, at + tableName_.size()))
+        line.replace(at, shown.size(), tableName_);
+    return line;
+}
+
 bool TFormSetQuery::RunSQL()
 {
     Query.Close();
@@ -959,7 +974,7 @@ bool TFormSetQuery::RunSQL()
     if (run.MemoLines != SqlLines())
         SetSqlLines(run.MemoLines);
     for (const std::string& line : run.QueryLines)
-        Query.SQL().Add(line);
+        Query.SQL().Add(WithTableNameBytes(line));
     try {
         if (run.HasParameters) {
             Query.Prepare();  // kept for use elsewhere; a query with parameters never opens here

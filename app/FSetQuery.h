@@ -224,6 +224,7 @@ private:
     bool MemoPanelShown() const;
     bool TableShown() const;
     void AppendSqlLine(const std::string& line);
+    std::string WithTableNameBytes(std::string line) const;
 
     std::string tableName_;
     TLngModule* lng_ = nullptr;

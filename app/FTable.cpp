@@ -354,8 +354,12 @@ public:
     void WriteField(int row, int column, const TField& field)
     {
         if (field.IsNull()) return;
-        if (IsNumberField(field.DataType()))
-            Check(worksheet_write_number(sheet_, row, column, field.AsFloat(), nullptr));
+        if (IsNumberField(field.DataType())) {
+            // A cell's number is a double: digits it would change go as text, as the table holds them.
+            const Variant value = field.Value();
+            if (value.Digits().empty()) Check(worksheet_write_number(sheet_, row, column, field.AsFloat(), nullptr));
+            else WriteText(row, column, value.Digits());
+        }
         else if (field.DataType() == ftDate || field.DataType() == ftDateTime)
             Check(worksheet_write_number(sheet_, row, column, field.AsDateTime(), dateFormat_));
         else if (field.DataType() == ftBoolean)

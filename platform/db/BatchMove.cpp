@@ -136,6 +136,9 @@ std::string KeyPart(const Variant& value)
     case TVarType::Null: return "0";
     case TVarType::String: return "S" + value.StringValue();
     case TVarType::Boolean: return value.BooleanValue() ? "BT" : "BF";
+    case TVarType::Float:
+        if (!value.Digits().empty()) return "D" + value.Digits();  // two such keys may share a double
+        [[fallthrough]];
     default: std::snprintf(number, sizeof number, "N%.17g", value.FloatValue()); return number;
     }
 }

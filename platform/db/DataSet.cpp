@@ -1,6 +1,9 @@
 #include "platform/db/DataSet.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
@@ -31,7 +34,15 @@ void TDataSet::CheckInactive() const
 
 void TDataSet::CheckCanModify() const
 {
-    if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
+    if (CanModify()) return;
+    const std::string cause = ReadOnlyCause();
+    DatabaseError("Cannot modify a read-only dataset" + (cause.empty() ? std::string() : ": " + cause));
+}
+
+std::string TDataSet::FileReadOnlyCause(const std::string& what, const std::string& path)
+{
+    if (path.empty() || ::access(path.c_str(), W_OK) == 0 || errno == ENOENT) return "";
+    return what + " " + path + (errno == EROFS ? " is on a read-only file system" : " is a read-only file");
 }
 
 // ---- state and notifications

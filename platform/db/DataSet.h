@@ -43,6 +43,8 @@ public:
     TDataSetState State() const { return state_; }
     bool Modified() const { return modified_; }
     virtual bool CanModify() const { return false; }
+    // Why the open dataset takes no change, naming its file: "" when it takes changes or cannot tell.
+    virtual std::string ReadOnlyCause() const { return ""; }
 
     // Fields
     TFields& Fields() { return fields_; }
@@ -101,6 +103,8 @@ public:
     TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, AfterDelete, BeforeScroll, AfterScroll;
 
 protected:
+    // Why a file cannot be written here ("the table x.dbf is a read-only file"); "" when it can.
+    static std::string FileReadOnlyCause(const std::string& what, const std::string& path);
     // The record source. Positions are 0-based in the current order.
     virtual void InternalOpen() = 0;       // opens the source; fills FieldDefs
     virtual void InternalClose() = 0;

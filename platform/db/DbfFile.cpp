@@ -18,7 +18,9 @@
 #include <mutex>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 
@@ -1024,7 +1026,9 @@ Variant DecodeNumber(const char* p, int length)
     double value = 0;
     auto [stop, error] = std::from_chars(p, end, value, std::chars_format::fixed);
     if (error != std::errc() || stop == p) return Variant();  // blank, '*' overflow marks, no digits
-    return Variant::Float(value);
+    if (end - p <= 15) return Variant::Float(value);  // too short for digits a double loses
+    std::string digits = DigitsBeyondDouble(PlainDecimal(std::string(p, stop), '.'), value);
+    return digits.empty() ? Variant::Float(value) : Variant::Number(value, std::move(digits));
 }
 
 Variant DecodeDateDigits(const char* p)
@@ -1091,20 +1095,17 @@ Variant TDbfFile::GetValue(const char* record, int field, int64_t recordIndex)
     }
 }
 
-void TDbfFile::PutNumber(char* out, const TDbfField& f, double value) const
+void TDbfFile::PutNumber(char* out, const TDbfField& f, const Variant& value) const
 {
-    if (!std::isfinite(value)) Fail("field " + f.Name + ": the value is not a finite number");
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, f.Decimals);
-    int length = int(result.ptr - text);
-    text[length] = '\0';
-    if (length > 1 && text[0] == '-' && std::strspn(text + 1, "0.") == size_t(length - 1))
-        std::memmove(text, text + 1, length--);  // no "-0"
+    if (!std::isfinite(value.FloatValue())) Fail("field " + f.Name + ": the value is not a finite number");
+    // The field is text: digits a double would change are written as they came.
+    const std::string text = value.Digits().empty() ? FixedDecimal(value.FloatValue(), f.Decimals) : RoundDecimal(value.Digits(), f.Decimals);
+    const int length = int(text.size());
     if (length > f.Length)
-        DatabaseError("Value " + std::string(text) + " does not fit into field " + f.Name + " N(" +
+        DatabaseError("Value " + text + " does not fit into field " + f.Name + " N(" +
                       std::to_string(f.Length) + "," + std::to_string(f.Decimals) + ") of table '" + path_ + "'");
     std::memset(out, ' ', f.Length - length);
-    std::memcpy(out + f.Length - length, text, length);
+    std::memcpy(out + f.Length - length, text.data(), length);
 }
 
 void TDbfFile::SetValue(char* record, int field, const Variant& value)
@@ -1130,7 +1131,7 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
         return;
     }
     case 'N':
-    case 'F': return PutNumber(p, f, value.FloatValue());
+    case 'F': return PutNumber(p, f, value);
     case 'D': {
         int y = 0, m = 0, d = 0;
         DecodeDate(value.FloatValue(), y, m, d);

@@ -213,7 +213,7 @@ private:
     [[noreturn]] void FailMemoTooLarge(uint32_t block, int64_t recordIndex, uint64_t bound) const;
     std::string ToUtf8(std::string text) const;
     std::string FromUtf8(const std::string& text, const TDbfField& field, const std::string& shownName = {}) const;
-    void PutNumber(char* out, const TDbfField& field, double value) const;
+    void PutNumber(char* out, const TDbfField& field, const Variant& value) const;
 
     std::string path_;
     std::string memoPath_;

@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
@@ -176,6 +178,12 @@ void ResultOf(sqlite3_context* context, const TDbfField& field, const Variant& v
     }
     case TVarType::Float: {
         const double v = value.FloatValue();
+        const std::string& digits = value.Digits();
+        // Up to 19 digits a whole number is exact in SQL too.
+        if (sqlite3_int64 whole = 0; !digits.empty()) {
+            const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+            if (error == std::errc() && stop == digits.data() + digits.size()) return sqlite3_result_int64(context, whole);
+        }
         if (field.Decimals == 0 && std::fabs(v) < 9e15 && v == std::trunc(v)) return sqlite3_result_int64(context, sqlite3_int64(v));
         return sqlite3_result_double(context, v);
     }
@@ -213,13 +221,21 @@ std::string TextOf(sqlite3_value* value)
 
 Variant NumberOf(const TDbfField& field, sqlite3_value* value)
 {
-    if (sqlite3_value_type(value) == SQLITE_INTEGER) return Variant::Float(double(sqlite3_value_int64(value)));
+    // Whole numbers past 2^53 and long texts keep their digits; the field is text.
+    auto exact = [](double number, std::string digits) {
+        digits = DigitsBeyondDouble(digits, number);
+        return digits.empty() ? Variant::Float(number) : Variant::Number(number, std::move(digits));
+    };
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        const sqlite3_int64 whole = sqlite3_value_int64(value);
+        return exact(double(whole), std::to_string(whole));
+    }
     if (sqlite3_value_type(value) == SQLITE_FLOAT) return Variant::Float(sqlite3_value_double(value));
     const std::string text = Trim(TextOf(value));
     double number = 0;
     if (text.empty()) return Variant();
     if (!TryStrToFloat(text, number, TFormatSettings::Invariant())) BadValue(field, text, "number");
-    return Variant::Float(number);
+    return exact(number, PlainDecimal(text, '.'));
 }
 
 Variant DateOf(const TDbfField& field, sqlite3_value* value)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "platform/core/DecimalText.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"
@@ -202,17 +203,21 @@ Variant TStringField::Convert(const Variant& value) const
 
 namespace {
 // A column of a stated width (NUMERIC(8,2): 8 characters, 2 of them decimals) takes the numbers
-// its characters show, as the table writes them.
-void CheckNumberWidth(const TField& field, double number)
+// its characters show, as the table writes them. Digits a double would change (a 20-digit value)
+// stay as they came, rounded to the column's decimals.
+Variant FittedNumber(const TField& field, double number, const std::string& digits)
 {
-    if (field.Precision() <= 0 || !std::isfinite(number)) return;
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, field.Size()).ptr;
-    std::string shown(text, end);
-    if (shown.size() > 1 && shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
+    if (!std::isfinite(number)) return Variant::Float(number);
+    if (field.Precision() <= 0) return digits.empty() ? Variant::Float(number) : Variant::Number(number, digits);
+    const std::string shown = digits.empty() ? FixedDecimal(number, field.Size()) : RoundDecimal(digits, field.Size());
     if (shown.size() > size_t(field.Precision()))
         DatabaseError("Value " + shown + " does not fit into field " + field.FieldName() + " N(" +
                       std::to_string(field.Precision()) + "," + std::to_string(field.Size()) + ")");
+    if (digits.empty()) return Variant::Float(number);
+    double rounded = 0;
+    std::from_chars(shown.data(), shown.data() + shown.size(), rounded, std::chars_format::fixed);
+    std::string kept = DigitsBeyondDouble(shown, rounded);
+    return kept.empty() ? Variant::Float(rounded) : Variant::Number(rounded, std::move(kept));
 }
 
 // As the date error: the text, the field, and how to write a number the field takes.
@@ -224,23 +229,35 @@ std::string NumberInputError(const std::string& text, const std::string& field, 
 }
 }  // namespace
 
-std::string TFloatField::ToText(const Variant& stored) const { return FloatToStr(stored.FloatValue()); }
+std::string TFloatField::ToText(const Variant& stored) const
+{
+    std::string text = stored.Digits();
+    if (text.empty()) {
+        const double value = stored.FloatValue();
+        std::string general = FloatToStr(value);
+        // A column of stated width shows all the digits it holds, where 15 would round them.
+        double shown = 0;
+        if (Precision() <= 0 || !std::isfinite(value) || (TryStrToFloat(general, shown) && shown == value)) return general;
+        text = FixedDecimal(value, Size());
+    }
+    if (const size_t point = text.find('.'); point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
+    return text;
+}
 
 
 Variant TFloatField::Convert(const Variant& value) const
 {
     switch (value.Type()) {
     case TVarType::Null: return value;
-    case TVarType::Integer:
-    case TVarType::Float: CheckNumberWidth(*this, value.FloatValue()); return Variant::Float(value.FloatValue());
+    case TVarType::Integer: return FittedNumber(*this, value.FloatValue(), "");
+    case TVarType::Float: return FittedNumber(*this, value.FloatValue(), value.Digits());
     case TVarType::String: {
         const std::string text = Trim(value.StringValue());
         if (text.empty()) return Variant();
         double number = 0;
         // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
         if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), Size() == 0 && Precision() > 0));
-        CheckNumberWidth(*this, number);
-        return Variant::Float(number);
+        return FittedNumber(*this, number, DigitsBeyondDouble(PlainDecimal(text, FormatSettings().DecimalSeparator), number));
     }
     case TVarType::Boolean: AccessError("Boolean");
     default: AccessError("DateTime");

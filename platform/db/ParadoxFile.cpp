@@ -524,6 +524,9 @@ void TParadoxFile::EncodeValue(char* out, const TParadoxField& field, const Vari
     case TParadoxType::Money:
     case TParadoxType::Number:
         if (!number) refuse("takes a number");
+        if (!value.Digits().empty())
+            refuse("the number " + value.Digits() + " would be changed; it keeps numbers exactly up to 15 digits "
+                   "and whole numbers up to 9007199254740992");
         return PutDouble(out, value.FloatValue());
     case TParadoxType::Logical:
         if (value.Type() != TVarType::Boolean) refuse("takes True or False");
@@ -742,6 +745,13 @@ std::string TParadoxTable::FilePath() const
 bool TParadoxTable::Exists() const { return std::filesystem::is_regular_file(FilePath()); }
 
 bool TParadoxTable::CanModify() const { return Active() && file_ && !file_->ReadOnly(); }
+
+std::string TParadoxTable::ReadOnlyCause() const
+{
+    if (CanModify() || !file_) return "";
+    if (std::string cause = FileReadOnlyCause("the table", file_->Path()); !cause.empty()) return cause;
+    return "the table " + file_->Path() + " is open read-only";
+}
 
 void TParadoxTable::CreateTable()
 {

@@ -147,6 +147,7 @@ public:
     bool Exists() const;
     void CreateTable();  // a new, empty table file from FieldDefs (replaces an existing one)
     bool CanModify() const override;
+    std::string ReadOnlyCause() const override;
 
 protected:
     void InternalOpen() override;

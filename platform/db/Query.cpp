@@ -136,6 +136,14 @@ void TQuery::Fetch()
     writable_ = canWrite && readOnlyReason_.empty();
 }
 
+std::string TQuery::ReadOnlyCause() const
+{
+    if (CanModify() || !Active()) return "";
+    if (!readOnlyReason_.empty()) return readOnlyReason_;
+    if (result_.LiveTable.empty()) return "the result of this query is not the records of one table";
+    return FileReadOnlyCause("the table", engine_->ResolveTable(result_.LiveTable));
+}
+
 void TQuery::DefineFields(const std::vector<TSqlColumn>& columns)
 {
     FieldDefs().Clear();

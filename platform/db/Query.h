@@ -71,6 +71,7 @@ public:
     bool CanModify() const override { return Active() && writable_; }
     // Why an editable result takes no change: another program writes its table; "" otherwise.
     std::string ReadOnlyReason() const { return Active() ? readOnlyReason_ : ""; }
+    std::string ReadOnlyCause() const override;
 
 protected:
     void InternalOpen() override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
@@ -142,7 +144,19 @@ void BindValue(sqlite3_stmt* stmt, int index, const Variant& value)
     case TVarType::Null: sqlite3_bind_null(stmt, index); return;
     case TVarType::Integer:
     case TVarType::Boolean: sqlite3_bind_int64(stmt, index, value.IntegerValue()); return;
-    case TVarType::Float: sqlite3_bind_double(stmt, index, value.FloatValue()); return;
+    case TVarType::Float: {
+        // Digits a double would change go as a whole number, else as text the table reads digit by digit.
+        const std::string& digits = value.Digits();
+        if (digits.empty()) {
+            sqlite3_bind_double(stmt, index, value.FloatValue());
+        } else if (sqlite3_int64 whole = 0; std::from_chars(digits.data(), digits.data() + digits.size(), whole).ec == std::errc() &&
+                                            digits.find('.') == std::string::npos) {
+            sqlite3_bind_int64(stmt, index, whole);
+        } else {
+            sqlite3_bind_text(stmt, index, digits.data(), int(digits.size()), SQLITE_TRANSIENT);
+        }
+        return;
+    }
     case TVarType::String: {
         const std::string iso = IsoDateOfText(value.StringValue());  // as date literals in the text
         const std::string& text = iso.empty() ? value.StringValue() : iso;
@@ -191,7 +205,12 @@ Variant ColumnValue(sqlite3_stmt* stmt, int column, TFieldType type)
     switch (type) {
     case ftString:
     case ftMemo: return Variant::String(ColumnText(stmt, column));
-    case ftFloat: return Variant::Float(sqlite3_column_double(stmt, column));
+    case ftFloat: {
+        if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER) return Variant::Float(sqlite3_column_double(stmt, column));
+        const sqlite3_int64 whole = sqlite3_column_int64(stmt, column);  // past 2^53 a double changes it
+        std::string digits = DigitsBeyondDouble(std::to_string(whole), double(whole));
+        return digits.empty() ? Variant::Float(double(whole)) : Variant::Number(double(whole), std::move(digits));
+    }
     case ftInteger: return Variant::Integer(sqlite3_column_int64(stmt, column));
     case ftBoolean: return Variant::Boolean(sqlite3_column_int64(stmt, column) != 0);
     case ftDate: return DateValue(ColumnText(stmt, column));

@@ -103,6 +103,15 @@ std::string TTable::ReadOnlyReason() const
     return "";
 }
 
+std::string TTable::ReadOnlyCause() const
+{
+    if (CanModify() || !file_) return "";
+    if (std::string reason = ReadOnlyReason(); !reason.empty()) return reason;
+    if (std::string cause = FileReadOnlyCause("the table", file_->Path()); !cause.empty()) return cause;
+    if (std::string cause = FileReadOnlyCause("the memo file", file_->MemoPath()); !cause.empty()) return cause;
+    return "the table " + file_->Path() + " is open read-only";
+}
+
 void TTable::CreateTable()
 {
     CheckInactive();

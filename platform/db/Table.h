@@ -35,6 +35,7 @@ public:
     // Why the open table takes no change although its files could be written: another program
     // writes it, or no lock can be taken there; "" otherwise.
     std::string ReadOnlyReason() const;
+    std::string ReadOnlyCause() const override;
     // Records appended between these two (an import, a batch move) reach the file together, in
     // one write with one count update (in steps of a few megabytes); the table shows them at once.
     // A single post outside a batch is written at once. Closing ends the batch.

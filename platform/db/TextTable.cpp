@@ -1,6 +1,7 @@
 #include "platform/db/TextTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,16 @@ std::string ValueText(const Variant& value)
     case TVarType::Null: return "";
     case TVarType::String: return Quoted(value.StringValue());
     case TVarType::Integer: return std::to_string(value.IntegerValue());
-    case TVarType::Float: return FloatToStr(value.FloatValue(), TFormatSettings::Invariant());
+    case TVarType::Float: {
+        if (!value.Digits().empty()) return value.Digits();
+        // Where 15 significant digits would round the number (1234567890123456), all of them.
+        const std::string general = FloatToStr(value.FloatValue(), TFormatSettings::Invariant());
+        double shown = 0;
+        if (!std::isfinite(value.FloatValue()) || (TryStrToFloat(general, shown, TFormatSettings::Invariant()) && shown == value.FloatValue()))
+            return general;
+        char text[400];
+        return std::string(text, std::to_chars(text, text + sizeof text, value.FloatValue(), std::chars_format::fixed).ptr);
+    }
     case TVarType::Boolean: return value.BooleanValue() ? "T" : "F";
     case TVarType::Date: return DateText(value.FloatValue());
     }

@@ -467,6 +467,32 @@ TEST_P(SendDataModes, CollectionFilesReplaceOlderCopiesInTheInstallationFolder)
 INSTANTIATE_TEST_SUITE_P(DataConnection, SendDataModes, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Passive" : "Active"; });
 
+// A collection named with a byte that is not UTF-8 or with a space and a quote reaches the server
+// under its own name, byte for byte.
+TEST_F(SendData, OddlyNamedCollectionsArriveUnderTheirOwnNames)
+{
+    for (const std::string& name : {std::string("b\xE9h"), std::string("o'brien survey")}) {
+        SCOPED_TRACE(name == "b\xE9h" ? "not UTF-8" : name);
+        H->Form->TB_Close->click();
+        const std::string definition = H->WriteDefinition(name + ".ini", kObserverNotesSurvey);
+        ASSERT_TRUE(H->Open(definition));
+        TTable& table = H->Form->Table;
+        table.Append();
+        table.FieldByName("OBSERVER").SetAsString("Dana");
+        table.FieldByName("NOTES").SetAsString("notes of Dana");
+        table.Post();
+        WriteSettings(FtpServer::Password, Server.Port(), true);
+        H->TakeMessages();
+        fs::remove_all(Remote);
+        const std::vector<std::string> messages = Send(2);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1], "Data upload: file count 3");
+        EXPECT_EQ(FolderNames(Remote), (std::vector<std::string>{name + ".dbf", name + ".dbt", name + ".ini"}));
+        for (const char* extension : {".dbf", ".dbt", ".ini"})
+            EXPECT_EQ(ReadFileBytes((Remote / (name + extension)).string()), ReadFileBytes(H->Dir.file(name + extension))) << extension;
+    }
+}
+
 TEST_F(SendData, MissingInstallationFolderIsMadeAndASecondSendReplacesTheFiles)
 {
     EXPECT_EQ(Send(2).back(), "Data upload: file count 4");

@@ -1097,6 +1097,10 @@ TEST(FormMainReadOnly, CollectionWrittenByAnotherProgramOpensForViewingOnly)
 // nor quitting.
 TEST(FormMainReadOnly, ARefusedChoiceNeverBlocksClosing)
 {
+    // The refusal names the table and why it takes no change.
+    static const auto Refused = [](MainFormHarness& h) {
+        return "Cannot modify a read-only dataset: the table " + h.Dir.file("survey.dbf") + " is open read-only";
+    };
     const struct {
         const char* name;
         std::function<void(MainFormHarness&)> close;
@@ -1105,14 +1109,13 @@ TEST(FormMainReadOnly, ARefusedChoiceNeverBlocksClosing)
              h.Ui.Push(TUiAnswer::Press(mrOk));
              h.Form->TB_Close->click();
              EXPECT_EQ(h.Form->Definition(), nullptr);
-             EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"Cannot modify a read-only dataset"});
+             EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{Refused(h)});
          }},
         {"closing the window", [](MainFormHarness& h) {
              h.Ui.Push(TUiAnswer::Press(mrOk));
              h.Ui.Push(TUiAnswer::Press(mrYes));
              EXPECT_TRUE(h.Form->close());
-             EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{"Cannot modify a read-only dataset",
-                                                                   "Do you want exit the program really?"}));
+             EXPECT_EQ(h.TakeMessages(), (std::vector<std::string>{Refused(h), "Do you want exit the program really?"}));
          }},
     };
     for (const auto& way : ways) {
@@ -1132,7 +1135,7 @@ TEST(FormMainReadOnly, ARefusedChoiceNeverBlocksClosing)
         ASSERT_TRUE(h.Panel(0).Modified());
         way.close(h);
         for (const TUiCall& call : h.Ui.Log()) {
-            if (call.Text == "Cannot modify a read-only dataset") {
+            if (call.Text == Refused(h)) {
                 EXPECT_EQ(call.MsgType, TMsgDlgType::mtError);
             }
         }

@@ -27,6 +27,7 @@ authorizer.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmwMT')
 class Handler(FTPHandler):
     authorizer = authorizer
     auth_failed_timeout = 0
+    unicode_errors = 'surrogateescape'  # names are bytes, as on most servers
 def endless_nlst(self, path):
     def names():
         for n in range(100000):

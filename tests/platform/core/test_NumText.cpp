@@ -1,4 +1,5 @@
 #include "platform/core/NumText.h"
+#include "platform/core/DecimalText.h"
 
 #include "platform/core/SysUtils.h"
 #include "ConvertErrorCheck.h"
@@ -382,3 +383,43 @@ TEST(PatternFromLocaleFormat, ConvertsCFormats) {
 }
 
 }  // namespace
+
+// Decimal text as a number field holds it: read from what the user typed, rounded as a person
+// rounds, and from a double without digits it never had.
+TEST(DecimalText, ReadRoundedAndWrittenDigitForDigit)
+{
+    struct Plain {
+        const char* typed;
+        char separator;
+        const char* plain;
+    };
+    for (const Plain& c : {Plain{"  +0012,50 ", ',', "12.50"}, Plain{"-0", '.', "0"}, Plain{",5", ',', "0.5"},
+                           Plain{"5,", ',', "5"}, Plain{"-000,000", ',', "0.000"}, Plain{"1e5", '.', ""}, Plain{"1.5", ',', ""},
+                           Plain{"-", '.', ""}, Plain{"1 000", '.', ""}})
+        EXPECT_EQ(PlainDecimal(c.typed, c.separator), c.plain) << c.typed;
+
+    struct Rounded {
+        const char* plain;
+        int decimals;
+        const char* rounded;
+    };
+    for (const Rounded& c : {Rounded{"9.995", 2, "10.00"}, Rounded{"-9.995", 2, "-10.00"}, Rounded{"-0.004", 2, "0.00"},
+                             Rounded{"2.5", 0, "3"}, Rounded{"-2.5", 0, "-3"}, Rounded{"12", 2, "12.00"},
+                             Rounded{"0.5", 0, "1"}, Rounded{"99999999999999999999.5", 0, "100000000000000000000"},
+                             Rounded{"12345678901234567.894", 2, "12345678901234567.89"}})
+        EXPECT_EQ(RoundDecimal(c.plain, c.decimals), c.rounded) << c.plain << " to " << c.decimals;
+
+    struct Fixed {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (const Fixed& c : {Fixed{0.1, 18, "0.100000000000000000"}, Fixed{1.005, 2, "1.00"}, Fixed{-0.0, 2, "0.00"},
+                           Fixed{-0.001, 2, "0.00"}, Fixed{1e20, 0, "100000000000000000000"}, Fixed{2.5, 1, "2.5"}})
+        EXPECT_EQ(FixedDecimal(c.value, c.decimals), c.text) << c.value;
+
+    EXPECT_EQ(DigitsBeyondDouble("9007199254740993", 9007199254740992.0), "9007199254740993");
+    EXPECT_EQ(DigitsBeyondDouble("9007199254740992", 9007199254740992.0), "");
+    EXPECT_EQ(DigitsBeyondDouble("0.100000000000000000", 0.1), "");
+    EXPECT_EQ(DigitsBeyondDouble("-12345678901234567.89", -12345678901234567.89), "-12345678901234567.89");
+}

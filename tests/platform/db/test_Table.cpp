@@ -4,14 +4,21 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
+#include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/Table.h"
+#include "platform/db/TextTable.h"
 #include "support/TestSupport.h"
 #include "support_DbTools.h"
 
@@ -234,6 +241,45 @@ TEST_F(TableTest, ReadOnlyTablesCannotBeModified)
     }
 }
 
+// A refused change says which file takes none and why: opened read-only, a read-only table or
+// memo file. (Another program's lock and a file system without locks: test_WriterLock.)
+TEST_F(TableTest, RefusedChangesNameTheFileAndWhyItIsReadOnly)
+{
+    const std::string path = dir_.file("t.dbf");
+    const std::string memo = dir_.file("t.dbt");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    struct Case {
+        const char* what;
+        mode_t tableMode, memoMode;
+        std::string cause;
+    };
+    std::vector<Case> cases = {{"opened read-only", 0644, 0644, "the table " + path + " is open read-only"}};
+    if (geteuid() != 0) {  // root writes anyway
+        cases.push_back({"read-only table file", 0444, 0644, "the table " + path + " is a read-only file"});
+        cases.push_back({"read-only memo file", 0644, 0444, "the memo file " + memo + " is a read-only file"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chmod(path.c_str(), c.tableMode);
+        chmod(memo.c_str(), c.memoMode);
+        TTable table;
+        table.SetTableName(path);
+        table.ReadOnly = true;  // as the main window opens files it cannot write
+        table.Open();
+        EXPECT_EQ(table.ReadOnlyCause(), c.cause);
+        for (const auto& write : std::vector<std::function<void()>>{[&] { table.Append(); }, [&] { table.Edit(); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "changed";
+            } catch (const EDatabaseError& error) {
+                EXPECT_EQ(std::string(error.what()), "Cannot modify a read-only dataset: " + c.cause);
+            }
+        }
+    }
+    chmod(path.c_str(), 0644);
+    chmod(memo.c_str(), 0644);
+}
+
 // A table made from field definitions: dBase III or IV memos, read back by dbfread.
 TEST_F(TableTest, CreateTableFromFieldDefinitions)
 {
@@ -401,3 +447,149 @@ for r in dbfread.DBF(sys.argv[1], encoding='cp1250'): print(r['ID'], r['NAME'], 
 }
 
 }  // namespace
+
+// A numeric field is text in the file: it keeps the digits typed at every width, also those a
+// double would change, and the grid, a copy and a text export read the same digits.
+TEST_F(TableTest, NumbersKeepTheDigitsTypedAtEveryWidth)
+{
+    TFormatSettings settings = TFormatSettings::Invariant();
+    settings.DecimalSeparator = ',';  // typed and shown with the user's separator, stored with '.'
+    const ScopedFormatSettings scope(settings);
+    const std::vector<TDbfField> fields = {{"W", 'N', 20, 0}, {"D", 'N', 20, 2}, {"F", 'N', 20, 18}, {"S", 'N', 17, 0}};
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* stored;  // the field's text in the file, '.' decimals
+        const char* shown;   // as the grid and the text export show it, '.' decimals
+    };
+    const Case cases[] = {
+        {"W", "123456789012345", "123456789012345", "123456789012345"},
+        {"W", "1234567890123456", "1234567890123456", "1234567890123456"},
+        {"W", "12345678901234567", "12345678901234567", "12345678901234567"},
+        {"W", "1234567890123456789", "1234567890123456789", "1234567890123456789"},
+        {"W", "12345678901234567890", "12345678901234567890", "12345678901234567890"},
+        {"W", "9007199254740993", "9007199254740993", "9007199254740993"},
+        {"W", "99999999999999999999", "99999999999999999999", "99999999999999999999"},
+        {"W", "-1234567890123456789", "-1234567890123456789", "-1234567890123456789"},
+        {"W", " 00012345678901234567 ", "12345678901234567", "12345678901234567"},
+        {"D", "12345678901234567.89", "12345678901234567.89", "12345678901234567.89"},
+        {"D", "-1234567890123456.7", "-1234567890123456.70", "-1234567890123456.70"},
+        {"D", "1234567890123456.785", "1234567890123456.79", "1234567890123456.79"},
+        {"D", "2.5", "2.50", "2.5"},
+        {"F", "0.123456789012345678", "0.123456789012345678", "0.123456789012345678"},
+        {"F", "0.1", "0.100000000000000000", "0.1"},
+    };
+    const std::string path = dir_.file("numbers.dbf");
+    TDbfFile::Create(path, fields, 4, 1250);
+    auto typedText = [](std::string text) {
+        std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    };
+    {
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            table.Append();
+            table.FieldByName(c.field).SetAsString(typedText(c.typed));
+            table.Post();
+            EXPECT_EQ(table.FieldByName(c.field).AsString(), typedText(c.shown));
+            // Statistics read the nearest double of the same digits.
+            EXPECT_EQ(table.FieldByName(c.field).AsFloat(), std::stod(c.stored));
+        }
+    }
+    const std::string bytes = qbtest::ReadFileBytes(path);
+    const size_t headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    const size_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+    auto fileText = [&](size_t record, const std::string& name) {
+        size_t offset = headerLength + record * recordLength + 1;
+        size_t length = 0;
+        for (const TDbfField& f : fields) {
+            if (f.Name == name) {
+                length = size_t(f.Length);
+                break;
+            }
+            offset += size_t(f.Length);
+        }
+        return Trim(bytes.substr(offset, length));
+    };
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    ASSERT_EQ(table.RecordCount(), int(std::size(cases)));
+    // A copy into another table keeps them; a text export writes them.
+    const std::string copyPath = dir_.file("copy.dbf");
+    TTable copy;
+    copy.SetTableName(copyPath);
+    TBatchMove toCopy;
+    toCopy.Source = &table;
+    toCopy.SetDestination(&copy);
+    toCopy.Mode = batCopy;
+    toCopy.Execute();
+    const std::string copyBytes = qbtest::ReadFileBytes(copyPath);
+    TTextTable text(dir_.file("numbers.txt"));
+    TBatchMove toText;
+    toText.Source = &table;
+    toText.SetDestination(std::make_unique<TTextTableDestination>(text));
+    toText.Mode = batCopy;
+    toText.Execute();
+    TStringList lines;
+    lines.LoadFromFile(dir_.file("numbers.txt"));
+    ASSERT_EQ(lines.Count(), int(std::size(cases)) + 1);
+    table.First();
+    for (size_t i = 0; i < std::size(cases); ++i, table.Next()) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(fileText(i, c.field), c.stored);
+        EXPECT_EQ(table.FieldByName(c.field).AsString(), typedText(c.shown)) << "read back";
+        EXPECT_NE(copyBytes.find(std::string(20 - std::strlen(c.stored), ' ') + c.stored), std::string::npos) << "copy";
+        EXPECT_NE(lines[int(i) + 1].find(c.shown), std::string::npos) << lines[int(i) + 1];
+    }
+}
+
+// What the field cannot hold is refused naming the field and showing the number as typed; a
+// Paradox table, whose numbers are doubles, refuses the digits it would change.
+TEST_F(TableTest, NumbersThatDoNotFitAreRefusedAsTyped)
+{
+    const std::string path = dir_.file("narrow.dbf");
+    TDbfFile::Create(path, {{"W", 'N', 20, 0}, {"S", 'N', 17, 0}}, 4, 1250);
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    struct Case {
+        const char* field;
+        const char* typed;
+    };
+    for (const Case& c : {Case{"W", "-99999999999999999999"}, Case{"W", "123456789012345678901"}, Case{"S", "123456789012345678"}}) {
+        SCOPED_TRACE(c.typed);
+        table.Append();
+        try {
+            table.FieldByName(c.field).SetAsString(c.typed);
+            ADD_FAILURE() << "taken";
+        } catch (const EDatabaseError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string("Value ") + c.typed + " does not fit into field " + c.field),
+                      std::string::npos)
+                << error.what();
+        }
+        table.Cancel();
+    }
+    table.Append();
+    table.FieldByName("W").SetAsString("12345678901234567890");
+    table.Post();
+    TTable paradox;
+    paradox.SetTableName(dir_.file("narrow.db"));
+    TBatchMove move;
+    move.Source = &table;
+    move.SetDestination(MakeBatchDestination(paradox));
+    move.Mode = batCopy;
+    try {
+        move.Execute();
+        ADD_FAILURE() << "copied";
+    } catch (const EDatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'W'"), std::string::npos) << message;
+        EXPECT_NE(message.find("12345678901234567890"), std::string::npos) << message;
+        EXPECT_NE(message.find("9007199254740992"), std::string::npos) << message;
+    }
+}

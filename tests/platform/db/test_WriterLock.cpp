@@ -241,7 +241,12 @@ TEST(WriterLock, TableWrittenElsewhereIsRefusedReadOrWaitedFor)
         EXPECT_FALSE(reader.CanModify());
         EXPECT_EQ(reader.FieldCount(), 3);
         EXPECT_EQ(reader.ReadOnlyReason(), "the table " + path + " is in use by another program");
-        EXPECT_THROW(reader.Append(), EDatabaseError);
+        try {
+            reader.Append();
+            ADD_FAILURE() << "appended";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot modify a read-only dataset: the table " + path + " is in use by another program");
+        }
     }
     const std::string tableBytes = qbtest::ReadFileBytes(path);
     for (const char* statement : {"insert into 'survey.dbf' (ID) values (1)", "drop table 'survey.dbf'"}) {
@@ -374,7 +379,7 @@ TEST(WriterLock, WithoutLocksATableIsOnlyRead)
               "read-only 1 in use 0\n"
               "reader: " + table + "it " + noLock + ", so nothing is written to it\n"
               "records 1, the table " + path + " " + noLock + "\n"
-              "table: Cannot modify a read-only dataset\n"
+              "table: Cannot modify a read-only dataset: the table " + path + " " + noLock + "\n"
               "sql: SQL error: Table '" + path + "' can only be read here: it " + noLock + "\n"
               "drop: The table " + path + ": it " + noLock + ", so nothing is written to it.\n"
               "paradox: The table " + paradoxPath + ": it " + noLock + ", so nothing is written to it.\n");
