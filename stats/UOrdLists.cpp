@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -19,39 +20,68 @@ double FromOrderedBits(std::uint64_t key)
     return std::bit_cast<double>(key >> 63 ? key & ~(std::uint64_t(1) << 63) : ~key);
 }
 
-// Ascending by the digits of the ordered bits, a byte at a time from the lowest (few enough
-// buckets for the writes of a pass to stay in the cache): a few passes over
-// the values instead of a comparison sort's many. Equal numbers stay equal (0 and -0 may
-// change places, as a comparison sort may leave them).
+// Ascending by the digits of the ordered bits, eleven bits at a time from the lowest (few enough
+// buckets for the writes of a pass to stay in the cache): a few passes over the values instead of
+// a comparison sort's many. The first pass reads the doubles and the last writes them back, so
+// the keys never take a pass of their own. Equal numbers stay equal (0 and -0 may change places,
+// as a comparison sort may leave them).
 void RadixSort(TFloatArray& values)
 {
-    constexpr int Bits = 8, Digits = 64 / Bits;
+    constexpr int Bits = 11, Digits = (64 + Bits - 1) / Bits;
     constexpr std::size_t Buckets = std::size_t(1) << Bits;
     const std::size_t n = values.size();
-    std::vector<std::uint64_t> keys(n), other(n);
-    std::vector<std::size_t> counts(Digits * Buckets, 0);
+    const auto digit = [](std::uint64_t key, int d) { return static_cast<std::size_t>((key >> (d * Bits)) & (Buckets - 1)); };
+    std::vector<std::uint32_t> counts(Digits * Buckets, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t key = OrderedBits(values[i]);
-        keys[i] = key;
-        for (int d = 0; d < Digits; ++d) ++counts[static_cast<std::size_t>(d) * Buckets + ((key >> (d * Bits)) & (Buckets - 1))];
+        for (int d = 0; d < Digits; ++d) ++counts[static_cast<std::size_t>(d) * Buckets + digit(key, d)];
     }
+    // A digit all values share moves nothing.
+    int moving[Digits];
+    int passes = 0;
+    const std::uint64_t firstKey = OrderedBits(values[0]);
     for (int d = 0; d < Digits; ++d) {
-        std::size_t* count = counts.data() + static_cast<std::size_t>(d) * Buckets;
-        // A digit all values share moves nothing.
-        if (count[(keys[0] >> (d * Bits)) & (Buckets - 1)] == n) continue;
-        std::size_t start = 0;
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(d) * Buckets;
+        if (count[digit(firstKey, d)] == n) continue;
+        moving[passes++] = d;
+        std::uint32_t start = 0;
         for (std::size_t b = 0; b < Buckets; ++b) {
-            const std::size_t c = count[b];
+            const std::uint32_t c = count[b];
             count[b] = start;
             start += c;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t key = keys[i];
-            other[count[(key >> (d * Bits)) & (Buckets - 1)]++] = key;
-        }
-        keys.swap(other);
     }
-    for (std::size_t i = 0; i < n; ++i) values[i] = FromOrderedBits(keys[i]);
+    if (passes == 0) return;
+    // Not zeroed: every pass writes each element once.
+    const std::unique_ptr<std::uint64_t[]> one(new std::uint64_t[n]), two(new std::uint64_t[n]);
+    std::uint64_t* from = one.get();
+    std::uint64_t* to = two.get();
+    {
+        const int d = moving[0];
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(d) * Buckets;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = OrderedBits(values[i]);
+            from[count[digit(key, d)]++] = key;
+        }
+    }
+    for (int p = 1; p < passes; ++p) {
+        const int d = moving[p];
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(d) * Buckets;
+        if (p + 1 == passes) {
+            double* out = values.data();
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t key = from[i];
+                out[count[digit(key, d)]++] = FromOrderedBits(key);
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = from[i];
+            to[count[digit(key, d)]++] = key;
+        }
+        std::swap(from, to);
+    }
+    for (std::size_t i = 0; i < n; ++i) values[i] = FromOrderedBits(from[i]);
 }
 
 }  // namespace
@@ -60,7 +90,7 @@ TFloatArray SortedFloatArray(TFloatArray values)
 {
     // A comparison sort wins below some thousands of values; NaN has no place in either order.
     const bool numbers = std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
-    if (values.size() >= 4096 && numbers)
+    if (values.size() >= 4096 && values.size() <= UINT32_MAX && numbers)
         RadixSort(values);
     else
         std::sort(values.begin(), values.end());

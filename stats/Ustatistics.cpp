@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
@@ -205,13 +207,6 @@ std::string UndefinedCorrelationText(const TStatRes& results)
     return constantX ? "undefined: all X values are equal" : "undefined: all Y values are equal";
 }
 
-bool TStatistics::AddPoint(long double x, long double y)
-{
-    if (x == MissingX || y == MissingY) return false;
-    Points.push_back({x, y});
-    return true;
-}
-
 int TStatistics::FilterX(long double min, long double max)
 {
     std::erase_if(Points, [min, max](const TStatPoint& point) { return point.X < min || point.X > max; });
@@ -241,6 +236,39 @@ void TStatistics::AccumulatePoint(const TStatPoint& point)
     if (point.X > r.MaxX) r.MaxX = point.X;
     if (point.Y < r.MinY) r.MinY = point.Y;
     if (point.Y > r.MaxY) r.MaxY = point.Y;
+}
+
+// A NaN or an infinity (a dBase number field may hold "nan") would make every sum and result
+// NaN, and the comparisons after it false, so the fit would look fine.
+bool TStatistics::AccumulatePoints()
+{
+    TStatRes& r = Results;
+    problemPoint_ = -1;
+    long double sumX = 0, sumY = 0;
+    double minX = r.MinX, maxX = r.MaxX, minY = r.MinY, maxY = r.MaxY;
+    const std::size_t count = Points.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TStatPoint p = Points[i];
+        if (!(std::isfinite(p.X) && std::isfinite(p.Y))) {
+            problemPoint_ = static_cast<int>(i);
+            return false;
+        }
+        sumX += p.X;
+        sumY += p.Y;
+        minX = p.X < minX ? p.X : minX;
+        maxX = p.X > maxX ? p.X : maxX;
+        minY = p.Y < minY ? p.Y : minY;
+        maxY = p.Y > maxY ? p.Y : maxY;
+    }
+    r.Count += static_cast<int>(count);
+    r.CountY += static_cast<int>(count);
+    r.MeanX += sumX;
+    r.MeanY += sumY;
+    r.MinX = minX;
+    r.MaxX = maxX;
+    r.MinY = minY;
+    r.MaxY = maxY;
+    return true;
 }
 
 namespace {
@@ -286,19 +314,6 @@ void TStatistics::FinishMoments()
     const bool spread = r.StdDevX > 0 && r.StdDevY > 0;
     r.Correlation = spread ? Clamped(sxy / std::sqrt(sxx * syy), -1, 1) : 0;
     r.ProbabilityR = ProbabilityOfR(r.Count, r.Correlation);
-}
-
-// A NaN or an infinity (a dBase number field may hold "nan") would make every sum and result
-// NaN, and the comparisons after it false, so the fit would look fine.
-bool TStatistics::FindNotFinitePoint()
-{
-    problemPoint_ = -1;
-    for (std::size_t i = 0; i < Points.size(); ++i) {
-        if (std::isfinite(Points[i].X) && std::isfinite(Points[i].Y)) continue;
-        problemPoint_ = static_cast<int>(i);
-        return true;
-    }
-    return false;
 }
 
 int TStatistics::DistinctXCount() const
@@ -357,13 +372,12 @@ void TStatistics::Calculate(std::uint8_t degree)
         Results.Calculated = false;
         return;
     }
-    if (FindNotFinitePoint()) {
+    ResetSums();
+    if (!AccumulatePoints()) {
         ResetSums();
         calculationStatus_ = TRegressionStatus::NotFinite;
         return;
     }
-    ResetSums();
-    for (const TStatPoint& point : Points) AccumulatePoint(point);
     FinishMoments();
     TStatRes& r = Results;
     r.Degree = degree;
@@ -386,6 +400,61 @@ void TStatistics::Calculate(std::uint8_t degree)
         r.Determination = Clamped(1 - (ResidualSumOfSquares() / r.CountY) / (r.StdDevY * r.StdDevY), 0, 1);
 }
 
+namespace {
+// One point's powers added to the sums of a degree known here: every sum is a variable of its
+// own that can stay in a register (summing into an array waited on each store).
+template <int Degree, std::size_t... K>
+inline void AddPowers(long double t, long double y, std::array<long double, 2 * Degree + 1>& powers,
+                      std::array<long double, Degree + 1>& rights, std::index_sequence<K...>)
+{
+    long double power = 1;
+    const auto add = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+        powers[k] += power;
+        if constexpr (k <= Degree) rights[k] += y * power;
+        power *= t;
+    };
+    (add(std::integral_constant<std::size_t, K>{}), ...);
+}
+
+template <int Degree>
+void PowerSumsOf(const TStatPoint* points, int count, long double centre, long double scale, long double* powerSums,
+                 long double* rightSums)
+{
+    std::array<long double, 2 * Degree + 1> powers{};
+    std::array<long double, Degree + 1> rights{};
+    for (int i = 0; i < count; ++i)
+        AddPowers<Degree>((points[i].X - centre) * scale, points[i].Y, powers, rights,
+                          std::make_index_sequence<2 * Degree + 1>{});
+    for (int k = 0; k <= 2 * Degree; ++k) powerSums[k] += powers[static_cast<std::size_t>(k)];
+    for (int k = 0; k <= Degree; ++k) rightSums[k] += rights[static_cast<std::size_t>(k)];
+}
+
+template <int... Degrees>
+bool PowerSumsOfDegree(int degree, const TStatPoint* points, int count, long double centre, long double scale,
+                       long double* powerSums, long double* rightSums, std::integer_sequence<int, Degrees...>)
+{
+    return ((degree == Degrees && (PowerSumsOf<Degrees>(points, count, centre, scale, powerSums, rightSums), true)) || ...);
+}
+}  // namespace
+
+void PowerSums(const TStatPoint* points, int count, int degree, long double centre, long double scale,
+               long double* powerSums, long double* rightSums)
+{
+    if (count <= 0 || degree < 0) return;
+    if (PowerSumsOfDegree(degree, points, count, centre, scale, powerSums, rightSums,
+                          std::make_integer_sequence<int, MaxRegressionDegree + 1>{}))
+        return;
+    // Above the degrees the windows offer.
+    for (int i = 0; i < count; ++i) {
+        const long double t = (points[i].X - centre) * scale;
+        long double power = 1;
+        for (int k = 0; k <= 2 * degree; ++k, power *= t) {
+            powerSums[k] += power;
+            if (k <= degree) rightSums[k] += points[i].Y * power;
+        }
+    }
+}
+
 // The matrix of the normal equations depends only on i + j: one sum per power of t, 2 * Degree + 1
 // of them, and one per power times y.
 void TStatistics::BuildNormalEquations()
@@ -398,22 +467,7 @@ void TStatistics::BuildNormalEquations()
     // All X equal: every t is 0 and the system is singular, as it should be.
     const long double scale = halfSpan > 0 ? 1 / halfSpan : 0;
     std::vector<long double> powerSums(2 * degree + 1, 0), rightSums(degree + 1, 0);
-    long double* ps = powerSums.data();
-    long double* rs = rightSums.data();
-    const long double centre = scaleCentre_;
-    for (const TStatPoint& point : Points) {
-        const long double t = (point.X - centre) * scale;
-        long double power = 1;
-        for (int k = 0; k <= degree; ++k) {
-            ps[k] += power;
-            rs[k] += point.Y * power;
-            power *= t;
-        }
-        for (int k = degree + 1; k <= 2 * degree; ++k) {
-            ps[k] += power;
-            power *= t;
-        }
-    }
+    PowerSums(Points.data(), PointCount(), degree, scaleCentre_, scale, powerSums.data(), rightSums.data());
     NormalMatrix.assign(degree + 1, std::vector<long double>(degree + 2, 0));
     for (int i = 0; i <= degree; ++i) {
         for (int j = 0; j <= degree; ++j) NormalMatrix[i][j] = powerSums[i + j];

@@ -55,9 +55,10 @@ void InitializeStatisticsModule();
 
 // ---- Regression engine ------------------------------------------------------------------------
 
+// Held as the doubles every caller has (series and table values); the sums are extended.
 struct TStatPoint {
-    long double X = 0;
-    long double Y = 0;
+    double X = 0;
+    double Y = 0;
 };
 
 using TwoDimArray = std::vector<std::vector<long double>>;
@@ -107,7 +108,12 @@ public:
     std::string ClassName() const override { return "TStatistics"; }
 
     // False (and nothing added) when a coordinate equals its missing mark.
-    bool AddPoint(long double x, long double y);
+    bool AddPoint(long double x, long double y)
+    {
+        if (x == MissingX || y == MissingY) return false;
+        Points.push_back({static_cast<double>(x), static_cast<double>(y)});
+        return true;
+    }
     // Room for count points, so a long fill does not move the points it holds.
     void Reserve(int count) { Points.reserve(count > 0 ? static_cast<std::size_t>(count) : 0); }
     long double PointX(const TStatPoint& point) const { return point.X; }
@@ -141,6 +147,9 @@ public:
     // The steps of Calculate.
     void ResetSums();
     void AccumulatePoint(const TStatPoint& point);
+    // Every point's AccumulatePoint in one pass; false, with the point named, at the first one
+    // that is not finite.
+    bool AccumulatePoints();
     // Normal equations of X centred on the middle of its range and scaled to [-1, 1], which keeps
     // them well conditioned for X far from 0; needs MinX and MaxX of the points.
     void BuildNormalEquations();
@@ -158,7 +167,6 @@ public:
 private:
     void FinishMoments();
     long double Polynomial(long double x) const;
-    bool FindNotFinitePoint();
     int DistinctXCount() const;
     bool CoefficientsHoldTheCurve() const;
 
@@ -174,6 +182,11 @@ private:
     std::uint8_t askedDegree_ = 0;
     int problemPoint_ = -1;  // the first point that is not finite
 };
+
+// Adds the sums of the normal equations of points: of t^k (k = 0 .. 2 degree) to powerSums and
+// of y t^k (k = 0 .. degree) to rightSums, t = (x - centre) * scale, all in extended precision.
+void PowerSums(const TStatPoint* points, int count, int degree, long double centre, long double scale,
+               long double* powerSums, long double* rightSums);
 
 // Solves the high + 1 equations of an augmented matrix in place, pivoting on the largest element
 // of each column; on success column high + 1 of row i holds the i-th unknown. False for a

@@ -37,10 +37,9 @@ bool HasDistinct(int count, int wanted, X x)
     return found >= wanted;
 }
 
-// The least-squares fit of terms Chebyshev polynomials over the span of x. The normal equations
-// need only the sums of T_0 .. T_(2 terms - 2), since T_j T_k = (T_(j+k) + T_|j-k|) / 2.
-template <class X, class Y>
-TChebyshevFit FitChebyshev(int count, int terms, X x, Y y)
+// The span of x and the checks every fit starts with: the fit with its Middle and HalfSpan set.
+template <class X>
+TChebyshevFit ChebyshevSpan(int count, int terms, X x)
 {
     if (terms < 1 || terms > MaxPolyTerms || !HasDistinct(count, terms, x)) CannotFit();
     TChebyshevFit fit;
@@ -54,19 +53,16 @@ TChebyshevFit FitChebyshev(int count, int terms, X x, Y y)
     fit.Middle = (low + high) / 2;
     fit.HalfSpan = high > low ? (high - low) / 2 : 1;
     fit.InverseHalfSpan = 1 / fit.HalfSpan;
-    const int sums = 2 * terms - 1;
-    std::array<long double, 2 * MaxPolyTerms - 1> s{};
-    TFitVector b{};
-    std::array<long double, 2 * MaxPolyTerms - 1> t{};
-    t[0] = 1;
-    for (int i = 0; i < count; ++i) {
-        const long double u = (x(i) - fit.Middle) * fit.InverseHalfSpan;
-        const long double w = y(i);
-        if (sums > 1) t[1] = u;
-        for (int l = 2; l < sums; ++l) t[static_cast<std::size_t>(l)] = 2 * u * t[static_cast<std::size_t>(l - 1)] - t[static_cast<std::size_t>(l - 2)];
-        for (int l = 0; l < sums; ++l) s[static_cast<std::size_t>(l)] += t[static_cast<std::size_t>(l)];
-        for (int j = 0; j < terms; ++j) b[static_cast<std::size_t>(j)] += t[static_cast<std::size_t>(j)] * w;
-    }
+    return fit;
+}
+
+// The normal equations need only the sums of T_0 .. T_(2 terms - 2), since
+// T_j T_k = (T_(j+k) + T_|j-k|) / 2.
+void SolveChebyshev(TChebyshevFit& fit, int count, const TChebyshevSums& sums)
+{
+    const int terms = fit.Terms;
+    const auto& s = sums.Terms;
+    TFitVector b = sums.Values;
     // Scaled to one point, so the pivot tolerance means the same for any number of points.
     TFitMatrix a{};
     const long double scale = 1.0L / count;
@@ -77,12 +73,108 @@ TChebyshevFit FitChebyshev(int count, int terms, X x, Y y)
         b[static_cast<std::size_t>(j)] *= scale;
     }
     if (GaussianSolve(terms, a, b, kFitTolerance, fit.Chebyshev) == 0) CannotFit();
+}
+
+// The least-squares fit of terms Chebyshev polynomials over the span of x, in extended precision
+// throughout.
+template <class X, class Y>
+TChebyshevFit FitChebyshev(int count, int terms, X x, Y y)
+{
+    TChebyshevFit fit = ChebyshevSpan(count, terms, x);
+    const int sums = 2 * terms - 1;
+    TChebyshevSums totals;
+    auto& s = totals.Terms;
+    auto& b = totals.Values;
+    std::array<long double, 2 * MaxPolyTerms - 1> t{};
+    t[0] = 1;
+    for (int i = 0; i < count; ++i) {
+        const long double u = (x(i) - fit.Middle) * fit.InverseHalfSpan;
+        const long double w = y(i);
+        if (sums > 1) t[1] = u;
+        for (int l = 2; l < sums; ++l) t[static_cast<std::size_t>(l)] = 2 * u * t[static_cast<std::size_t>(l - 1)] - t[static_cast<std::size_t>(l - 2)];
+        for (int l = 0; l < sums; ++l) s[static_cast<std::size_t>(l)] += t[static_cast<std::size_t>(l)];
+        for (int j = 0; j < terms; ++j) b[static_cast<std::size_t>(j)] += t[static_cast<std::size_t>(j)] * w;
+    }
+    SolveChebyshev(fit, count, totals);
     return fit;
+}
+
+// The same fit of a series' doubles. Its middle is a double, so that the sums and every later
+// value take the same u.
+TChebyshevFit FitChebyshev(const double* xs, const double* ys, int count, int terms, double yOffset)
+{
+    TChebyshevFit fit = ChebyshevSpan(count, terms, [xs](int i) { return static_cast<long double>(xs[i]); });
+    fit.Middle = static_cast<double>(fit.Middle);
+    SolveChebyshev(fit, count,
+                   ChebyshevSums(xs, ys, count, terms, static_cast<double>(fit.Middle),
+                                 static_cast<double>(fit.InverseHalfSpan), yOffset));
+    return fit;
+}
+
+constexpr int SumLanes = 4;
+// Points summed in doubles before their sums join the extended totals: the rounding of a
+// million additions stays that of a block.
+constexpr int SumBlock = 256;
+using TLaneSums = double[SumLanes];
+
+// Adds the terms of n points, side by side in lanes (n <= SumLanes), to the lane sums.
+template <int N>
+void AddChebyshevTerms(const double* xs, const double* ys, int sums, int terms, double middle, double inverse,
+                       double yOffset, TLaneSums* s, TLaneSums* b)
+{
+    double u[N], w[N], previous[N], current[N];
+    for (int k = 0; k < N; ++k) {
+        u[k] = (xs[k] - middle) * inverse;
+        w[k] = ys[k] - yOffset;
+        previous[k] = 1;
+        current[k] = u[k];
+        s[0][k] += 1;
+        b[0][k] += w[k];
+    }
+    if (sums < 2) return;
+    for (int k = 0; k < N; ++k) s[1][k] += u[k];
+    if (terms > 1)
+        for (int k = 0; k < N; ++k) b[1][k] += u[k] * w[k];
+    for (int l = 2; l < sums; ++l) {
+        for (int k = 0; k < N; ++k) {
+            const double next = 2 * u[k] * current[k] - previous[k];
+            previous[k] = current[k];
+            current[k] = next;
+            s[l][k] += next;
+        }
+        if (l < terms)
+            for (int k = 0; k < N; ++k) b[l][k] += current[k] * w[k];
+    }
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- plain routines
+
+TChebyshevSums ChebyshevSums(const double* xs, const double* ys, int count, int terms, double middle,
+                             double inverseHalfSpan, double yOffset)
+{
+    TChebyshevSums totals;
+    if (count <= 0 || terms < 1 || terms > MaxPolyTerms) return totals;
+    const int sums = 2 * terms - 1;
+    TLaneSums s[2 * MaxPolyTerms - 1], b[MaxPolyTerms];
+    for (int first = 0; first < count; first += SumBlock) {
+        const int n = std::min(SumBlock, count - first);
+        std::fill(&s[0][0], &s[0][0] + sums * SumLanes, 0.0);
+        std::fill(&b[0][0], &b[0][0] + terms * SumLanes, 0.0);
+        int i = 0;
+        for (; i + SumLanes <= n; i += SumLanes)
+            AddChebyshevTerms<SumLanes>(xs + first + i, ys + first + i, sums, terms, middle, inverseHalfSpan, yOffset, s, b);
+        for (; i < n; ++i)
+            AddChebyshevTerms<1>(xs + first + i, ys + first + i, sums, terms, middle, inverseHalfSpan, yOffset, s, b);
+        const auto total = [](const TLaneSums& lanes) {
+            return static_cast<long double>(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        };
+        for (int l = 0; l < sums; ++l) totals.Terms[static_cast<std::size_t>(l)] += total(s[l]);
+        for (int j = 0; j < terms; ++j) totals.Values[static_cast<std::size_t>(j)] += total(b[j]);
+    }
+    return totals;
+}
 
 long double GaussianSolve(int n, TFitMatrix& a, TFitVector& b, long double tolerance, TFitVector& x)
 {
@@ -250,10 +342,7 @@ void TCustomFittingFunction::CalculateFromSources(TChartSeries* source)
     if (first > last) return;
     const double* xs = source->SecondaryList()->Values() + first;
     const double* ys = SourceValues(source)->Values() + first;
-    const long double offset = valueOffset_;
-    fit_ = FitChebyshev(
-        last - first + 1, polyDegree_, [xs](int i) { return static_cast<long double>(xs[i]); },
-        [ys, offset](int i) { return ys[i] - offset; });
+    fit_ = FitChebyshev(xs, ys, last - first + 1, polyDegree_, valueOffset_);
     coefficients_ = fit_.Powers(x0_);
     AddFittedPoints(source);
 }
@@ -269,6 +358,23 @@ void TCustomFittingFunction::AddFittedPoints(TChartSeries* source)
     if (first > last) return;
     const double* positions = source->SecondaryList()->Values();
     const int factor = factor_;
+    // The fitted values in doubles: within the fitted span u lies in [-1, 1], where Clenshaw's
+    // recurrence loses no more than the rounding of the value it gives.
+    const int terms = fit_.Terms;
+    std::array<double, MaxPolyTerms> chebyshev{};
+    for (int k = 0; k < terms; ++k) chebyshev[static_cast<std::size_t>(k)] = static_cast<double>(fit_.Chebyshev[static_cast<std::size_t>(k)]);
+    const double middle = static_cast<double>(fit_.Middle), inverse = static_cast<double>(fit_.InverseHalfSpan);
+    const double offset = valueOffset_;
+    const auto fitted = [&](double x) {
+        const double u = (x - middle) * inverse;
+        double b1 = 0, b2 = 0;
+        for (int k = terms - 1; k >= 1; --k) {
+            const double b0 = chebyshev[static_cast<std::size_t>(k)] + 2 * u * b1 - b2;
+            b2 = b1;
+            b1 = b0;
+        }
+        return chebyshev[0] + u * b1 - b2 + offset;
+    };
     // factor X per source point (the point's own and the steps to the next), then the last
     // point's: straight into the output's lists.
     const long long total = static_cast<long long>(last - first) * factor + 1;
@@ -282,7 +388,7 @@ void TCustomFittingFunction::AddFittedPoints(TChartSeries* source)
                                 double x = positions[i];
                                 if (e > 0) x += e * ((positions[i + 1] - x) / factor);
                                 xs[r] = x;
-                                values[r] = FittedValue(x);
+                                values[r] = fitted(x);
                             }
                         });
 }

@@ -29,6 +29,16 @@ long double PolynomialValue(int numTerms, const TFitVector& coefficients, long d
 // have fewer distinct x than numTerms.
 void PolynomialFit(int numPoints, int numTerms, const long double* x, TFitVector& coefficients, const long double* y);
 
+// The sums the normal equations of a fit are made of, over points held as doubles: of T_0 ..
+// T_(2 terms - 2) at u = (x - middle) * inverseHalfSpan, and of T_j(u) (y - yOffset) for j < terms.
+// Equal, to the rounding of doubles, to summing each point's terms in turn.
+struct TChebyshevSums {
+    std::array<long double, 2 * MaxPolyTerms - 1> Terms{};
+    TFitVector Values{};
+};
+TChebyshevSums ChebyshevSums(const double* xs, const double* ys, int count, int terms, double middle,
+                             double inverseHalfSpan, double yOffset);
+
 // A fitted polynomial kept as Chebyshev coefficients over the fitted X span; evaluating it so
 // loses nothing to the cancellation that powers of a wide or far X suffer.
 struct TChebyshevFit {

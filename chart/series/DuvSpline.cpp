@@ -171,7 +171,12 @@ void TBSpline::Interpolate(int n, const T2DPoint* raw)
     const auto at = [](int d) { return static_cast<std::size_t>(std::min(d, settled - 1)); };
     if (raw) {
         vertices_.push_back(raw[0]);
-        T2DPoint previous = raw[0];
+        // The last vertex stays in registers and the vertices go out a chunk at a time: appended
+        // one by one, each was stored in halves and read back whole, which waited on every point.
+        double x = raw[0].X, y = raw[0].Y;
+        constexpr int chunkSize = 256;
+        std::array<T2DPoint, chunkSize> chunk;
+        int filled = 0;
         std::size_t next = 1;
         int last = 1;
         for (int i = 2; i <= n; ++i) {
@@ -179,13 +184,20 @@ void TBSpline::Interpolate(int n, const T2DPoint* raw)
             if (next < identity.size() && identity[next] == i) {
                 last = i;
                 ++next;
-                previous = p;
+                x = p.X;
+                y = p.Y;
             } else {
                 const double f = scale[at(i - last)];
-                previous = {(p.X - side * previous.X) * f, (p.Y - side * previous.Y) * f};
+                x = (p.X - side * x) * f;
+                y = (p.Y - side * y) * f;
             }
-            vertices_.push_back(previous);
+            chunk[static_cast<std::size_t>(filled++)] = {x, y};
+            if (filled == chunkSize) {
+                vertices_.insert(vertices_.end(), chunk.begin(), chunk.end());
+                filled = 0;
+            }
         }
+        vertices_.insert(vertices_.end(), chunk.begin(), chunk.begin() + filled);
         vertices_.push_back({});
     } else {
         T2DPoint* v = vertices_.data();

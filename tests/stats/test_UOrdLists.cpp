@@ -94,12 +94,15 @@ TEST(UOrdLists, SortedFloatArrayOfLongArraysIsTheComparisonSort)
     const struct {
         const char* name;
         std::vector<double> pattern;
+        bool spread = true;  // each value times a factor of its own
     } cases[] = {
         {"both signs, zeros, infinities, subnormals",
          {3.5, -3.5, 0.0, -0.0, inf, -inf, tiny, -tiny, 1e308, -1e308, 1e-300, 2.0 / 3, -2.0 / 3, 42, 42}},
         {"only negative", {-1, -2.5, -1e10, -7, -1e-10}},
         {"one value", {5}},
         {"whole numbers of one exponent", {1024, 1025, 1100, 2047}},
+        {"only the last bits differ", {1, std::nextafter(1.0, 2.0), 1 + 7 * std::numeric_limits<double>::epsilon()}, false},
+        {"two values", {-0.5, 0.25}, false},
     };
     for (const auto& c : cases) {
         TFloatArray values;
@@ -107,7 +110,7 @@ TEST(UOrdLists, SortedFloatArrayOfLongArraysIsTheComparisonSort)
         for (int i = 0; i < 10000; ++i) {
             seed = seed * 1103515245u + 12345u;
             const double base = c.pattern[(seed >> 8) % c.pattern.size()];
-            values.push_back(std::isfinite(base) && base != 0 ? base * (1 + ((seed >> 4) % 97) * 1e-3) : base);
+            values.push_back(c.spread && std::isfinite(base) && base != 0 ? base * (1 + ((seed >> 4) % 97) * 1e-3) : base);
         }
         TFloatArray expected = values;
         std::sort(expected.begin(), expected.end());

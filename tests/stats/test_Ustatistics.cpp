@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -398,6 +400,81 @@ TEST_F(Engine, NormalEquationsWithWrongShapeAreRefusedWithTheirReason)
     EXPECT_TRUE(stats.SolveNormalEquations(1));
     EXPECT_EQ(stats.SolveError, "");
     EXPECT_TRUE(ui.Log().empty());
+}
+
+// The sums of the normal equations against each point's powers summed in turn: a point that is
+// no number, nothing, one point, values far from 0, every degree the windows offer and one above.
+TEST(PowerSums, EqualThePlainLoop)
+{
+    struct Sums {
+        std::vector<long double> powers, rights;
+    };
+    // The sums and the sums of the terms' magnitudes, which bound what rounding may change.
+    const auto plain = [](const std::vector<TStatPoint>& points, int degree, double centre, double scale) {
+        std::pair<Sums, Sums> sums;
+        for (Sums* s : {&sums.first, &sums.second}) {
+            s->powers.assign(static_cast<std::size_t>(2 * degree + 1), 0);
+            s->rights.assign(static_cast<std::size_t>(degree + 1), 0);
+        }
+        for (const TStatPoint& p : points) {
+            const long double t = (static_cast<long double>(p.X) - centre) * scale;
+            long double power = 1;
+            for (int k = 0; k <= 2 * degree; ++k, power *= t) {
+                const auto index = static_cast<std::size_t>(k);
+                sums.first.powers[index] += power;
+                sums.second.powers[index] += std::abs(power);
+                if (k > degree) continue;
+                sums.first.rights[index] += p.Y * power;
+                sums.second.rights[index] += std::abs(p.Y * power);
+            }
+        }
+        return sums;
+    };
+    const auto line = [](int count, double start, double step) {
+        std::vector<TStatPoint> points;
+        for (int i = 0; i < count; ++i) points.push_back({start + i * step, std::sin(i * 0.37) * 50 + start});
+        return points;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TStatPoint> points;
+        int degree;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases{
+        {"nothing", {}, 3},
+        {"one point", {{2.5, 7}}, 2},
+        {"degree 0", line(10, 0, 1), 0},
+        {"degree 1", line(3, 0, 1), 1},
+        {"degree 5", line(261, -3, 0.5), 5},
+        {"the highest degree", line(5000, 10, 0.001), MaxRegressionDegree},
+        {"above the highest degree", line(50, 0, 1), MaxRegressionDegree + 2},
+        {"far from 0", line(1000, 1e9, 1e3), 4},
+        {"large values", {{-1e300, 1e300}, {0, -1e300}, {1e300, 1e300}}, 1},
+        {"a point that is no number", {{0, 1}, {nan, 2}, {2, 3}, {3, 4}, {4, 5}}, 2},
+        {"a value that is no number", {{0, 1}, {1, 2}, {2, nan}, {3, 4}, {4, 5}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double low = c.points.empty() ? 0 : c.points.front().X, high = low;
+        for (const TStatPoint& p : c.points)
+            if (std::isfinite(p.X)) low = std::min(low, p.X), high = std::max(high, p.X);
+        const double centre = (low + high) / 2, scale = high > low ? 2 / (high - low) : 0;
+        Sums ours{std::vector<long double>(static_cast<std::size_t>(2 * c.degree + 1), 0),
+                  std::vector<long double>(static_cast<std::size_t>(c.degree + 1), 0)};
+        PowerSums(c.points.data(), static_cast<int>(c.points.size()), c.degree, centre, scale, ours.powers.data(), ours.rights.data());
+        const auto [expected, magnitude] = plain(c.points, c.degree, centre, scale);
+        const auto same = [](long double a, long double b, long double bound) {
+            if (std::isnan(b)) return std::isnan(a);
+            return a == b || std::abs(a - b) <= 1e-17L * bound;
+        };
+        for (std::size_t k = 0; k < expected.powers.size(); ++k)
+            EXPECT_TRUE(same(ours.powers[k], expected.powers[k], magnitude.powers[k]))
+                << "t^" << k << ": " << static_cast<double>(ours.powers[k]) << " vs " << static_cast<double>(expected.powers[k]);
+        for (std::size_t k = 0; k < expected.rights.size(); ++k)
+            EXPECT_TRUE(same(ours.rights[k], expected.rights[k], magnitude.rights[k]))
+                << "y t^" << k << ": " << static_cast<double>(ours.rights[k]) << " vs " << static_cast<double>(expected.rights[k]);
+    }
 }
 
 TEST(GaussJordan, SolvesSwapsAndRefuses)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -65,6 +66,85 @@ TEST(CurvFittRoutinesTest, GaussianSolveAnswersTheDeterminantOrZeroBelowTheToler
     b = {1, 2, 3};
     EXPECT_EQ(GaussianSolve(3, a, b, 1e-15L, x), 0);
     EXPECT_EQ(PolynomialValue(3, TFitVector{1, -2, 3}, 2), 9);
+}
+
+// The sums of a fit over doubles against each point's terms summed in turn in extended precision:
+// every lane and block edge, a point that is no number, nothing, one point and values far from 0.
+TEST(CurvFittRoutinesTest, ChebyshevSumsEqualThePlainLoop)
+{
+    // The sums and the sums of the terms' magnitudes, which bound what rounding may change.
+    const auto plain = [](const std::vector<double>& xs, const std::vector<double>& ys, int terms, double middle,
+                          double inverse, double offset) {
+        std::pair<TChebyshevSums, TChebyshevSums> sums;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const long double u = (xs[i] - middle) * inverse, w = ys[i] - offset;
+            long double previous = 1, current = 1;
+            for (int l = 0; l < 2 * terms - 1; ++l) {
+                if (l == 1) current = u;
+                if (l > 1) {
+                    const long double next = 2 * u * current - previous;
+                    previous = current;
+                    current = next;
+                }
+                sums.first.Terms[static_cast<std::size_t>(l)] += current;
+                sums.second.Terms[static_cast<std::size_t>(l)] += std::abs(current);
+                if (l >= terms) continue;
+                sums.first.Values[static_cast<std::size_t>(l)] += current * w;
+                sums.second.Values[static_cast<std::size_t>(l)] += std::abs(current * w);
+            }
+        }
+        return sums;
+    };
+    const auto walk = [](int count, double start, double step, double scale) {
+        std::mt19937 generator(static_cast<unsigned>(count));
+        std::normal_distribution<double> noise(0, scale);
+        std::vector<double> xs, ys;
+        for (int i = 0; i < count; ++i) {
+            xs.push_back(start + i * step);
+            ys.push_back(start + noise(generator));
+        }
+        return std::pair{xs, ys};
+    };
+    struct Case {
+        const char* name;
+        std::pair<std::vector<double>, std::vector<double>> points;
+        int terms;
+        double offset;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases{
+        {"nothing", {}, 5, 0},
+        {"one point", {{2.5}, {7}}, 3, 1},
+        {"one term", walk(10, 0, 1, 1), 1, 0},
+        {"three points, short of a lane", walk(3, 0, 1, 1), 4, 0},
+        {"a block and a lane and one", walk(256 + 4 + 1, -3, 0.5, 2), 6, -1},
+        {"many blocks, twenty terms", walk(5000, 10, 0.001, 0.1), 20, 10},
+        {"far from 0", walk(1000, 1e9, 1e3, 1e6), 5, 1e9},
+        {"large values", {{-1e300, 0, 1e300}, {1e300, -1e300, 1e300}}, 3, 0},
+        {"a point that is no number", {{0, 1, nan, 3, 4}, {1, 2, 3, 4, 5}}, 2, 0},
+        {"a value that is no number", {{0, 1, 2, 3, 4, 5}, {1, 2, 3, nan, 5, 6}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double>& xs = c.points.first;
+        const std::vector<double>& ys = c.points.second;
+        double low = xs.empty() ? 0 : xs.front(), high = low;
+        for (double x : xs)
+            if (std::isfinite(x)) low = std::min(low, x), high = std::max(high, x);
+        const double middle = (low + high) / 2, inverse = high > low ? 2 / (high - low) : 1;
+        const TChebyshevSums ours = ChebyshevSums(xs.data(), ys.data(), static_cast<int>(xs.size()), c.terms, middle, inverse, c.offset);
+        const auto [expected, magnitude] = plain(xs, ys, c.terms, middle, inverse, c.offset);
+        const auto same = [](long double a, long double b, long double magnitude) {
+            if (std::isnan(b)) return std::isnan(a);
+            return a == b || std::abs(a - b) <= 1e-14L * magnitude;
+        };
+        for (std::size_t l = 0; l < expected.Terms.size(); ++l)
+            EXPECT_TRUE(same(ours.Terms[l], expected.Terms[l], magnitude.Terms[l]))
+                << "T" << l << ": " << static_cast<double>(ours.Terms[l]) << " vs " << static_cast<double>(expected.Terms[l]);
+        for (std::size_t j = 0; j < expected.Values.size(); ++j)
+            EXPECT_TRUE(same(ours.Values[j], expected.Values[j], magnitude.Values[j]))
+                << "value " << j << ": " << static_cast<double>(ours.Values[j]) << " vs " << static_cast<double>(expected.Values[j]);
+    }
 }
 
 TEST(CurvFittRoutinesTest, PolynomialFitMeetsTheNistCertifiedValuesToNineDigits)

@@ -80,6 +80,10 @@ TEST(BSplineTest, InterpolatingVerticesAreThoseOfGslsTridiagonalSolver)
     std::vector<T2DPoint> corner = RandomPoints(12, 3);
     corner.insert(corner.begin() + 5, 2, corner[5]);
     cases.push_back({"tripled point", corner});
+    // Corners in a long list, one astride the writer's blocks of 256 vertices.
+    std::vector<T2DPoint> corners = RandomPoints(1000, 4);
+    for (const int at : {700, 254}) corners.insert(corners.begin() + at, 2, corners[static_cast<std::size_t>(at)]);
+    cases.push_back({"tripled points in a long list", corners});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TBSpline spline;
