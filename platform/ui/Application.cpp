@@ -1,8 +1,10 @@
 #include "platform/ui/Application.h"
 
+#include <QMetaObject>
 #include <cstdio>
 #include <new>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
@@ -17,8 +19,23 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallComboAccessibility();
 }
 
+namespace {
+
+// Repaints under way (a window's repaint sends the paints of its widgets inside its own).
+int paintsUnderWay = 0;
+
+bool IsRepaint(QEvent::Type type) { return type == QEvent::Paint || type == QEvent::UpdateRequest; }
+
+}  // namespace
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    const bool repaint = IsRepaint(event->type());
+    if (repaint) ++paintsUnderWay;
+    // Counted down after the catch: an error of the paint is reported as raised inside it.
+    const TScopeGuard repainted([repaint] {
+        if (repaint) --paintsUnderWay;
+    });
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -31,6 +48,12 @@ void HandleException() { ShowException(ExceptionMessage(std::current_exception()
 
 void ShowException(const std::string& message)
 {
+    if (paintsUnderWay > 0) {
+        // A box's own event loop inside a repaint leaves every change the window makes meanwhile
+        // off the screen: the box comes once the repaint is over.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [message] { ShowException(message); }, Qt::QueuedConnection);
+        return;
+    }
     try {
         UiServices().MessageDlg(message, TMsgDlgType::mtError, mbOK);
     } catch (const std::exception& error) {
