@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <cstdio>
 #include <new>
+#include <set>
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
@@ -50,8 +51,17 @@ void ShowException(const std::string& message)
 {
     if (paintsUnderWay > 0) {
         // A box's own event loop inside a repaint leaves every change the window makes meanwhile
-        // off the screen: the box comes once the repaint is over.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [message] { ShowException(message); }, Qt::QueuedConnection);
+        // off the screen: the box comes once the repaint is over. A paint that fails again while
+        // its box is up or waiting adds no second one.
+        static std::set<std::string> waiting;
+        if (!waiting.insert(message).second) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [message] {
+                const TScopeGuard shown([message] { waiting.erase(message); });
+                ShowException(message);
+            },
+            Qt::QueuedConnection);
         return;
     }
     try {

@@ -173,6 +173,35 @@ TEST(Application, AnErrorFromAPaintIsShownAfterItAndTheWindowKeepsShowingItsChan
     EXPECT_EQ(StaleOnScreen(window, *label), 0);
 }
 
+TEST(Application, APaintThatFailsAgainWhileItsBoxIsUpAddsNoSecondBox)
+{
+    TLingeringBoxes ui;
+    TScopedUiServices scope(ui);
+    ui.Push(TUiAnswer::Press(mrOk));
+    ui.Push(TUiAnswer::Press(mrOk));
+    TFailingPaint failing;
+    failing.resize(80, 40);
+    failing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&failing));
+    // The box uncovers the widget as it goes, and the widget fails to paint again.
+    int shown = 0;
+    ui.WhileShown = [&] {
+        if (++shown > 1) return;
+        failing.FailNext = true;
+        failing.repaint();
+    };
+    failing.FailNext = true;
+    failing.update();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, 1);
+    // Once the box is closed, a later failure has its own.
+    failing.FailNext = true;
+    failing.update();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(ui.Log().size(), 2u);
+}
+
 TEST(Application, AFailureToShowTheErrorStaysInside)
 {
     TScriptedUiServices ui;  // no answer scripted: showing the error itself fails
