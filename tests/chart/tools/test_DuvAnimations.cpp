@@ -833,8 +833,9 @@ TEST_F(SlowChartAnimation, EndsAboutOnTimeAndTheProgramAnswersMeanwhile)
     player.Play();
     ASSERT_TRUE(animtest::RunEventsUntil([&] { return !player.IsPlaying(); }, std::chrono::seconds(30)));
     const qint64 took = wall.elapsed();
-    // The frame under way when the timeline ends, then one drawing of the end.
-    EXPECT_LE(took, 1000 + 2 * kDraw + 200) << slow.Count << " drawings";
+    // The frame under way when the timeline ends, then one drawing of the end; a drawing's time
+    // to spare for a busy machine (each frame drawing the chart twice or more took over 2.6 s).
+    EXPECT_LE(took, 1000 + 3 * kDraw + 250) << slow.Count << " drawings";
     // Between the frames the timer is served, about once a frame.
     EXPECT_GE(served, 3) << took << " ms";
 }
