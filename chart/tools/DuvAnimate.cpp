@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "platform/core/ChangeNotice.h"
@@ -96,6 +97,77 @@ void TAnimations::Clear()
     if (!player_->Going() && player_->OnClear) player_->OnClear(player_);
 }
 
+// ---------------------------------------------------------------- frame drawing
+
+namespace {
+
+struct TFramePanels {
+    int Depth = 0;
+    std::vector<std::unique_ptr<TComponentRef<TCustomDuvPanel>>> Panels;
+};
+
+TFramePanels& FramePanels()
+{
+    static TFramePanels panels;
+    return panels;
+}
+
+bool PanelGoing(const TCustomDuvPanel* panel) { return !panel || panel->HasState(csDestroying); }
+
+void DrawPanelNow(TCustomDuvPanel* panel)
+{
+    if (PanelGoing(panel)) return;
+    panel->DrawFullPanel();
+    // The picture is drawn; a window shows it now instead of at its next paint.
+    if (IPanelWindow* window = panel->Window()) window->RepaintWindow();
+}
+
+}  // namespace
+
+TAnimationFrame::TAnimationFrame() : outer_(FramePanels().Depth++ == 0) {}
+
+TAnimationFrame::~TAnimationFrame()
+{
+    TFramePanels& frame = FramePanels();
+    --frame.Depth;
+    if (!outer_) return;
+    const auto left = std::move(frame.Panels);
+    frame.Panels.clear();
+    for (const auto& ref : left) {
+        TCustomDuvPanel* panel = ref->Get();
+        if (PanelGoing(panel)) continue;
+        try {
+            panel->Invalidate();
+        } catch (...) {
+            // The frame's own error is on its way to the caller.
+        }
+    }
+}
+
+void TAnimationFrame::Draw()
+{
+    if (!outer_) return;
+    TFramePanels& frame = FramePanels();
+    // A drawing may ask for more (its handlers run animations too): taken off one by one, and
+    // a drawing that fails leaves the rest to the next paint.
+    while (!frame.Panels.empty()) {
+        const std::unique_ptr<TComponentRef<TCustomDuvPanel>> ref = std::move(frame.Panels.front());
+        frame.Panels.erase(frame.Panels.begin());
+        DrawPanelNow(ref->Get());
+    }
+}
+
+void TAnimationFrame::DrawPanel(TCustomDuvPanel* panel)
+{
+    if (PanelGoing(panel)) return;
+    TFramePanels& frame = FramePanels();
+    if (frame.Depth == 0) return DrawPanelNow(panel);
+    for (const auto& ref : frame.Panels)
+        if (ref->Get() == panel) return;
+    frame.Panels.push_back(std::make_unique<TComponentRef<TCustomDuvPanel>>());
+    frame.Panels.back()->Set(panel);
+}
+
 // ---------------------------------------------------------------- player
 
 TDuvAnimate::TDuvAnimate(TComponent* owner) : TCustomDuvPanelLink(owner) {}
@@ -160,6 +232,13 @@ void TDuvAnimate::Play()
 }
 
 void TDuvAnimate::NextFrame(TObject*)
+{
+    TAnimationFrame frame;
+    RunFrame();
+    frame.Draw();
+}
+
+void TDuvAnimate::RunFrame()
 {
     ++frame_;
     int t = 0;
@@ -230,6 +309,13 @@ void TDuvAnimate::StepFrame()
 }
 
 void TDuvAnimate::Stop()
+{
+    TAnimationFrame frame;
+    StopPlaying();
+    frame.Draw();
+}
+
+void TDuvAnimate::StopPlaying()
 {
     if (TMultiTimer* timer = AnimationMultiTimer()) timer->RemoveEvent(FrameEvent());
     frame_ = -1;

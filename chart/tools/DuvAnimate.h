@@ -135,6 +135,26 @@ private:
     std::vector<TDuvAnimation*> items_;
 };
 
+// Panels that the animations of a running frame draw "at once" are drawn when the frame ends, each
+// one time: an end frame that applies the last fraction, finishes and stops would otherwise draw
+// a slow chart two or four times over before the program answers again. Frames nest; the
+// outermost one draws.
+class TAnimationFrame {
+public:
+    TAnimationFrame();
+    // A frame left by an exception draws nothing: the panels are invalidated for their next paint.
+    ~TAnimationFrame();
+    TAnimationFrame(const TAnimationFrame&) = delete;
+    TAnimationFrame& operator=(const TAnimationFrame&) = delete;
+    // Draws what the frame gathered (the outermost frame only); a drawing error reaches the caller.
+    void Draw();
+    // The whole panel drawn and shown now, or at the end of the running frame.
+    static void DrawPanel(TCustomDuvPanel* panel);
+
+private:
+    bool outer_;
+};
+
 class TDuvAnimate : public TCustomDuvPanelLink {
     QB_CLASS(TDuvAnimate, TCustomDuvPanelLink)
 public:
@@ -179,6 +199,8 @@ public:
 private:
     friend class TAnimations;
     TNotifyEvent FrameEvent() { return TNotifyEvent(this, &TDuvAnimate::NextFrame); }
+    void RunFrame();
+    void StopPlaying();
     bool Going() const { return HasState(csDestroying); }
 
     TAnimations animations_{this};

@@ -67,9 +67,7 @@ bool TCustomAnimationChart::TargetGoing() const { return Going(Chart()) || Going
 void TCustomAnimationChart::DrawAtOnce(TCustomAxisPanel* chart)
 {
     if (!chart || Going(chart)) return;
-    chart->DrawFullPanel();
-    // The picture is drawn; a window shows it now instead of at its next paint.
-    if (IPanelWindow* window = chart->Window()) window->RepaintWindow();
+    TAnimationFrame::DrawPanel(chart);
 }
 
 void TCustomAnimationChart::Notification(TComponent* component, TOperation operation)

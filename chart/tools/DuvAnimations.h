@@ -54,7 +54,8 @@ protected:
     bool TargetGoing() const;
     // The chart as a component: a chart being destroyed may no longer be whole.
     TComponent* ChartComponent() const { return chart_.GetComponent(); }
-    // The whole panel at once, so the frame is on screen before the next one.
+    // The whole panel at once (when a running frame ends), so the frame is on screen before the
+    // next one.
     static void DrawAtOnce(TCustomAxisPanel* chart);
 
 private:

@@ -1,8 +1,11 @@
 #include "platform/ui/Application.h"
 
+#include <QMetaObject>
 #include <cstdio>
 #include <new>
+#include <set>
 
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
@@ -17,8 +20,23 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallComboAccessibility();
 }
 
+namespace {
+
+// Repaints under way (a window's repaint sends the paints of its widgets inside its own).
+int paintsUnderWay = 0;
+
+bool IsRepaint(QEvent::Type type) { return type == QEvent::Paint || type == QEvent::UpdateRequest; }
+
+}  // namespace
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    const bool repaint = IsRepaint(event->type());
+    if (repaint) ++paintsUnderWay;
+    // Counted down after the catch: an error of the paint is reported as raised inside it.
+    const TScopeGuard repainted([repaint] {
+        if (repaint) --paintsUnderWay;
+    });
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -31,6 +49,21 @@ void HandleException() { ShowException(ExceptionMessage(std::current_exception()
 
 void ShowException(const std::string& message)
 {
+    if (paintsUnderWay > 0) {
+        // A box's own event loop inside a repaint leaves every change the window makes meanwhile
+        // off the screen: the box comes once the repaint is over. A paint that fails again while
+        // its box is up or waiting adds no second one.
+        static std::set<std::string> waiting;
+        if (!waiting.insert(message).second) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [message] {
+                const TScopeGuard shown([message] { waiting.erase(message); });
+                ShowException(message);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     try {
         UiServices().MessageDlg(message, TMsgDlgType::mtError, mbOK);
     } catch (const std::exception& error) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/engine/ChartLegend.h"
@@ -22,6 +26,7 @@
 #include "chart/tools/support_AnimateTest.h"
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/support_ToolsWindow.h"
+#include "platform/core/ClassRegistry.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"
 
@@ -738,6 +743,101 @@ TEST(AnimationFile, LegacyStreams)
         EXPECT_EQ(tool->Animations().Count(), 1);
         EXPECT_EQ(tool->Duration(), c.Duration);
     }
+}
+
+// ---------------------------------------------------------------- frames of a slow chart
+
+class FrameDrawingTest : public toolstest::ChartWindowTest {
+protected:
+    void Fill() override
+    {
+        line = new TLineSeries(&chart);
+        line->SetParentChart(&chart);
+        for (int i = 0; i < 20; ++i) line->AddPointY((i * 37) % 11);
+    }
+    // One animation of every registered kind on the chart, the player's timeline 1000 ms.
+    void AddEveryKind(TDuvAnimate& player)
+    {
+        for (const std::string& name : AnimationKindNames()) {
+            SCOPED_TRACE(name);
+            const TClassInfo* kind = GetClass(name);
+            ASSERT_NE(kind, nullptr);
+            auto* animation = dynamic_cast<TDuvAnimation*>(kind->Create(&chart));
+            ASSERT_NE(animation, nullptr);
+            if (auto* onChart = dynamic_cast<TCustomAnimationChart*>(animation)) onChart->SetChart(&chart);
+            player.Animations().Add(animation);
+        }
+    }
+    TLineSeries* line = nullptr;
+};
+
+TEST_F(FrameDrawingTest, EachFrameDrawsTheChartOnceWhateverItsAnimationsAsk)
+{
+    animtest::HandClock clock(1000);
+    TDuvAnimate player(nullptr);
+    AddEveryKind(player);
+    player.Play();
+    struct Step {
+        std::int64_t Clock;
+        int Draws;
+        bool Playing;
+    };
+    // Frame 0 only starts the animations; the last one applies the end, finishes and stops.
+    const Step steps[] = {{1000, 0, true}, {1250, 1, true}, {1700, 1, true}, {2100, 1, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Clock);
+        clock.Now = step.Clock;
+        const int drawn = draws.Count;
+        player.NextFrame(nullptr);
+        EXPECT_EQ(draws.Count - drawn, step.Draws);
+        EXPECT_EQ(player.IsPlaying(), step.Playing);
+    }
+    // The end frame's picture is the one shown: the next paint draws nothing more.
+    const int drawn = draws.Count;
+    Settle();
+    EXPECT_EQ(draws.Count, drawn);
+    EXPECT_EQ(DiffersFromAWholeRepaint(), 0);
+}
+
+// Judges the real clock: a draw of a quarter second, far longer than the frame interval.
+class SlowChartAnimation : public FrameDrawingTest {
+protected:
+    static constexpr int kDraw = 250;
+};
+
+TEST_F(SlowChartAnimation, EndsAboutOnTimeAndTheProgramAnswersMeanwhile)
+{
+    struct TSlow {
+        int Count = 0;
+        void On(TObject*)
+        {
+            ++Count;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDraw));
+        }
+    } slow;
+    chart.OnAfterDraw = {&slow, &TSlow::On};
+    TDuvAnimate player(nullptr);
+    auto* values = new TSeriesAnimation(&chart);
+    values->SetChart(&chart);
+    auto* slide = new TTransformAnimation(&chart);
+    slide->SetChart(&chart);
+    player.Animations().Add(values);
+    player.Animations().Add(slide);
+    ASSERT_EQ(player.TotalDuration(), 999);
+    int served = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++served; });
+    timer.start(20);
+    QElapsedTimer wall;
+    wall.start();
+    player.Play();
+    ASSERT_TRUE(animtest::RunEventsUntil([&] { return !player.IsPlaying(); }, std::chrono::seconds(30)));
+    const qint64 took = wall.elapsed();
+    // The frame under way when the timeline ends, then one drawing of the end; a drawing's time
+    // to spare for a busy machine (each frame drawing the chart twice or more took over 2.6 s).
+    EXPECT_LE(took, 1000 + 3 * kDraw + 250) << slow.Count << " drawings";
+    // Between the frames the timer is served, about once a frame.
+    EXPECT_GE(served, 3) << took << " ms";
 }
 
 TEST(AnimationTools, RegisteredInOrderAndRemovedAtShutdown)

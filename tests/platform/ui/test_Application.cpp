@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <new>
+#include <utility>
 
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -91,6 +98,108 @@ TEST(Application, GuardedClickHandlerIsShownAndTheButtonWorksOn)
     ASSERT_EQ(ui.Log().size(), 2u);
     EXPECT_EQ(ui.Log()[1].Text, "Table is busy");
     EXPECT_EQ(ui.Log()[1].MsgType, TMsgDlgType::mtError);
+}
+
+// A box that stays up a while, as a user reads it: the program's timers and repaints go on
+// meanwhile, as under a real box.
+class TLingeringBoxes : public TScriptedUiServices {
+public:
+    int MessageDlg(const std::string& text, TMsgDlgType kind, TMsgDlgButtons buttons) override
+    {
+        if (WhileShown) WhileShown();
+        QEventLoop loop;
+        QTimer::singleShot(60, &loop, &QEventLoop::quit);
+        loop.exec();
+        return TScriptedUiServices::MessageDlg(text, kind, buttons);
+    }
+    std::function<void()> WhileShown;
+};
+
+// Paints itself red, or raises an error from its paint once when asked.
+class TFailingPaint : public QWidget {
+public:
+    bool FailNext = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::red);
+        if (std::exchange(FailNext, false)) throw Exception("Cannot draw");
+    }
+};
+
+// The pixels in which the window's part on the screen differs from a fresh rendering of it.
+int StaleOnScreen(QWidget& window, const QWidget& part)
+{
+    const QRect area(part.mapTo(&window, QPoint(0, 0)), part.size());
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size()) return area.width() * area.height();
+    int stale = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) stale += shown.pixel(x, y) != fresh.pixel(x, y);
+    return stale;
+}
+
+TEST(Application, AnErrorFromAPaintIsShownAfterItAndTheWindowKeepsShowingItsChanges)
+{
+    TLingeringBoxes ui;
+    TScopedUiServices scope(ui);
+    ui.Push(TUiAnswer::Press(mrOk));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel("Series");
+    auto* failing = new TFailingPaint;
+    failing->setMinimumSize(80, 40);
+    layout->addWidget(label);
+    layout->addWidget(failing);
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // What the user does while the box is up: the window shows it once the box is gone.
+    ui.WhileShown = [label] { label->setText("Export"); };
+    failing->FailNext = true;
+    failing->update();
+    QTest::qWait(150);
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].Text, "Cannot draw");
+    EXPECT_EQ(label->text(), "Export");
+    QApplication::processEvents();
+    EXPECT_EQ(StaleOnScreen(window, *label), 0);
+    // And the window goes on showing what changes.
+    label->setText("3D");
+    QApplication::processEvents();
+    EXPECT_EQ(StaleOnScreen(window, *label), 0);
+}
+
+TEST(Application, APaintThatFailsAgainWhileItsBoxIsUpAddsNoSecondBox)
+{
+    TLingeringBoxes ui;
+    TScopedUiServices scope(ui);
+    ui.Push(TUiAnswer::Press(mrOk));
+    ui.Push(TUiAnswer::Press(mrOk));
+    TFailingPaint failing;
+    failing.resize(80, 40);
+    failing.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&failing));
+    // The box uncovers the widget as it goes, and the widget fails to paint again.
+    int shown = 0;
+    ui.WhileShown = [&] {
+        if (++shown > 1) return;
+        failing.FailNext = true;
+        failing.repaint();
+    };
+    failing.FailNext = true;
+    failing.update();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, 1);
+    // Once the box is closed, a later failure has its own.
+    failing.FailNext = true;
+    failing.update();
+    QTest::qWait(200);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(ui.Log().size(), 2u);
 }
 
 TEST(Application, AFailureToShowTheErrorStaysInside)

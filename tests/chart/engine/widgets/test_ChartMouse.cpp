@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -208,6 +210,48 @@ TEST_F(ChartMouseTest, ADragToTheLeftUndoesTheZoom)
     EXPECT_TRUE(chart.ScalesNotSaved);
     EXPECT_EQ((TRange{chart.BottomAxis()->CurMinimum, chart.BottomAxis()->CurMaximum}), bottom);
     EXPECT_EQ((TRange{chart.LeftAxis()->CurMinimum, chart.LeftAxis()->CurMaximum}), left);
+}
+
+// The pixels in which the window on the screen differs from the chart drawn anew.
+int StaleOnScreen(TDuvPanelHost& host, TChart& chart)
+{
+    const QImage shown = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    chart.Invalidate();
+    const QImage fresh = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size()) return shown.width() * shown.height() + 1;
+    int stale = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) stale += shown.pixel(x, y) != fresh.pixel(x, y);
+    return stale;
+}
+
+TEST_F(ChartMouseTest, ZoomAndUnzoomAreOnTheScreenAfterOneRoundOfEvents)
+{
+    struct TStep {
+        const char* Name;
+        double FromX, FromY, ToX, ToY;
+        bool Zoomed;
+    };
+    const TStep steps[] = {
+        {"zoom", 0.3, 0.3, 0.7, 0.7, true},  {"unzoom", 0.7, 0.7, 0.3, 0.3, false},
+        {"zoom again", 0.2, 0.4, 0.6, 0.8, true}, {"zoom into the zoom", 0.1, 0.1, 0.5, 0.5, true},
+        {"unzoom at once", 0.8, 0.8, 0.2, 0.2, false},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        const QPoint from = At(step.FromX, step.FromY), to = At(step.ToX, step.ToY);
+        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(host.get(), (from + to) / 2);
+        QTest::mouseMove(host.get(), to);
+        QApplication::processEvents();
+        // The rectangle is on the screen while it is dragged ...
+        EXPECT_EQ(StaleOnScreen(*host, chart), 0) << "while dragging";
+        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        EXPECT_EQ(chart.Zoomed, step.Zoomed);
+        // ... and gone, with the new ranges drawn, one round of events after the release.
+        EXPECT_EQ(StaleOnScreen(*host, chart), 0) << "after the release";
+    }
 }
 
 TEST_F(ChartMouseTest, HistoryUndoesOneZoomAtATime)
