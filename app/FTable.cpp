@@ -15,7 +15,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,6 +45,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/XmlWhole.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -154,33 +154,22 @@ std::string ReadAt(std::ifstream& file, std::uint64_t offset, std::size_t count)
 // must come out, and a part that is XML must be one whole document.
 class TMemberCheck {
 public:
-    // Whole is what is checked, not the names' namespaces: reading them takes a fifth of the time
-    // of a large sheet's check.
-    explicit TMemberCheck(bool xml) : xml_(xml) { reader_.setNamespaceProcessing(false); }
+    explicit TMemberCheck(bool xml) : xml_(xml) {}
     void Add(const char* bytes, std::size_t count)
     {
         size_ += count;
         crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes), uInt(count));
-        if (!xml_) return;
-        reader_.addData(QByteArray(bytes, qsizetype(count)));
-        Parse();
+        if (xml_) document_.Add(bytes, count);
     }
     bool Whole(std::uint64_t size, std::uint32_t crc)
     {
         if (size_ != size || crc_ != crc) return false;
-        if (!xml_) return true;
-        Parse();
-        return root_ && reader_.atEnd() && !reader_.hasError();
+        return !xml_ || document_.Whole();
     }
 
 private:
-    void Parse()
-    {
-        while (!reader_.atEnd()) root_ = reader_.readNext() == QXmlStreamReader::StartElement || root_;
-    }
     bool xml_;
-    QXmlStreamReader reader_;
-    bool root_ = false;
+    TXmlWholeCheck document_;
     std::uint64_t size_ = 0;
     uLong crc_ = crc32(0, nullptr, 0);
 };
