@@ -23,6 +23,7 @@
 #include "platform/db/FieldFit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowFit.h"
 
@@ -119,15 +120,34 @@ void PutValue(TField& field, const Variant& value)
 
 // Every value is found and tried against the field before the first one is written: a fill
 // that cannot be done whole is refused, naming the records whose values do not fit.
+// The walk and the writes run under a progress window; cancelled while the values are written,
+// the records written so far get their old values back, so a cancelled fill leaves the table as
+// it was, and the cursor where the fill started.
 int FillRecords(TDataSet& dataSet, const std::string& fieldName, bool fromFirst,
                 const std::function<TFillStep(TField&)>& stepFor)
 {
     TField& field = dataSet.FieldByName(fieldName);
+    const TBookmark start = dataSet.IsEmpty() ? TBookmark(-1) : dataSet.GetBookmark();
+    const auto cancelled = [&dataSet, start] {
+        if (dataSet.BookmarkValid(start)) dataSet.GotoBookmark(start);
+        return 0;
+    };
+    TProgressWindow progress("Fill", "Filling the field " + fieldName);
+    // The walk is the first half of the bar, the writes the second.
+    const long long records = std::max(1, dataSet.RecordCount());
     if (fromFirst)
         dataSet.First();
-    std::vector<std::pair<TBookmark, Variant>> writes;
+    struct TWrite {
+        TBookmark Record;
+        Variant Value;
+        Variant Old;
+    };
+    std::vector<TWrite> writes;
     TFitReport report;
+    long long walked = 0;
     for (; !dataSet.Eof(); dataSet.Next()) {
+        if (!progress.Step(++walked, 2 * records))
+            return cancelled();
         const TFillStep step = stepFor(field);
         if (step.Action == TFillStep::Stop)
             break;
@@ -135,14 +155,14 @@ int FillRecords(TDataSet& dataSet, const std::string& fieldName, bool fromFirst,
             continue;
         const bool clears = step.Value.Type() == TVarType::String && step.Value.StringValue().empty();
         report.Check(field, clears ? Variant() : step.Value, dataSet.RecNo());
-        writes.emplace_back(dataSet.GetBookmark(), step.Value);
+        writes.push_back({dataSet.GetBookmark(), step.Value, field.Value()});
     }
     if (!report.Empty())
         DatabaseError(report.Text());
     const bool ended = dataSet.Eof();
     const TBookmark end = dataSet.IsEmpty() ? TBookmark(-1) : dataSet.GetBookmark();
-    for (const auto& [bookmark, value] : writes) {
-        dataSet.GotoBookmark(bookmark);
+    const auto put = [&dataSet, &field](const TWrite& write, const Variant& value) {
+        dataSet.GotoBookmark(write.Record);
         dataSet.Edit();
         try {
             PutValue(field, value);
@@ -151,6 +171,14 @@ int FillRecords(TDataSet& dataSet, const std::string& fieldName, bool fromFirst,
             dataSet.Cancel();
             throw;
         }
+    };
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!progress.Step(records + (long long)(i) * records / (long long)(writes.size()), 2 * records)) {
+            for (std::size_t back = i; back-- > 0;)
+                put(writes[back], writes[back].Old);
+            return cancelled();
+        }
+        put(writes[i], writes[i].Value);
     }
     // The fill ends where its walk ended: past the last record, or on the one it stopped at.
     if (!writes.empty() && !dataSet.IsEmpty()) {

@@ -15,14 +15,18 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,6 +50,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/XmlWhole.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -154,33 +159,22 @@ std::string ReadAt(std::ifstream& file, std::uint64_t offset, std::size_t count)
 // must come out, and a part that is XML must be one whole document.
 class TMemberCheck {
 public:
-    // Whole is what is checked, not the names' namespaces: reading them takes a fifth of the time
-    // of a large sheet's check.
-    explicit TMemberCheck(bool xml) : xml_(xml) { reader_.setNamespaceProcessing(false); }
+    explicit TMemberCheck(bool xml) : xml_(xml) {}
     void Add(const char* bytes, std::size_t count)
     {
         size_ += count;
         crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes), uInt(count));
-        if (!xml_) return;
-        reader_.addData(QByteArray(bytes, qsizetype(count)));
-        Parse();
+        if (xml_) document_.Add(bytes, count);
     }
     bool Whole(std::uint64_t size, std::uint32_t crc)
     {
         if (size_ != size || crc_ != crc) return false;
-        if (!xml_) return true;
-        Parse();
-        return root_ && reader_.atEnd() && !reader_.hasError();
+        return !xml_ || document_.Whole();
     }
 
 private:
-    void Parse()
-    {
-        while (!reader_.atEnd()) root_ = reader_.readNext() == QXmlStreamReader::StartElement || root_;
-    }
     bool xml_;
-    QXmlStreamReader reader_;
-    bool root_ = false;
+    TXmlWholeCheck document_;
     std::uint64_t size_ = 0;
     uLong crc_ = crc32(0, nullptr, 0);
 };
@@ -308,9 +302,10 @@ public:
         if (!sheet_ || !dateFormat_) Fail("the library could not start it");
         format_set_num_format(dateFormat_, "yyyy-mm-dd");
     }
+    // A workbook not saved (a failure, a stop) is let go without packing what it holds.
     ~TWorkbookWriter()
     {
-        if (workbook_) workbook_close(workbook_);
+        if (workbook_) lxw_workbook_free(workbook_);
     }
     TWorkbookWriter(const TWorkbookWriter&) = delete;
     TWorkbookWriter& operator=(const TWorkbookWriter&) = delete;
@@ -368,12 +363,24 @@ public:
             WriteLongText(row, column, field.AsString(), field.FieldName());
     }
 
-    void Save()
+    // The library packs the workbook in one call that cannot be stopped: it runs on a thread of
+    // its own while keepGoing is asked a few times a second (the progress window stays alive).
+    // Answers false when keepGoing said stop: the old workbook stays and nothing is put in place.
+    bool Save(const std::function<bool()>& keepGoing)
     {
-        errno = 0;
-        const lxw_error error = workbook_close(workbook_);
-        const int closeErrno = errno;
-        workbook_ = nullptr;
+        std::promise<std::pair<lxw_error, int>> closed;
+        std::future<std::pair<lxw_error, int>> outcome = closed.get_future();
+        // The library lets the workbook go when it has packed it.
+        std::jthread packer([workbook = std::exchange(workbook_, nullptr), &closed] {
+            errno = 0;
+            const lxw_error error = workbook_close(workbook);
+            closed.set_value({error, errno});  // errno is the packing thread's own
+        });
+        bool stopped = false;
+        do stopped = stopped || !keepGoing();
+        while (outcome.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+        const auto [error, closeErrno] = outcome.get();
+        if (stopped) return false;
         if (error != LXW_NO_ERROR)
             Fail(std::string(lxw_strerror(error)) + (closeErrno != 0 ? std::string(" ") + std::strerror(closeErrno) : ""));
         const TWorkbookCheck check = CheckWorkbookFile(temporary_);
@@ -381,11 +388,13 @@ public:
             const std::string why = WhyNoRoomFor(libraryFolder_, check.LargestPart + kProbeMargin);
             Fail(why.empty() ? check.BrokenPart + " came out incomplete" : why);
         }
+        if (!keepGoing()) return false;
         try {
             staged_.Commit({FileName()});
         } catch (const EFileWriteError& e) {
             Fail(e.Reason);
         }
+        return true;
     }
 
 private:
@@ -493,6 +502,8 @@ public:
         window_.PrgBar->setValue(percent);
         return progress_.Step(done, total);
     }
+    // For work whose share done cannot be told; answers false once the user has cancelled.
+    bool Busy() { return progress_.Busy(); }
 
 private:
     TFormTable& window_;
@@ -983,7 +994,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
             for (int column = 0; column < fieldCount; ++column) workbook.WriteField(row - 1, column, *fields[column]);
             if (!detached.Progress(int(Rnd(row * 100.0 / (recordCount + 1))), row - 1, recordCount)) return;
         }
-        workbook.Save();
+        if (!workbook.Save([&detached] { return detached.Busy(); })) return;
         cutTexts = workbook.CutTexts();
     }
     UiServices().ShowInformation(Text(630) + " " + path + " " + Text(710) + ".");
@@ -1014,10 +1025,17 @@ void TFormTable::CopyToTable(const std::string& fileName)
         if ((mode == batAppend || mode == batUpdate || mode == batAppendUpdate) && !text) ChooseIndex(table);
     }
     const TPlaceKept place(source);
+    TGridDetached detached(*this, Text(610), "Writing the records to " + fileName);
     TBatchMove move;
     move.Source = &source;
     move.SetDestination(std::move(destination));
     move.Mode = mode;
+    // Stopped, a copy made anew is dropped and the old files stay; records appended to a dBase
+    // table are taken back.
+    move.AllOrNothing = true;
+    move.OnProgress = [&detached](int done, int total) {
+        return detached.Progress(int(Rnd(done * 100.0 / (total + 1))), done, total);
+    };
     move.Execute();
 }
 

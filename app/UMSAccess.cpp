@@ -9,9 +9,11 @@
 #include "app/SPGetSid.h"
 #include "app/UORUCommon.h"
 #include "platform/core/NumText.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Odbc.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/UiServices.h"
 
 namespace fs = std::filesystem;
@@ -119,8 +121,9 @@ void CopyValue(const TExportFlds& column)
     }
 }
 
-void CopyRecords(TDataSet& source, std::vector<TExportFlds>& fields, const std::string& databaseName,
-                 const std::string& tableName, long long lastId, QProgressBar* progress)
+// Answers false when the user cancelled in the progress window.
+bool CopyRecords(TDataSet& source, std::vector<TExportFlds>& fields, const std::string& databaseName,
+                 const std::string& tableName, long long lastId, QProgressBar* progress, TProgressWindow& window)
 {
     TOdbcTable table;
     table.SetDatabaseName(databaseName);
@@ -139,8 +142,10 @@ void CopyRecords(TDataSet& source, std::vector<TExportFlds>& fields, const std::
         table.Post();
         ++id;
         if (progress) progress->setValue(int(Rnd(double(id) * 100.0 / double(total + lastId))));
+        if (!window.Step(id - lastId, total - 1)) return false;
     }
     table.Close();
+    return true;
 }
 
 // The database keeps its connection only for one export.
@@ -293,10 +298,17 @@ bool AccessTableExists(TDatabase& database, const std::string& name)
 void ExportToMSAccess(TDataSet& source, const std::string& fileName, TDatabase& database, QProgressBar* progress,
                       QWidget* owner)
 {
-    if (!fs::exists(fileName) && !CopyTemplate(fileName)) {
+    const bool newFile = !fs::exists(fileName);
+    if (newFile && !CopyTemplate(fileName)) {
         UiServices().ShowWarning("Cannot copy/create file " + fileName);
         return;
     }
+    // Until the export is done the file it made goes again when it stops.
+    bool done = false;
+    const TScopeGuard madeFile([&] {
+        std::error_code ignored;
+        if (newFile && !done) fs::remove(fileName, ignored);
+    });
     if (!SetUpAccessDataSource(kAccessDataSource, fs::absolute(fileName).string(), kAccessDataSource)) return;
     database.Close();
     database.AliasName = kAccessDataSource;
@@ -304,6 +316,16 @@ void ExportToMSAccess(TDataSet& source, const std::string& fileName, TDatabase& 
     database.Open();
     TOdbcConnection& connection = OdbcConnectionOf(database.DatabaseName());
     source.Open();
+    // The table's rewrite and its records are one transaction: a cancelled or failed export
+    // leaves the table as it was.
+    connection.StartTransaction();
+    const TScopeGuard takenBack([&connection] {
+        try {
+            connection.Rollback();
+        } catch (const Exception&) {
+            // the cancel or the error that ended the export is what the user hears of
+        }
+    });
 
     std::string tableName;
     std::vector<std::string> columns;
@@ -329,7 +351,11 @@ void ExportToMSAccess(TDataSet& source, const std::string& fileName, TDatabase& 
             connection.Execute(AccessCreateTableText(connection.QuoteName(tableName), columns));
         }
     }
-    CopyRecords(source, fields, database.DatabaseName(), tableName, lastId, progress);
+    TProgressWindow window("Export to MS Access", "Writing the records to " + tableName, owner);
+    if (!CopyRecords(source, fields, database.DatabaseName(), tableName, lastId, progress, window)) return;
+    window.Close();
+    connection.Commit();
+    done = true;
     database.Close();
     UiServices().ShowInformation("MS Access table was exported successfully.");
 }

@@ -11,6 +11,7 @@
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/Odbc.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/UiServices.h"
 
 namespace fs = std::filesystem;
@@ -354,13 +355,19 @@ void CopyToMSSqlServer(TDataSet& source, QWidget* window)
     TOdbcTable* table = MSSqlTableExists(name) ? ChooseExistingTable(name, window, mode) : &NewTable(name);
     if (!table) return;
 
+    TProgressWindow progress("Export to MS SQL server", "Writing the records to " + name, window);
     TBatchMove move;
     move.Source = &source;
     move.SetDestination(std::make_unique<TOdbcTableDestination>(*table));
     move.Mode = mode;
     move.AbortOnProblem = false;
+    // Cancelled, the table is left as it was: the move's changes are one transaction.
+    move.AllOrNothing = true;
+    move.OnProgress = [&progress](int done, int total) { return progress.Step(done, total); };
     move.Execute();
+    progress.Close();
     CloseMSSqlDatabase();
+    if (move.Stopped()) return;
     if (move.ProblemCount() > 0) {
         UiServices().ShowWarning("Data copy failed: " + std::to_string(move.ProblemCount()) + " of " +
                                  std::to_string(move.ProblemCount() + move.MovedCount()) + " records were not copied.");

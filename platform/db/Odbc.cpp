@@ -332,6 +332,34 @@ TOdbcConnection::TStatement& TOdbcConnection::Prepared(const std::string& sql)
     return *statement;
 }
 
+void TOdbcConnection::StartTransaction()
+{
+    if (inTransaction_) return;
+    ::Check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+            SQL_HANDLE_DBC, connection_, "Cannot start a transaction on " + dataSource_);
+    inTransaction_ = true;
+}
+
+void TOdbcConnection::Commit()
+{
+    if (!inTransaction_) return;
+    // Ended either way: the connection goes back to statements of their own.
+    inTransaction_ = false;
+    const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT);
+    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    ::Check(ended, SQL_HANDLE_DBC, connection_, "Cannot write the changes to " + dataSource_);
+}
+
+void TOdbcConnection::Rollback()
+{
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    statements_.clear();  // a statement still open would hold the changes
+    const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    ::Check(ended, SQL_HANDLE_DBC, connection_, "Cannot take back the changes to " + dataSource_);
+}
+
 long long TOdbcConnection::Execute(const std::string& sql, const std::vector<Variant>& params)
 {
     // Statements without parameters (DDL) are not kept: a table they drop may come back changed.
@@ -606,7 +634,38 @@ void TOdbcTable::SetFieldData(const TField& field, const Variant& value)
     changed_[column] = true;
 }
 
-void TOdbcTableDestination::Recreate(TDataSet& source) { RecreateWithFieldsOf(table_, source); }
+void TOdbcTableDestination::Start()
+{
+    rolledBack_ = false;
+    table_.Connection().StartTransaction();
+}
+
+void TOdbcTableDestination::Recreate(TDataSet& source)
+{
+    Start();
+    RecreateWithFieldsOf(table_, source);
+}
+
+void TOdbcTableDestination::BeginAppends()
+{
+    if (!table_.Connection().InTransaction()) Start();
+}
+
+void TOdbcTableDestination::EndAppends() { table_.Connection().Commit(); }
+
+void TOdbcTableDestination::CancelAppends()
+{
+    table_.Connection().Rollback();
+    rolledBack_ = true;
+}
+
+// A move that failed before its appends (or after a copy's new table) still holds the
+// transaction: the old table comes back.
+bool TOdbcTableDestination::DiscardRecreate()
+{
+    if (table_.Connection().InTransaction()) CancelAppends();
+    return rolledBack_;
+}
 
 // ---- data-source definitions
 

@@ -49,6 +49,12 @@ public:
     bool TableExists(const std::string& tableName);
     // The name in the driver's identifier quotes ("name" with the usual drivers).
     std::string QuoteName(const std::string& name) const;
+    // Statements from StartTransaction on are kept or taken back together (table changes too,
+    // where the server takes them back); until then each stands on its own.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
 
 private:
     class TStatement;
@@ -60,6 +66,7 @@ private:
     void* connection_ = nullptr;
     std::string quote_;
     std::map<std::string, std::unique_ptr<TStatement>> statements_;  // prepared, by text
+    bool inTransaction_ = false;
 };
 
 // The ODBC connection of the database of that name, connecting it when needed; raises when the
@@ -135,9 +142,17 @@ public:
     std::string KeyFieldNames() const override { return table_.IndexFieldNames(); }
     void Recreate(TDataSet& source) override;
     bool IsSameAs(const TDataSet& source) const override { return &source == &table_; }
+    // The move's changes, a copy's new table among them, are one transaction: a stopped move
+    // that takes its appends back leaves the table as it was.
+    void BeginAppends() override;
+    void EndAppends() override;
+    void CancelAppends() override;
+    bool DiscardRecreate() override;
 
 private:
+    void Start();
     TOdbcTable& table_;
+    bool rolledBack_ = false;
 };
 
 // ---- data-source definitions

@@ -123,6 +123,13 @@ void TProgressWindow::Show()
 
 bool TProgressWindow::Step(long long done, long long total)
 {
+    return Tick(total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0);
+}
+
+bool TProgressWindow::Busy() { return Tick(-1); }
+
+bool TProgressWindow::Tick(int value)
+{
     if (cancelled_) return false;
     if (closed_) return true;
     if (timing_->sinceEvents.elapsed() < gRefreshMs && window_) return true;
@@ -132,8 +139,15 @@ bool TProgressWindow::Step(long long done, long long total)
     }
     {
         const TCloseHeldBack heldBack(window_);
-        // A modal bar lets events through itself when its value changes.
-        window_->setValue(total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0);
+        if (value < 0) {
+            // A bar with no range moves to and fro by itself.
+            window_->setRange(0, 0);
+            window_->setValue(0);
+        } else {
+            window_->setRange(0, kBarSteps);
+            // A modal bar lets events through itself when its value changes.
+            window_->setValue(value);
+        }
         QCoreApplication::processEvents();
     }
     timing_->sinceEvents.start();

@@ -21,6 +21,9 @@ public:
 
     // done of total units; answers false once the user has cancelled.
     bool Step(long long done, long long total);
+    // For work whose share done cannot be told (a library call that runs on another thread): the
+    // bar shows only that it goes on; answers false once the user has cancelled.
+    bool Busy();
     bool Cancelled() const { return cancelled_; }
     // Takes the window off the screen once the work is done, so that the box telling its result
     // does not stand over it, and gives the focus back. Steps after this show nothing.
@@ -32,6 +35,7 @@ public:
 private:
     struct Timing;
     void Show();
+    bool Tick(int value);  // value in per mille, or -1 for work of no known share
     void GiveFocusBack();
     std::string caption_;
     std::string text_;

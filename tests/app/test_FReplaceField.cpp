@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 
 #include "app/FReplaceField.h"
 #include "app/ULng.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/ui/ProgressWindow.h"
 #include "support_Dialogs.h"
 #include "support_TableTools.h"
 
@@ -175,6 +180,54 @@ TEST_F(FillTest, ARefusedValueWritesNothing)
     }
     EXPECT_EQ(table_.State(), dsBrowse);
     EXPECT_EQ(Stored(), before);
+}
+
+// A fill runs under a progress window whose Escape cancels it, while the values are found or
+// while they are written: either way the table file holds what it held, and the cursor stands
+// where the fill started.
+TEST_F(FillTest, EscapeCancelsAFillAndLeavesTheTableAsItWas)
+{
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    struct Case {
+        const char* what;
+        int escapeAtPerMille;  // the bar's value at which Escape is pressed: walk first, writes after 500
+        std::function<int(TDataSet&)> fill;
+    };
+    const Case cases[] = {
+        {"constant, while found", 0, [](TDataSet& d) { return FillFieldText(d, "CODE", "x", false, true); }},
+        {"constant, while written", 700, [](TDataSet& d) { return FillFieldText(d, "CODE", "x", false, true); }},
+        {"erased, while written", 700, [](TDataSet& d) { return FillFieldText(d, "SIZE", "", false, true); }},
+        {"number run, while written", 700, [](TDataSet& d) { return FillFieldNumberRun(d, "ID", 100, 1, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeTable(FillFields(), kFillRecords);
+        table_.Close();
+        const std::string before = qbtest::ReadFileBytes(path_);
+        table_.Open();
+        GoToRecord(3);
+        QObject watch;
+        bool escaped = false;
+        std::function<void()> whenDue = [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<QProgressDialog*>(top);
+                if (!window || !window->isVisible() || window->value() < c.escapeAtPerMille) continue;
+                if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == window) {
+                    QTest::keyClick(focus, Qt::Key_Escape);
+                    escaped = true;
+                    return;
+                }
+            }
+            QTimer::singleShot(0, &watch, whenDue);
+        };
+        QTimer::singleShot(0, &watch, whenDue);
+        EXPECT_EQ(c.fill(table_), 0);
+        EXPECT_TRUE(escaped);
+        EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 3);
+        table_.Close();
+        EXPECT_TRUE(qbtest::ReadFileBytes(path_) == before);
+    }
 }
 
 TEST_F(FillTest, FieldListAndTheNumberModeFollowTheChosenField)

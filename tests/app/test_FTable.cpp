@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/DataModules.h"
@@ -610,9 +611,10 @@ TEST_F(FormTableTest, WorkbookCopyLetsTheScreenCatchUpAndHoldsCloseRequests)
     EXPECT_EQ(XlsxRows(dir_.file("caught.xlsx")), CanonicalRows(source_));
 }
 
-// The long commands of the window (the workbook copy, Save as text) show their progress with
-// Cancel focused; Escape cancels and leaves the files as they were, an earlier file of that name
-// and no temporary one; done or cancelled, the button the user started from has the focus again.
+// The long commands of the window (the copies to a workbook, a dBase, Paradox or text table, Save
+// as text) show their progress with Cancel focused; Escape cancels, also while the workbook is
+// being packed, and leaves the folder as it was: the earlier file of that name and nothing else;
+// done or cancelled, the button the user started from has the focus again.
 TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
 {
     constexpr int kRecords = 5000;  // the work goes on while the progress window takes the keyboard
@@ -627,6 +629,7 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
         for (int i = 1; i <= kRecords; ++i) {
             table.Append();
             table.FieldByName("ID").SetAsInteger(i);
+            table.FieldByName("NAME").SetAsString("name " + std::to_string(i));
             table.Post();
         }
         table.EndAppendBatch();
@@ -644,37 +647,60 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
         chooser.ListBoxClick();
         chooser.accept();
     };
+    enum TEscape { never, atOnce, whilePacking };
     const struct {
         const char* name;
         QPushButton* button;
         const char* file;
-        bool escape;
+        TEscape escape;
     } cases[] = {
-        {"workbook copy", window->BtnDBcopy, "copy.xlsx", false},
-        {"workbook copy cancelled", window->BtnDBcopy, "copy.xlsx", true},
-        {"Save as text", window->BtnExport, "copy.txt", false},
-        {"Save as text cancelled", window->BtnExport, "copy.txt", true},
+        {"workbook copy", window->BtnDBcopy, "copy.xlsx", never},
+        {"workbook copy cancelled", window->BtnDBcopy, "copy.xlsx", atOnce},
+        {"workbook copy cancelled while packed", window->BtnDBcopy, "copy.xlsx", whilePacking},
+        {"dBase copy", window->BtnDBcopy, "copy.dbf", never},
+        {"dBase copy cancelled", window->BtnDBcopy, "copy.dbf", atOnce},
+        {"Paradox copy", window->BtnDBcopy, "copy.db", never},
+        {"Paradox copy cancelled", window->BtnDBcopy, "copy.db", atOnce},
+        {"text copy", window->BtnDBcopy, "copied.txt", never},
+        {"text copy cancelled", window->BtnDBcopy, "copied.txt", atOnce},
+        {"Save as text", window->BtnExport, "copy.txt", never},
+        {"Save as text cancelled", window->BtnExport, "copy.txt", atOnce},
+    };
+    // Each file's name and a digest of its bytes.
+    const auto folder = [this, &bigPath] {
+        std::map<std::string, std::size_t> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            if (entry.path() != bigPath)
+                files[entry.path().filename().string()] = std::hash<std::string>()(qbtest::ReadFileBytes(entry.path().string()));
+        return files;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir_.file(c.file);
         qbtest::WriteFileBytes(path, "earlier");
+        const auto before = folder();
         window->activateWindow();
         c.button->setFocus();
         QApplication::processEvents();
         ui_.Push(TUiAnswer::SaveFile(path));
+        const bool workbook = std::string(c.file).ends_with(".xlsx");
+        auto shown = std::make_shared<std::vector<ShownChoice>>();
         if (c.button == window->BtnExport) qbtest::WhenDialogShows<TFormSelectField>(chooseId);
-        if (!c.escape && c.button == window->BtnDBcopy) ui_.Push(TUiAnswer::Press(mrOk));
-        // As the user sees it: once the progress window has the keyboard. The watch ends with
-        // the command.
+        else if (!workbook) AnswerChoices({3}, shown);  // over the earlier file: Copy
+        if (c.escape == never && workbook) ui_.Push(TUiAnswer::Press(mrOk));
+        // As the user sees it: once the progress window has the keyboard (and, for the packing,
+        // once its bar tells no share). The watch ends with the command.
         std::string focusWhenShown;
         QObject watch;
         std::function<void()> whenShown = [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == "ProgressWindow" && top->isVisible() && QApplication::activeWindow() == top) {
                     QWidget* focus = QApplication::focusWidget();
-                    focusWhenShown = focus ? focus->objectName().toStdString() : "";
-                    if (c.escape && focus) QTest::keyClick(focus, Qt::Key_Escape);
+                    if (focusWhenShown.empty()) focusWhenShown = focus ? focus->objectName().toStdString() : "";
+                    const auto* bar = top->findChild<QProgressBar*>();
+                    const bool packing = bar && bar->maximum() == 0;
+                    if (c.escape == whilePacking && !packing) break;
+                    if (c.escape != never && focus) QTest::keyClick(focus, Qt::Key_Escape);
                     return;
                 }
             QTimer::singleShot(0, &watch, whenShown);
@@ -685,7 +711,11 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
         EXPECT_EQ(focusWhenShown, "BtnCancel");
         EXPECT_EQ(QApplication::focusWidget(), c.button);
         EXPECT_EQ(window->DBGrid->DataSource(), &link);
-        EXPECT_EQ(qbtest::ReadFileBytes(path) == "earlier", c.escape);
+        if (c.escape != never) {
+            EXPECT_EQ(folder(), before);
+        } else {
+            EXPECT_NE(qbtest::ReadFileBytes(path), "earlier");
+        }
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
             EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
     }

@@ -7,10 +7,12 @@
 #include "app/UMSAccess.h"
 #include "app/support_Dialogs.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Odbc.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support_OdbcTools.h"
 
@@ -337,6 +339,43 @@ TEST_F(AccessExportTest, CancelledChoicesChangeNothing)
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), std::vector<std::string>{"2"})
             << c.what;
     }
+}
+
+// The export runs under a progress window; cancelled there, it leaves the file as it was: a
+// file it made goes again, and a table it rewrote, appended to or added is taken back.
+TEST_F(AccessExportTest, CancelledExportLeavesTheFileAsItWas)
+{
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    ui_.Push(TUiAnswer::Input("People"));
+    qbtest::CancelProgressWindowWhenShown();
+    Export({1});
+    EXPECT_FALSE(fs::exists(file_)) << "the new file stayed";
+
+    TProgressWindow::SetTiming(500, 100);
+    ExportNewTable();
+    TProgressWindow::SetTiming(0, 0);
+    const std::string before = qbtest::ReadFileBytes(file_);
+    const auto people = People();
+    const struct {
+        const char* what;
+        std::vector<int> choices;
+        bool newTable;
+    } cases[] = {
+        {"rewrite", {1, 0}, false},
+        {"append", {1, 1}, false},
+        {"new table", {2}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.newTable) ui_.Push(TUiAnswer::Input("Other"));
+        qbtest::CancelProgressWindowWhenShown();
+        const size_t logged = ui_.Log().size();
+        Export(c.choices);
+        EXPECT_EQ(ui_.Log().size(), logged + (c.newTable ? 1 : 0)) << "a cancelled export tells nothing";
+        EXPECT_TRUE(qbtest::ReadFileBytes(file_) == before);
+    }
+    EXPECT_EQ(People(), people);
 }
 
 TEST_F(AccessExportTest, TheChosenFileWinsOverADbqSetting)

@@ -7,9 +7,11 @@
 #include "app/UMSSql.h"
 #include "app/support_Dialogs.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Odbc.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support_OdbcTools.h"
 
@@ -231,6 +233,34 @@ TEST_F(MSSqlCopyTest, CancelledChoicesAbortTheCopy)
         Copy(c.choices);
         EXPECT_EQ(LastMessage(), c.message);
         EXPECT_EQ(Rows("SELECT ID, NAME, BORN FROM People ORDER BY ID"), kCopied) << c.message;
+    }
+}
+
+// The copy runs under a progress window; cancelled there, it leaves the server's tables as they
+// were: no records appended, the copied-over table whole, a new table not made.
+TEST_F(MSSqlCopyTest, CancelledCopyLeavesTheTablesAsTheyWere)
+{
+    CopyToNewTable("People");
+    TProgressWindow::SetTiming(0, 0);
+    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const struct {
+        const char* what;
+        std::vector<int> choices;
+        const char* newTable;  // the name typed for a new table
+    } cases[] = {
+        {"append", {0, 0, kCancelChoice}, nullptr},  // People, Append, no index
+        {"copy over", {0, 3}, nullptr},              // People, Copy
+        {"new table", {kAddChoice}, "Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.newTable) ui_.Push(TUiAnswer::Input(c.newTable));
+        const size_t messages = ui_.Log().size();
+        qbtest::CancelProgressWindowWhenShown();
+        Copy(c.choices);
+        EXPECT_EQ(ui_.Log().size(), messages + (c.newTable ? 1 : 0)) << "a cancelled copy tells nothing";
+        EXPECT_EQ(Rows("SELECT ID, NAME, BORN FROM People ORDER BY ID"), kCopied);
+        EXPECT_FALSE(Server().TableExists("Other"));
     }
 }
 
