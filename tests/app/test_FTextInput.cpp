@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <algorithm>
 
 #include "app/FTextInput.h"
@@ -23,6 +23,13 @@
 using tabletest::TableToolTest;
 
 namespace {
+
+double ThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 // ID N(6,0), YEAR N(4,0), NAME C(12), SIZE N(8,2); two records share ID 7.
 std::vector<TDbfField> ImportFields()
@@ -225,6 +232,8 @@ TEST_F(TextInputTest, AKeyFieldWrittenByTheImportIsLookedUpAnew)
 // Each line used to walk the table for its record: 20,000 lines naming 20,000 records from the
 // last one back (the lines the hostile-input generator writes) took minutes. Four times the lines
 // and records now take about four times as long (ten, on a busy machine), where walking took sixteen.
+// The thread's processor time is compared: waits for the disk and for other programs are not the
+// import's.
 TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
 {
     const auto importReversed = [this](int count) {
@@ -244,14 +253,14 @@ TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
         TStringList lines;  // gen_textimport.py reverse count count
         for (int i = 0; i < count; ++i) lines.Add(std::to_string(count - i % count) + ";v" + std::to_string(i % 1000));
         std::vector<std::pair<int, int>> progress;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         EXPECT_EQ(RunTextImport(table_, BuildImportMapping(kIdName), lines, ';',
                                 [&progress](int done, int total) {
                                     progress.emplace_back(done, total);
                                     return true;
                                 }),
                   count);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         // Reading the records before the first line is heard too (at nought), at least once in
         // every thousand records, so the progress window shows and Cancel works meanwhile; then
         // every line.
