@@ -598,6 +598,11 @@ public:
     bool AnySeriesFewerPoints(int count) const;
     // Pixels a value's label takes along the axis (1 when the grid ignores label sizes).
     int LabelExtentOfValue(double value);
+    // The least room between two labels with separation on: a blank of the labels' font where
+    // their text runs along the axis, so that neighbours do not read as one text; else 0.
+    int LeastLabelRoom();
+    // The widest label of the values a linear increment places; 0 where it is not measured so.
+    int WidestLabelAtStep(double increment);
     std::string FormatLabelValue(double value);
     TAxisLabelStyle CalcAutoLabelStyle() const;
     TAxisLabelStyle EffectiveLabelStyle() const;

@@ -372,9 +372,61 @@ double TChartAxis::IncrementFromLabelWidths()
     int widest = std::max({LabelExtentOfValue(mid), LabelExtentOfValue(hi), LabelExtentOfValue(lo)});
     if (increment_ != 0)
         widest = std::max({widest, LabelExtentOfValue(hi - increment_), LabelExtentOfValue(lo + increment_)});
+    // The separation's share of a short label is a pixel or two: a blank at least keeps "0.8 0.9"
+    // from reading as one text.
+    const int least = LeastLabelRoom();
+    auto spaced = [&](int extent) {
+        const int share = static_cast<int>(Rnd(labels_->Separation() * 0.01 * extent));
+        return extent + std::max(0, least - share);
+    };
     // Alternate rows spread the labels of one row over two, so that wide ones stand apart; they do
     // not add labels (halving the step placed twice as many, at steps off the 1-2-5 sequence).
-    return IncrementForLabelSize(this, widest);
+    // The count of labels is rounded to the nearest, which may bring them closer than their
+    // width and room: then one fewer.
+    auto stepFor = [&](int extent) {
+        const int size = spaced(extent);
+        const double increment = IncrementForLabelSize(this, size);
+        if (logarithmic_ || !(CurRange > 0) || size <= 0 || PixelSize <= 0 ||
+            increment * PixelSize / CurRange >= extent + least)
+            return increment;
+        const int separation = labels_->Separation();
+        const double band = separation > 0 ? size + static_cast<double>(Rnd(separation * 0.01 * size)) : size;
+        return LabelsIncrementFor(std::max(1, static_cast<int>(PixelSize / band)));
+    };
+    double increment = stepFor(widest);
+    // The step found may place labels wider than those measured ("0.98" where "0.5" was measured):
+    // measured again at that step until the step holds. Widths only grow, so this ends soon.
+    for (int pass = 0; pass < 8; ++pass) {
+        const int placed = WidestLabelAtStep(increment);
+        if (placed <= widest) break;
+        widest = placed;
+        increment = stepFor(widest);
+    }
+    return increment;
+}
+
+int TChartAxis::LeastLabelRoom()
+{
+    if (labels_->Separation() <= 0 || LabelRunsAcross() || labels_->GridIgnoresLabelSize()) return 0;
+    int blank = 0, lines = 1;
+    MeasureLabel(" ", blank, lines);
+    return blank;
+}
+
+int TChartAxis::WidestLabelAtStep(double increment)
+{
+    if (!(increment > 0) || IsDateTimeAxis || logarithmic_ || HasGetNextAxisLabel() || labels_->GridIgnoresLabelSize())
+        return 0;
+    const double span = CurMaximum - CurMinimum;
+    // As many labels as the axis can hold at most; more would not be drawn either.
+    if (!(span >= 0) || !(span / increment < std::max(2, PixelSize))) return 0;
+    double v = labels_->RoundFirst() ? std::trunc(CurMaximum / increment) * increment : CurMaximum;
+    int widest = 0;
+    for (int count = 0; v >= CurMinimum - std::fabs(increment) * 1e-9 && count < 10000; ++count, v -= increment) {
+        widest = std::max(widest, LabelExtentOfValue(v));
+        if (v - increment == v) break;
+    }
+    return widest;
 }
 
 // ---------------------------------------------------------------- texts and sizes
@@ -853,6 +905,7 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
     if (first < 0) return;
     const bool across = LabelRunsAcross();
     const int separation = labels_->Separation();
+    const int least = LeastLabelRoom();
     TLabelMeasurer measurer(chart_->Canvas(), *labels_->Font());
     auto extentOf = [&](const std::string& text) {
         int width = 0, lines = 1;
@@ -882,7 +935,9 @@ void TChartAxis::PointLabels(TLabelPass& pass, TAxisLabelStyle style)
             int half = 0;
             auto fits = [&] {
                 const int e = extentOf(text);
-                half = (e + static_cast<int>(std::trunc(e * 0.02 * separation))) / 2;
+                // Rounded up on both sides, so that two neighbours keep the whole room apart.
+                const int room = std::max(static_cast<int>(std::trunc(e * 0.02 * separation)), least);
+                half = (e + 1) / 2 + (room + 1) / 2;
                 return !hasPrevious || pixel + half <= previousPos - previousHalf ||
                        pixel - half >= previousPos + previousHalf;
             };

@@ -223,18 +223,36 @@ int Utf8Length(const std::string& text)
     return int(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Type of an expression column from the values it produced.
-void TypeFromValues(TSqlColumn& column, const std::vector<std::vector<Variant>>& rows, size_t index)
+// A date as the engine gives date columns: exactly "yyyy-mm-dd", a day of the calendar.
+bool IsEngineDate(const std::string& text, TDateTime& date)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return TryEncodeDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)), date);
+}
+
+// Type of an expression column from the values it produced. The engine answers dates as text, so
+// MIN(COUNTDATE) or a CASE over dates would show "1990-01-01" beside the grid's own date format:
+// a column whose every value is such a date is a date column.
+void TypeFromValues(TSqlColumn& column, std::vector<std::vector<Variant>>& rows, size_t index)
 {
     column.DataType = ftString;
     column.Size = 1;
-    bool typed = false;
+    bool typed = false, dates = true;
+    TDateTime date = 0;
     for (const auto& row : rows) {
         const Variant& v = row[index];
         if (v.IsNull()) continue;
         if (!typed) column.DataType = v.Type() == TVarType::Integer ? ftInteger : v.Type() == TVarType::Float ? ftFloat : ftString;
         typed = true;
         if (v.Type() == TVarType::String) column.Size = std::max(column.Size, Utf8Length(v.StringValue()));
+        dates = dates && v.Type() == TVarType::String && IsEngineDate(v.StringValue(), date);
+    }
+    if (typed && dates) {
+        column.DataType = ftDate;
+        for (auto& row : rows)
+            if (!row[index].IsNull() && IsEngineDate(row[index].StringValue(), date)) row[index] = Variant::Date(date);
     }
     if (column.DataType != ftString) column.Size = 0;
 }

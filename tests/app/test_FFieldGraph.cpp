@@ -16,10 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRect>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "app/FFieldGraph.h"
@@ -29,14 +31,18 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/widgets/DuvPanelHost.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/graphics/DuvTypes.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/output/widgets/ChartOutputWidgetModules.h"
 #include "chart/series/ChartSeriesModules.h"
+#include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbfFile.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "platform/ui/StringGrid.h"
@@ -682,4 +688,158 @@ TEST_F(GraphCommand, OpensTheFrequencyGraphOfTheDataTable)
     EXPECT_TRUE(mainForm.findChildren<TFormFieldGraph*>().isEmpty());
     mainForm.TB_Close->click();
     EXPECT_FALSE(mainForm.TB_graph->isEnabled());
+}
+
+
+namespace {
+
+// A real canvas that keeps the box of every label an axis draws, where the text's alignment puts
+// it and as wide as the canvas measures it, and the width of a blank in that label's font.
+class TLabelBoxCanvas : public TDuvCanvas3D {
+public:
+    struct TBox {
+        std::string Text;
+        QRect Box;
+        int Blank = 0;
+    };
+    std::map<const void*, std::vector<TBox>> Boxes;  // by axis
+
+    TDuvTransform* PushTransform(const std::string& name, TDuvTransform* transform, void* visual) override
+    {
+        axes_.push_back(name == "Labels" ? visual : nullptr);
+        return TDuvCanvas3D::PushTransform(name, transform, visual);
+    }
+    void PopTransform() override
+    {
+        if (!axes_.empty()) axes_.pop_back();
+        TDuvCanvas3D::PopTransform();
+    }
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        Keep(x, y, text);
+        TDuvCanvas3D::TextOut(x, y, text);
+    }
+    void TextOut3D(int x, int y, int z, const std::string& text, bool markup) override
+    {
+        Keep(x, y, text);
+        TDuvCanvas3D::TextOut3D(x, y, z, text, markup);
+    }
+
+private:
+    void Keep(int x, int y, const std::string& text)
+    {
+        if (axes_.empty() || !axes_.back() || text.empty()) return;
+        const TSize size = TextExtent(text);
+        const int align = GetTextAlign();
+        const int left = (align & TA_CENTER) == TA_CENTER ? x - size.cx / 2 : (align & TA_RIGHT) ? x - size.cx : x;
+        const int top = (align & TA_BASELINE) == TA_BASELINE ? y - size.cy * 4 / 5 : (align & TA_BOTTOM) ? y - size.cy : y;
+        Boxes[axes_.back()].push_back({text, QRect(left, top, size.cx, size.cy), TextWidth(" ")});
+    }
+    std::vector<const void*> axes_;
+};
+
+// Two labels of one axis that overlap or stand closer than a blank of their font, which reads
+// them as one ("1 6111"); "" when none do.
+std::string CrowdedLabels(const std::vector<TLabelBoxCanvas::TBox>& boxes, bool horizontal)
+{
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const QRect& a = boxes[i].Box;
+            const QRect& b = boxes[j].Box;
+            const int blank = std::max(boxes[i].Blank, boxes[j].Blank);
+            const QRect spaced = horizontal ? a.adjusted(-blank, 0, blank, 0) : a;
+            if (spaced.intersects(b))
+                return "\"" + boxes[i].Text + "\" and \"" + boxes[j].Text + "\" at " + std::to_string(a.left()) + ".." +
+                       std::to_string(a.right()) + " and " + std::to_string(b.left()) + ".." + std::to_string(b.right());
+        }
+    return {};
+}
+
+}  // namespace
+
+// No axis draws two labels over each other or so close that they read as one: value labels over
+// ranges of every size, point labels of many values, each on narrow and wide charts in small and
+// large fonts, and the frequency graph of 200,000 distinct values.
+TEST(AxisLabelLayout, NoTwoLabelsOfAnAxisRunTogether)
+{
+    FieldGraphModules::SetUpTestSuite();
+    const TScopeGuard stop([] { FieldGraphModules::TearDownTestSuite(); });
+    struct Case {
+        const char* name;
+        double from, to;
+        int points;        // of a bar series labelled by their values' texts; 0: a line of values
+    };
+    const Case cases[] = {
+        {"unit range", 0, 1, 0},          {"tens", -7, 93, 0},          {"thousandths", -0.002, 0.003, 0},
+        {"millions", 0, 2.5e6, 0},       {"far from zero", 1e9, 1e9 + 37, 0},
+        {"few points", 1, 12, 12},       {"many points", 1, 5000, 5000},
+    };
+    for (const Case& c : cases)
+        for (const int width : {260, 640, 1366})
+            for (const float size : {7.0f, 10.0f, 16.0f}) {
+                TChart chart(nullptr);
+                auto owned = std::make_unique<TLabelBoxCanvas>();
+                TLabelBoxCanvas& canvas = *owned;
+                chart.ReplaceCanvas(std::move(owned), "TDuvCanvas3D");
+                chart.SetView3D(false);
+                chart.Legend()->SetVisible(false);
+                for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis()}) axis->Labels().Font()->SetSizeFloat(size);
+                TCustomChartSeries* series = nullptr;
+                if (c.points > 0) {
+                    auto* bars = new TBarSeries();
+                    for (int i = 0; i < c.points; ++i)
+                        bars->AddPointXY(i, 1 + i % 7, std::to_string(static_cast<int>(c.from) + i));
+                    series = bars;
+                } else {
+                    auto* line = new TLineSeries();
+                    for (int i = 0; i <= 40; ++i) line->AddPointXY(c.from + (c.to - c.from) * i / 40, c.from + (c.to - c.from) * (i % 9) / 8);
+                    series = line;
+                }
+                series->SetParentChart(&chart);
+                chart.RenderBitmap(clWhite, TRect{0, 0, width, 480}, 0);
+                for (TChartAxis* axis : {chart.BottomAxis(), chart.LeftAxis()}) {
+                    const auto& boxes = canvas.Boxes[axis];
+                    EXPECT_FALSE(boxes.empty()) << c.name << " " << width << " " << size;
+                    const std::string crowded = CrowdedLabels(boxes, axis == chart.BottomAxis());
+                    EXPECT_EQ(crowded, "") << c.name << ", " << width << " pixels, " << size << " points, "
+                                           << (axis == chart.BottomAxis() ? "bottom" : "left");
+                }
+                series->SetParentChart(nullptr);
+                delete series;
+            }
+}
+
+// The frequency graph of 200,000 distinct values as the window shows it: its value labels ("1",
+// "3554", "9582", ...) stood a pixel apart and read as one number.
+TEST_F(FieldGraph, LabelsOfTwoHundredThousandValuesStandApart)
+{
+    const std::string big = dir.file("many.dbf");
+    TDbfFile::Create(big, {{"ID", 'N', 6, 0}}, 4, 1250);
+    {
+        TDbfFile file(big, false);
+        file.BeginAppendBatch();
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= 200000; ++id) {
+            const std::string text = std::to_string(id);
+            record.replace(record.size() - 6, 6, std::string(6 - text.size(), ' ') + text);
+            file.AppendRecord(record.data());
+        }
+        file.EndAppendBatch();
+    }
+    TTable many;
+    many.SetTableName(big);
+    many.Open();
+    std::unique_ptr<TFormFieldGraph> graph(ShowFieldGraph(many, big, "collection"));
+    graph->FieldListBox->setCurrentRow(0);
+    graph->BtnShow->click();
+    for (const int width : {820, 1366}) {
+        auto owned = std::make_unique<TLabelBoxCanvas>();
+        TLabelBoxCanvas& canvas = *owned;
+        graph->Chart1()->ReplaceCanvas(std::move(owned), "TDuvCanvas3D");
+        graph->Chart1()->RenderBitmap(clWhite, TRect{0, 0, width, 560}, 0);
+        const auto& boxes = canvas.Boxes[graph->Chart1()->BottomAxis()];
+        ASSERT_GT(boxes.size(), 10u) << width;
+        EXPECT_EQ(boxes.front().Text, "1");
+        EXPECT_EQ(CrowdedLabels(boxes, true), "") << width;
+    }
 }

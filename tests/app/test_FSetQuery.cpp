@@ -1119,3 +1119,69 @@ TEST(MainWindowQueryBuilder, SqlButtonOpensAQueryWindowThatFreesTheBuilderWhenCl
 }
 
 }  // namespace
+
+// Dates the engine answers as text (aggregates, expressions over a date field) show in the
+// query window's grid as the browse grid shows the field, and are dates to whoever reads the
+// results; a text that only looks like a date, or a mix of dates and other texts, stays text.
+TEST(MainWindowQueryBuilder, QueryResultsShowDatesInTheGridsFormat)
+{
+    SetFormatSettings(TFormatSettings::Invariant());
+    qbtest::MainFormHarness main;
+    main.Modals.reset();
+    for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})
+        fs::copy_file(qbtest::ShippedCommonFolder() + name, main.Dir.file(std::string("common/") + name));
+    ASSERT_TRUE(main.Open(main.WriteDefinition(
+        "counts.ini", "[Date]\ntext=Date\nfn=COUNTDATE\ntype=DATE\nfield=edit\n\n"
+                      "[Observer]\ntext=Observer\nfn=OBSERVER\ntype=CHARACTER(10)\nfield=edit\n")));
+    const struct {
+        std::optional<TDateTime> date;
+        const char* observer;
+    } records[] = {{EncodeDate(2014, 1, 14), "2014-02-30"}, {EncodeDate(1990, 1, 1), "2014-01-15"}, {std::nullopt, ""}};
+    for (const auto& record : records) {
+        main.Form->Table.Append();
+        if (record.date) main.Form->Table.FieldByName("COUNTDATE").SetAsDateTime(*record.date);
+        main.Form->Table.FieldByName("OBSERVER").SetAsString(record.observer);
+        main.Form->Table.Post();
+    }
+    const struct {
+        const char* sql;
+        Lines cells;  // row by row, column by column
+        std::vector<TFieldType> types;
+    } cases[] = {
+        {"SELECT MIN(COUNTDATE), MAX(COUNTDATE) AS LAST FROM 'counts.dbf'", {"1/1/1990", "1/14/2014"}, {ftDate, ftDate}},
+        {"SELECT COUNTDATE FROM 'counts.dbf' WHERE COUNTDATE IS NOT NULL ORDER BY 1", {"1/1/1990", "1/14/2014"}, {ftDate}},
+        {"SELECT COALESCE(COUNTDATE, DATE('2000-02-29')) FROM 'counts.dbf' ORDER BY 1",
+         {"1/1/1990", "2/29/2000", "1/14/2014"}, {ftDate}},
+        // Texts: a field's own text, no such day, a mix of dates and other texts.
+        {"SELECT OBSERVER FROM 'counts.dbf' WHERE OBSERVER LIKE '2014-01%'", {"2014-01-15"}, {ftString}},
+        {"SELECT MIN(OBSERVER) FROM 'counts.dbf' WHERE OBSERVER LIKE '2014-02%'", {"2014-02-30"}, {ftString}},
+        {"SELECT COALESCE(COUNTDATE, 'none') FROM 'counts.dbf' ORDER BY 1", {"1990-01-01", "2014-01-14", "none"}, {ftString}},
+    };
+    for (const auto& c : cases) {
+        qbtest::WhenDialogShows<TFormSetQuery>([&c](TFormSetQuery& form) {
+            form.SetSqlLines({c.sql});
+            form.BtnOK->click();
+        });
+        main.Form->TB_SQL->click();
+        ASSERT_EQ(QueryTableWindows().size(), 1u) << c.sql;
+        TFormTable* window = QueryTableWindows().front();
+        const QAbstractItemModel& grid = *window->DBGrid->model();
+        Lines cells;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            for (int column = 0; column < grid.columnCount(); ++column)
+                cells.push_back(grid.data(grid.index(row, column)).toString().toStdString());
+        EXPECT_EQ(cells, c.cells) << c.sql;
+        std::vector<TFieldType> types;
+        for (int i = 0; i < FormSetQuery->Query.FieldCount(); ++i)
+            types.push_back(FormSetQuery->Query.Fields().Fields(i).DataType());
+        EXPECT_EQ(types, c.types) << c.sql;
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    main.Form->TB_Table->click();
+    ASSERT_NE(BrowseTableWindow(0), nullptr);
+    const QAbstractItemModel& browse = *BrowseTableWindow(0)->DBGrid->model();
+    int column = 0;
+    while (column < browse.columnCount() && browse.headerData(column, Qt::Horizontal).toString() != "COUNTDATE") ++column;
+    EXPECT_EQ(browse.data(browse.index(0, column)).toString(), "1/14/2014") << "the browse grid's own format";
+}

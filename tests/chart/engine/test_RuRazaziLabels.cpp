@@ -338,9 +338,10 @@ TEST_F(LabelsTest, IncrementMeasuresTheWidestLabel)
         int angle;
         double increment;
     };
-    // 0..1000: "1,000" and "62.5" measured; 35 + 4 pixels give 10 labels, step 100.
-    const Case cases[] = {{"widest label", false, false, 0, 100},
-                          {"alternate rows keep it", true, false, 0, 100},
+    // 0..1000: "1,000" and "62.5" measured; 35 and a blank of 7 pixels are more than 10 labels,
+    // 40 pixels apart, leave room for: step 200.
+    const Case cases[] = {{"widest label", false, false, 0, 200},
+                          {"alternate rows keep it", true, false, 0, 200},
                           {"grid ignores label size", false, true, 0, 5},
                           {"labels across the axis take the line height", false, false, 90, 50}};
     TChartAxis& axis = Bottom();
@@ -453,12 +454,13 @@ TEST_F(LabelsTest, OverlappingPointLabelsSkippedWithSeparation)
         bool trim;
         std::vector<std::string> texts;
     };
-    // At 100, 102, 124 and 200 pixels; "aaaa" with 10 % reaches 84..116, so "cčč" at 124
-    // (112..136) overlaps it and is shortened by whole characters until it touches at 116.
+    // At 100, 102, 130 and 200 pixels; "aaaa" with a blank (more than its 10 %) reaches 82..118,
+    // so "cčč" at 130 (115..145) overlaps it and is shortened by whole characters until "cč"
+    // (119..141) stands a blank apart.
     const Case cases[] = {{0, false, {"aaaa", "bbbb", "cčč", "dddd"}},
                           {10, false, {"aaaa", "dddd"}},
                           {10, true, {"aaaa", "cč", "dddd"}}};
-    AddSeries({1, 1.02, 1.24, 2}, {"aaaa", "bbbb", "cčč", "dddd"});
+    AddSeries({1, 1.02, 1.30, 2}, {"aaaa", "bbbb", "cčč", "dddd"});
     TChartAxis& axis = Bottom();
     axis.Labels().SetStyle(talText);
     for (const Case& c : cases) {
