@@ -316,6 +316,7 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
         alongAxis->CalcPosValues(along + k, &p, 1);
         return p;
     };
+    const std::vector<TColor>* colors = PointColors();
     for (int i = FirstVisibleIndex; i < end;) {
         const int column = pixel(i);
         // The run's end: the first point on another column, found by steps that double.
@@ -336,13 +337,25 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
         }
         const int last = lo - 1;
         int low = i, high = i;
-        bool whole = false;
+        double lowValue = across[i], highValue = across[i];
+        // Stays 0 unless a value is not finite.
+        double unusual = 0;
         for (int k = i; k <= last; ++k) {
             const double value = across[k];
-            whole = whole || !std::isfinite(value) || !std::isfinite(along[k]) || StoredPointColor(k) != clDefault;
-            if (value < across[low]) low = k;
-            if (value > across[high]) high = k;
+            unusual += (value + along[k]) * 0;
+            if (value < lowValue) {
+                lowValue = value;
+                low = k;
+            }
+            if (value > highValue) {
+                highValue = value;
+                high = k;
+            }
         }
+        bool whole = unusual != 0;
+        if (colors)
+            for (int k = i; k <= last && !whole; ++k)
+                whole = static_cast<std::size_t>(k) < colors->size() && (*colors)[static_cast<std::size_t>(k)] != clDefault;
         if (whole) {
             for (int k = i; k <= last; ++k) kept.push_back(k);
         } else {

@@ -48,6 +48,11 @@ const TLineCase kCases[] = {
          s.SetStairs(true);
          s.SetInvertedStairs(true);
      }},
+    {"values kept in the order given", TData::Noisy, false, true,
+     [](TCustomSeries& s) {
+         s.XValues()->SetOrder(loNone);
+         s.YValues()->SetOrder(loNone);
+     }},
     {"null points", TData::WithNulls, false, true, {}},
     {"null points skipped", TData::WithNulls, false, true, [](TCustomSeries& s) { s.SetTreatNulls(tnSkip); }},
     {"points of their own colours", TData::OwnColours, false, true, {}},
