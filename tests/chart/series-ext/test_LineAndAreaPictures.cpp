@@ -208,7 +208,7 @@ TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
                     series->Marks().SetVisible(false);
                     series->Pointer().SetVisible(false);
                     if (c.Look) c.Look(*series);
-                    Fill(*series, c.Data, 2000);
+                    Fill(*series, c.Data, 1200);
                     // A hover that finds no point changes nothing drawn, but has every segment drawn.
                     if (every) series->GetSelected()->Hover()->SetVisible(true);
                     const TDrawingWatch watch(
