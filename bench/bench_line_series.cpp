@@ -4,8 +4,8 @@
 // one-pixel pens and have their axis ranges fixed to the data before timing; ours is a 2D chart
 // without legend drawn on its own canvas with smoothing off, the peer draws with its default
 // adaptive sampling. Timed: the first drawing after the data was set, then the median of five
-// full redraws. Both pictures must cover the same share of their plots with the line, column by
-// column, else the bench fails. Last line: "ratio: <ours/peer>" of the redraws.
+// full redraws; ours must have merged its pixel columns. Both pictures must cover the same share
+// of their plots with the line, column by column, else the bench fails. Last line: "ratio: <ours/peer>" of the redraws.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,11 +37,7 @@ constexpr int Width = 1200, Height = 800;
 constexpr int Redraws = 5;
 constexpr QRgb LineColor = 0xFFFF0000;
 
-struct Timings {
-    double first = 0, redraw = 0;
-};
-
-Timings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image)
+DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image)
 {
     TChart chart;
     chart.SetBounds(0, 0, Width, Height);
@@ -68,21 +64,14 @@ Timings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImag
         chart.Invalidate();
         chart.DrawToCanvas(&painter, rect);
     };
-    Timings t;
     int merged = 0;
     const TDrawingWatch watch([&merged](TDrawingStep step) { merged += step == TDrawingStep::ColumnsMerged; });
-    t.first = Milliseconds([&] {
-        series->AddXYArrays(xs, ys);
-        draw();
-    });
-    std::vector<double> redraws;
-    for (int i = 0; i < Redraws; ++i) redraws.push_back(Milliseconds(draw));
-    t.redraw = Median(redraws);
+    const DrawTimings t = TimeDrawing([&] { series->AddXYArrays(xs, ys); }, draw, Redraws);
     if (merged != Redraws + 1) Fail("our series drew every segment");
     return t;
 }
 
-Timings Peer(const QVector<double>& keys, const QVector<double>& values, QImage& image)
+DrawTimings Peer(const QVector<double>& keys, const QVector<double>& values, QImage& image)
 {
     QCustomPlot plot;
     plot.resize(Width, Height);
@@ -96,15 +85,7 @@ Timings Peer(const QVector<double>& keys, const QVector<double>& values, QImage&
         QCPPainter painter(&image);
         plot.toPainter(&painter, Width, Height);
     };
-    Timings t;
-    t.first = Milliseconds([&] {
-        graph->setData(keys, values, true);
-        draw();
-    });
-    std::vector<double> redraws;
-    for (int i = 0; i < Redraws; ++i) redraws.push_back(Milliseconds(draw));
-    t.redraw = Median(redraws);
-    return t;
+    return TimeDrawing([&] { graph->setData(keys, values, true); }, draw, Redraws);
 }
 
 // The share of the line's bounding box in the line's colour.
@@ -145,8 +126,8 @@ int main(int argc, char** argv)
     const QVector<double> keys(xs.begin(), xs.end()), values(ys.begin(), ys.end());
 
     QImage ourImage(Width, Height, QImage::Format_RGB32), peerImage(Width, Height, QImage::Format_RGB32);
-    const Timings peer = Peer(keys, values, peerImage);
-    const Timings ours = Ours(xs, ys, ourImage);
+    const DrawTimings peer = Peer(keys, values, peerImage);
+    const DrawTimings ours = Ours(xs, ys, ourImage);
 
     if (std::getenv("QB_BENCH_PICTURES")) {
         ourImage.save("bench_line_series_ours.png");

@@ -11,23 +11,22 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/support_TestSeries.h"
 #include "chart/graphics/DrawingWatch.h"
-#include "chart/graphics/DuvCanvas3D.h"
-#include "chart/output/DuvGDIPlus.h"
+#include "chart/series-ext/support_CanvasPictures.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
-#include "chart/series/SeriesPointerItems.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/ScopeGuard.h"
 
 namespace linepictures {
+
+using namespace canvaspictures;
 
 enum class TData { Noisy, Monotone, WithNulls, OwnColours };
 
@@ -79,22 +78,6 @@ const TLineCase kCases[] = {
     {"3D", TData::Noisy, true, false, {}},
 };
 
-struct TCanvasCase {
-    std::string ClassName;
-    bool SmoothingOff = false;
-};
-
-// Every canvas class listed, and each smooth one with its smoothing off as well.
-std::vector<TCanvasCase> CanvasCases()
-{
-    std::vector<TCanvasCase> result;
-    for (const TCanvasClass& c : *CanvasClassList) {
-        result.push_back({c.ClassName});
-        if (dynamic_cast<TGDIPlusCanvas*>(c.Create().get())) result.push_back({c.ClassName, true});
-    }
-    return result;
-}
-
 // The classes of the gallery drawn as lines or areas.
 std::vector<const TClassInfo*> LineClasses()
 {
@@ -116,18 +99,6 @@ bool DrawsOnlySegments(const TClassInfo& cls)
     TChart probe;
     TChartSeries* series = CreateChartSeries(&probe, &probe, cls, nullptr);
     return dynamic_cast<TLineSeries*>(series) || dynamic_cast<TAreaSeries*>(series);
-}
-
-long DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return -1;
-    long differ = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) differ += p[x] != q[x];
-    }
-    return differ;
 }
 
 struct TChartWindow : enginetest::TCountingWindow {
@@ -180,7 +151,7 @@ TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
     for (const TClassInfo* cls : classes)
         for (const TCanvasCase& canvas : canvases)
             for (const TLineCase& c : kCases) {
-                SCOPED_TRACE(cls->Name() + " on " + canvas.ClassName + (canvas.SmoothingOff ? " not smoothed" : "") +
+                SCOPED_TRACE(cls->Name() + " on " + canvas.Name() +
                              ": " + c.Name);
                 // Merging is exact where a thin line covers both its ends: on the canvases with
                 // their smoothing off. Smoothed edges add up where segments overlap, and the
@@ -192,13 +163,7 @@ TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
                     if (every && !merged[false]) break;
                     TChart chart;
                     chart.SetBounds(0, 0, 400, 300);
-                    chart.SetDefaultCanvas(canvas.ClassName);
-                    chart.SelectCanvasClass();
-                    const auto expected = FindCanvasClass(canvas.ClassName).Create();
-                    const TCanvas3D& want = *expected;
-                    const TCanvas3D& drawing = chart.Canvas();
-                    ASSERT_TRUE(typeid(drawing) == typeid(want));
-                    if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
+                    ASSERT_TRUE(DrawOn(chart, canvas));
                     chart.SetView3D(c.View3D);
                     chart.Legend()->SetVisible(false);
                     auto* series = dynamic_cast<TCustomSeries*>(CreateChartSeries(&chart, &chart, *cls, nullptr));
@@ -238,12 +203,10 @@ TEST(LineAndAreaPictures, AnAreaOfManyPointsIsFilledInTheSeriesColour)
     const QRgb seriesColour = qRgb(153, 0, 0);
     for (const TCanvasCase& canvas : CanvasCases())
         for (const bool view3D : {false, true}) {
-            SCOPED_TRACE(canvas.ClassName + (canvas.SmoothingOff ? " not smoothed" : "") + (view3D ? ", 3D" : ", 2D"));
+            SCOPED_TRACE(canvas.Name() + (view3D ? ", 3D" : ", 2D"));
             TChart chart;
             chart.SetBounds(0, 0, 400, 300);
-            chart.SetDefaultCanvas(canvas.ClassName);
-            chart.SelectCanvasClass();
-            if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
+            ASSERT_TRUE(DrawOn(chart, canvas));
             chart.SetView3D(view3D);
             chart.Legend()->SetVisible(false);
             TChartSeries* series = new TLineSeries(&chart);
