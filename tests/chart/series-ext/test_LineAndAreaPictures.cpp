@@ -15,6 +15,7 @@
 
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartRegistry.h"
+#include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/support_TestSeries.h"
 #include "chart/graphics/DrawingWatch.h"
 #include "chart/series-ext/support_CanvasPictures.h"
