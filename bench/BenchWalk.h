@@ -33,6 +33,25 @@ inline double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+struct DrawTimings {
+    double first = 0, redraw = 0;
+};
+
+// The first drawing with the data just set, then the median of further drawings.
+template <class SetData, class Draw>
+DrawTimings TimeDrawing(SetData setData, Draw draw, int redraws)
+{
+    DrawTimings t;
+    t.first = Milliseconds([&] {
+        setData();
+        draw();
+    });
+    std::vector<double> times;
+    for (int i = 0; i < redraws; ++i) times.push_back(Milliseconds(draw));
+    t.redraw = Median(times);
+    return t;
+}
+
 // x = 0, 1, 2, ...; y a walk of normal steps, always the same.
 inline void RandomWalk(int points, std::vector<double>& xs, std::vector<double>& ys)
 {

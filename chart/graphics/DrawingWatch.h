@@ -13,6 +13,8 @@ enum class TDrawingStep {
     FillInBands,
     // A figure equal to the one before it left out: drawing that one again had changed no pixel.
     RepeatLeftOut,
+    // Points of a line or area on one pixel column drawn as the stretch between their extremes.
+    ColumnsMerged,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {

@@ -95,6 +95,10 @@ public:
     // colours drawn with a copying pen sets each pixel it covers to its colour alone, so drawing
     // it again, or two overlapping ones of one colour as their union, sets the same pixels.
     virtual bool PaintsWholePixels() { return false; }
+    // Whether, besides, a thin line of round or square ends covers the pixels of both its ends
+    // and all between whichever way it runs: lines end to end along one another then cover what
+    // one line over them all does.
+    virtual bool DrawsThinLinesEndToEnd() { return false; }
     virtual void SetBackColor(TColor color) = 0;
     virtual void SetBackMode(int mode) = 0;
     virtual void SetFastLineMode(bool on) = 0;

@@ -99,6 +99,7 @@ public:
     void SetTextAlign(int flags) override { textAlign_ = flags; }
     void SetSmoothing(bool on) override;
     bool PaintsWholePixels() override;
+    bool DrawsThinLinesEndToEnd() override { return PaintsWholePixels(); }
     void SetFastLineMode(bool on) override;
     void SetCharacterSpacing(int extra) override { characterSpacing_ = extra; }
     void SetPixel(int x, int y, TColor color) override;

@@ -442,6 +442,8 @@ TBatchPositions::TBatchPositions(TCustomSeries& series) : outer_(CurrentPosition
     CurrentPositions = this;
 }
 
+TBatchPositions::TBatchPositions() : outer_(CurrentPositions) { CurrentPositions = this; }
+
 TBatchPositions::~TBatchPositions() { CurrentPositions = outer_; }
 
 bool TBatchPositions::Fill(int index)

@@ -37,6 +37,7 @@ private:
 };
 
 class TCustomSeries;
+class TBatchPositions;
 using TSeriesClickPointerEvent = TEvent<void(TCustomSeries* sender, int valueIndex, int x, int y)>;
 using TOnGetPointerStyle = TEvent<TSeriesPointerStyle(TChartSeries* sender, int valueIndex)>;
 
@@ -205,6 +206,10 @@ protected:
     // Whether each point's pointer goes with the point (in a pass of their own, or on a canvas
     // that turns freely) rather than with the segment drawn on from it to the next point.
     bool PointerGoesWithPoint() const;
+    // Whether a point of this class draws nothing but the segment (or area piece) from the point
+    // before it, so that points on one pixel column may be drawn as the stretch between their
+    // extremes. Classes that draw more per point keep the default.
+    virtual bool DrawsOnlySegments() const { return false; }
 
 private:
     struct TSegmentEnd {
@@ -237,6 +242,15 @@ private:
     void TemplatePoint(int index, int x, int y);
     void DrawPointerVisual(int index, int x, int y, const TSeriesPointer& pointer, TColor color);
     void DrawAllPointsOnce();
+    // Whether drawing each pixel column's first, extreme and last points only leaves the picture
+    // of drawing every point as it is: thin opaque copying pens on a canvas that sets whole pixels.
+    // Pointers drawn apart from the line do not stand in the way.
+    bool ColumnsMayMerge(bool pointersApart);
+    // The indexes in order whose segments draw what all of them would.
+    void MergeColumns(std::vector<int>& order);
+    // The same found from the values where the positions are their pixels, drawn in index order
+    // with the independent values ascending; false, with nothing found, otherwise.
+    bool MergeColumnsByValue(const TBatchPositions& positions, std::vector<int>& kept);
     // The corner a stair turns at between (x0, y0) and (x1, y1).
     TPoint StairCorner(int x0, int y0, int x1, int y1) const;
     // Runs action inside a blending over rect when the series is transparent.
@@ -301,6 +315,9 @@ public:
     void PrepareLegendCanvas(int index, TColor& backColor, TBrushStyle& brushStyle) override;
     void ListSubGalleryStyles(const TSubGalleryCallback& callback) override;
     void ApplySubGalleryStyle(int index) override;
+
+protected:
+    bool DrawsOnlySegments() const override { return true; }
 };
 
 // A line series whose values run along the horizontal axis.
@@ -365,6 +382,9 @@ public:
     void SetStackGroup(int value) { ChangeInteger(stackGroup_, value); }
     bool UseYOrigin() const { return useYOrigin_; }
     void SetUseYOrigin(bool value) { ChangeBoolean(useYOrigin_, value); }
+
+protected:
+    bool DrawsOnlySegments() const override { return true; }
 
 private:
     double yOrigin_ = 0;

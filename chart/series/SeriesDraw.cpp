@@ -5,6 +5,8 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/DrawingWatch.h"
+#include "chart/graphics/DuvPenScale.h"
 #include "chart/series/DuvSpline.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesPositions.h"
@@ -25,6 +27,53 @@ TRect SegmentBounds(int x0, int y0, int x1, int y1)
     if (r.Right == r.Left) ++r.Right;
     if (r.Bottom == r.Top) ++r.Bottom;
     return r;
+}
+
+// Of each run of consecutive items on one pixel column (one row for a series lying on its
+// side), the first, the first item at each extreme in the order met, and the last stay. The
+// segments between them cover what the run's own segments cover: one upright stretch from the
+// run's least to its greatest value, entered and left where the run is. A run holding an item
+// that must stay keeps all of its items.
+template <class T, class Along, class Across, class MustStay>
+void KeepColumnExtremes(std::vector<T>& items, Along along, Across across, MustStay mustStay)
+{
+    const std::size_t count = items.size();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < count;) {
+        const int column = along(items[i]);
+        std::size_t end = i + 1, low = i, high = i;
+        bool whole = mustStay(items[i]);
+        for (; end < count && along(items[end]) == column; ++end) {
+            const int value = across(items[end]);
+            if (value < across(items[low])) low = end;
+            if (value > across(items[high])) high = end;
+            whole = whole || mustStay(items[end]);
+        }
+        const std::size_t last = end - 1;
+        if (whole) {
+            for (std::size_t k = i; k < end; ++k) items[out++] = items[k];
+        } else {
+            // Every item written goes to a place at or before the one it is read from.
+            items[out++] = items[i];
+            const std::size_t first = std::min(low, high), second = std::max(low, high);
+            if (first != i && first != last) items[out++] = items[first];
+            if (second != first && second != i && second != last) items[out++] = items[second];
+            if (last != i) items[out++] = items[last];
+        }
+        i = end;
+    }
+    items.resize(out);
+}
+
+// Drawn in pieces, a pen of these covers the union of the pieces and nothing more: the pixels
+// it sets take its colour whatever was there and however often they are set.
+bool PiecesAddUp(const TDuvPen& pen)
+{
+    if (!pen.Visible() || pen.Style() == psClear) return true;
+    const auto alpha = static_cast<std::uint32_t>(pen.Color()) >> 24;
+    const bool opaque = pen.Color() == clDefault || alpha == 0 || alpha == 0xFF;
+    return opaque && pen.Mode() == pmCopy && pen.Style() == psSolid && !pen.SmallDots() && !pen.PeekFill() &&
+           pen.EndStyle() != esFlat && TPenScale::Widen(std::max(pen.Width(), 0)) <= 1;
 }
 }  // namespace
 
@@ -214,7 +263,132 @@ void TCustomSeries::DrawAllPointsOnce()
     previousIndex_ = -1;
     previousColor_ = clDefault;
     const TBatchPositions positions(*this);
-    TCustomLineSeries::DrawAllPoints();
+    if (!ColumnsMayMerge(false)) return TCustomLineSeries::DrawAllPoints();
+    // A million points on a few hundred pixel columns draw a few segments per column.
+    std::vector<int> order;
+    if (!MergeColumnsByValue(positions, order)) {
+        VisitPointsInDrawOrder(true, [&order](int index) { order.push_back(index); });
+        MergeColumns(order);
+    }
+    TDrawingWatch::Tell(TDrawingStep::ColumnsMerged);
+    const TBatchPositions alone;
+    for (int index : order) DrawPoint(index);
+}
+
+bool TCustomSeries::ColumnsMayMerge(bool pointersApart)
+{
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || !DrawsOnlySegments() || Is3D() || !(drawLine_ || drawArea_)) return false;
+    // Points of their own colour, pointers, pictures per point, hooks and a hovered point draw
+    // something of each point; a see-through series blends each segment by itself.
+    const bool pointers = !pointersApart && (pointer_->Visible() || pointer_->Count() > 0);
+    if (ColorEachPoint() || pointers || template_ || HoverEnabled() || Transparency() > 0 || passColor_ != clNone)
+        return false;
+    if (TVisualsList* visuals = PeekVisuals(); visuals && (visuals->Template() || visuals->Count() > 0)) return false;
+    if (!THookedPoints(this).Empty()) return false;
+    const auto alpha = static_cast<std::uint32_t>(GetSeriesColor()) >> 24;
+    if (alpha != 0 && alpha != 0xFF) return false;
+    if (!PiecesAddUp(LinePen()) || (drawArea_ && !PiecesAddUp(*areaLinesPen_))) return false;
+    TCanvas3D& canvas = chart->Canvas();
+    return !canvas.SupportsFullRotation() && canvas.DrawsThinLinesEndToEnd();
+}
+
+bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::vector<int>& kept)
+{
+    const bool vertical = Vertical();
+    TChartAxis* alongAxis = vertical ? HorizAxisObject() : VertAxisObject();
+    TChartAxis* acrossAxis = vertical ? VertAxisObject() : HorizAxisObject();
+    TChartValueList* alongList = vertical ? XValues() : YValues();
+    TChartValueList* acrossList = vertical ? YValues() : XValues();
+    if (!positions.ValuePixels() || alongList->Order() != loAscending || alongAxis->Logarithmic() ||
+        acrossAxis->Logarithmic() || !DrawForwardOnAxis() || FirstVisibleIndex < 0)
+        return false;
+    const int end = std::min({LastVisibleIndex + 1, PointCount(), alongList->Count(), acrossList->Count()});
+    std::vector<int> custom;
+    GetPointDrawOrder(FirstVisibleIndex, end - 1, custom, true);
+    if (!custom.empty()) return false;
+    // Ascending values on a linear axis: the points of one pixel column follow one another, and
+    // the extremes of the values are those of the pixels.
+    const double* along = alongList->Values();
+    const double* across = acrossList->Values();
+    const auto pixel = [alongAxis, along](int k) {
+        int p;
+        alongAxis->CalcPosValues(along + k, &p, 1);
+        return p;
+    };
+    const std::vector<TColor>* colors = PointColors();
+    for (int i = FirstVisibleIndex; i < end;) {
+        const int column = pixel(i);
+        // The run's end: the first point on another column, found by steps that double.
+        int lo = i + 1, hi = end;
+        for (int step = 1; i + step < end; step *= 2) {
+            if (pixel(i + step) != column) {
+                hi = i + step;
+                break;
+            }
+            lo = i + step + 1;
+        }
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (pixel(mid) == column)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int last = lo - 1;
+        int low = i, high = i;
+        double lowValue = across[i], highValue = across[i];
+        // Stays 0 unless a value is not finite.
+        double unusual = 0;
+        for (int k = i; k <= last; ++k) {
+            const double value = across[k];
+            unusual += (value + along[k]) * 0;
+            if (value < lowValue) {
+                lowValue = value;
+                low = k;
+            }
+            if (value > highValue) {
+                highValue = value;
+                high = k;
+            }
+        }
+        bool whole = unusual != 0;
+        if (colors)
+            for (int k = i; k <= last && !whole; ++k)
+                whole = static_cast<std::size_t>(k) < colors->size() && (*colors)[static_cast<std::size_t>(k)] != clDefault;
+        if (whole) {
+            for (int k = i; k <= last; ++k) kept.push_back(k);
+        } else {
+            kept.push_back(i);
+            const int first = std::min(low, high), second = std::max(low, high);
+            if (first != i && first != last) kept.push_back(first);
+            if (second != first && second != i && second != last) kept.push_back(second);
+            if (last != i) kept.push_back(last);
+        }
+        i = last + 1;
+    }
+    return true;
+}
+
+void TCustomSeries::MergeColumns(std::vector<int>& order)
+{
+    struct TColumnPoint {
+        int Index, Along, Across;
+    };
+    std::vector<TColumnPoint> points;
+    points.reserve(order.size());
+    const bool vertical = Vertical();
+    for (int index : order) {
+        int x, y;
+        DrawnPosition(index, x, y);
+        points.push_back({index, vertical ? x : y, vertical ? y : x});
+    }
+    // A null point or one of its own colour changes the segments around it.
+    KeepColumnExtremes(
+        points, [](const TColumnPoint& p) { return p.Along; }, [](const TColumnPoint& p) { return p.Across; },
+        [this](const TColumnPoint& p) { return StoredPointColor(p.Index) != clDefault; });
+    order.resize(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) order[k] = points[k].Index;
 }
 
 void TCustomSeries::DrawOutlinePass()
@@ -403,7 +577,6 @@ bool TCustomSeries::DrawPolyline()
         extra = {p.X + static_cast<int>(std::lround((x1 - p.X) * rest)), p.Y + static_cast<int>(std::lround((y1 - p.Y) * rest))};
         points.push_back(extra);
     }
-
     auto pointers = [&] {
         for (int index : indexes) {
             if (index == start && start != first) continue;
@@ -816,6 +989,9 @@ void TCustomSeries::DrawAreaPiece(int index, int x, int y, int origin, TColor co
     if (AreaChartBrush().HasImage() && brushColor == fill) brushColor = clWhite;
     chart->ApplyBrush(fill, AreaChartBrush(), brushColor);
     const bool vertical = Vertical();
+    // Area lines of points closer than two pixels would cover the fill between them: thousands
+    // of points turned the whole area into the lines' colour.
+    if (!hovered && std::abs(vertical ? x - x0 : y - y0) < 2) canvas.Pen().SetStyle(psClear);
     const bool in3D = Is3D();
     // A point on the origin line across from (px, py).
     auto onOrigin = [&](int px, int py, int o) { return vertical ? TPoint{px, o} : TPoint{o, py}; };

@@ -14,12 +14,16 @@ class TCustomSeries;
 class TBatchPositions {
 public:
     explicit TBatchPositions(TCustomSeries& series);
+    // None prepared: a pass that draws a few points far apart converts each alone.
+    TBatchPositions();
     ~TBatchPositions();
     TBatchPositions(const TBatchPositions&) = delete;
     TBatchPositions& operator=(const TBatchPositions&) = delete;
 
     // The point's position when this thread's pass draws series; false when none is prepared.
     static bool Find(const TCustomSeries* series, int index, int& x, int& y);
+    // Whether the positions are the pixels of the series' values on its axes.
+    bool ValuePixels() const { return series_ != nullptr; }
 
 private:
     static constexpr int kWindow = 1024;

@@ -22,6 +22,7 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvGDIPlus.h"
 #include "chart/series-ext/ImageBar.h"
+#include "chart/series-ext/support_CanvasPictures.h"
 #include "chart/series-ext/support_SeriesExtTest.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/SeriesBar.h"
@@ -37,6 +38,8 @@
 #endif
 
 namespace barpictures {
+
+using namespace canvaspictures;
 
 struct TKeepStyle : TObject {
     void Get(TCustomBarSeries*, int, TBarStyle&) {}
@@ -80,22 +83,6 @@ const TBarCase kCases[] = {
 
 enum class TWhere { Window, Paper };
 
-struct TCanvasCase {
-    std::string ClassName;
-    bool SmoothingOff = false;
-};
-
-// Every canvas class listed, and each smooth one with its smoothing off as well.
-std::vector<TCanvasCase> CanvasCases()
-{
-    std::vector<TCanvasCase> result;
-    for (const TCanvasClass& c : *CanvasClassList) {
-        result.push_back({c.ClassName});
-        if (dynamic_cast<TGDIPlusCanvas*>(c.Create().get())) result.push_back({c.ClassName, true});
-    }
-    return result;
-}
-
 // The bar classes of the gallery.
 std::vector<const TClassInfo*> BarClasses()
 {
@@ -109,18 +96,6 @@ std::vector<const TClassInfo*> BarClasses()
         if (dynamic_cast<TCustomBarSeries*>(CreateChartSeries(&probe, &probe, *cls, nullptr))) result.push_back(cls);
     }
     return result;
-}
-
-long DifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return -1;
-    long differ = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) differ += p[x] != q[x];
-    }
-    return differ;
 }
 
 struct TChartWindow : enginetest::TCountingWindow {
@@ -165,7 +140,7 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
     for (const TClassInfo* cls : classes)
         for (const TCanvasCase& canvas : canvases)
             for (const TBarCase& c : kCases) {
-                SCOPED_TRACE(cls->Name() + " on " + canvas.ClassName + (canvas.SmoothingOff ? " not smoothed" : "") +
+                SCOPED_TRACE(cls->Name() + " on " + canvas.Name() +
                              ": " + c.Name);
                 // Each picture from a chart of its own: a print leaves the canvas in the pen mode
                 // last used.
@@ -174,13 +149,7 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                 for (const bool every : {false, true}) {
                     TChart chart;
                     chart.SetBounds(0, 0, 400, 300);
-                    chart.SetDefaultCanvas(canvas.ClassName);
-                    chart.SelectCanvasClass();
-                    const auto expected = FindCanvasClass(canvas.ClassName).Create();
-                    const TCanvas3D& want = *expected;
-                    const TCanvas3D& drawing = chart.Canvas();
-                    ASSERT_TRUE(typeid(drawing) == typeid(want));
-                    if (canvas.SmoothingOff) dynamic_cast<TGDIPlusCanvas&>(chart.Canvas()).SetAntiAlias(false);
+                    ASSERT_TRUE(DrawOn(chart, canvas));
                     chart.SetView3D(c.View3D);
                     chart.Legend()->SetVisible(false);
                     auto* series = dynamic_cast<TCustomBarSeries*>(CreateChartSeries(&chart, &chart, *cls, nullptr));
