@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -192,6 +193,7 @@ void TFormMain::SetupDatabase()
     BatchImport.SetDestination(&Table);
     BatchImport.Mode = batAppend;
     BatchImport.AllOrNothing = true;
+    Table.LargestNumberField = "ID";
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
@@ -577,9 +579,23 @@ void TFormMain::SetDefinitionOpenState(bool open)
     TB_SendViaFTP->setEnabled(open && ftpSettingsFound_);
 }
 
+namespace {
+// The largest ID as an int, 0 when there is none. One beyond any int is kept below it, so the next
+// ID is refused by the field, not wrapped.
+int RecordIdOf(const std::optional<double>& largest)
+{
+    constexpr double kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max() - 1;
+    return largest ? int(std::clamp(*largest, kLowest, kHighest)) : 0;
+}
+}  // namespace
+
 void TFormMain::TableAfterOpen()
 {
+    // Opening walked every record and found the largest ID on the way while it took the writer
+    // lock: the table is not walked again for the first new record.
+    std::optional<double> largest;
     maxRecordId_.reset();
+    if (Table.LargestNumberFound(largest)) maxRecordId_ = RecordIdOf(largest);
     SetDefinitionOpenState(true);
 }
 
@@ -1009,14 +1025,8 @@ std::unordered_set<int> TFormMain::RecordIds()
     return ids;
 }
 
-int TFormMain::GetMaxRecordId()
-{
-    Query.Close();
-    Query.SQL().SetText("select max(ID) from " + FromClause(WithExtension(definition_->FileName(), ".dbf")));
-    Query.Open();
-    if (Query.RecordCount() < 1) return 0;
-    return Query.Fields().Fields(0).AsInteger();
-}
+// One walk over the table's records in large reads: a query built a value for every record.
+int TFormMain::GetMaxRecordId() { return RecordIdOf(Table.LargestNumber("ID")); }
 
 int ExplainFailedStart(const std::string& reason)
 {

@@ -2,6 +2,7 @@
 // refresh after another writer, read-only files, and tables created from field definitions.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -401,3 +402,139 @@ for r in dbfread.DBF(sys.argv[1], encoding='cp1250'): print(r['ID'], r['NAME'], 
 }
 
 }  // namespace
+
+namespace {
+
+// Heap bytes in use now, as the allocator counts them.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+std::vector<TBookmark> Bookmarks(TTable& table)
+{
+    std::vector<TBookmark> marks;
+    for (table.First(); !table.Eof(); table.Next()) marks.push_back(table.GetBookmark());
+    return marks;
+}
+
+}  // namespace
+
+// In file order the deleted records are left out at any place (first, a run, last, appended
+// after), and positions and bookmarks keep pointing at the same records through deletes and
+// appends, an index order and back, and a refresh.
+TEST_F(TableTest, DeletedRecordsLeaveTheFileOrderWhereverTheyStand)
+{
+    const std::string path = dir_.file("t.dbf");
+    std::vector<std::pair<int, std::string>> rows;
+    for (int id = 1; id <= 12; ++id) rows.emplace_back(id, std::string(1, char('m' - id)));
+    MakeTable(path, rows);
+    {
+        TTable writer;
+        writer.SetTableName(path);
+        writer.Open();
+        for (int id : {1, 5, 6, 12}) {
+            ASSERT_TRUE(writer.Locate("ID", Variant::Float(id)));
+            writer.Delete();
+        }
+    }
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 8);
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,7,8,9,10,11");
+    const auto idsAtBookmarks = [&table](const std::vector<TBookmark>& marks) {
+        std::string ids;
+        for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {  // backwards: each is found anew
+            table.GotoBookmark(*mark);
+            ids = table.FieldByName("ID").AsString() + "@" + std::to_string(table.RecNo()) + (ids.empty() ? "" : ",") + ids;
+        }
+        return ids;
+    };
+    std::vector<TBookmark> marks = Bookmarks(table);
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,7@4,8@5,9@6,10@7,11@8");
+
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(13);
+    table.Post();
+    EXPECT_EQ(table.RecNo(), 9);
+    ASSERT_TRUE(table.Locate("ID", Variant::Float(7)));
+    const TBookmark gone = table.GetBookmark();
+    table.Delete();
+    EXPECT_FALSE(table.BookmarkValid(gone));
+    std::erase(marks, gone);
+    marks.push_back(Bookmarks(table).back());
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,8@4,9@5,10@6,11@7,13@8");
+
+    table.SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(table, "ID"), "13,11,10,9,8,4,3,2");
+    table.SetIndexFieldNames("");
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,13");
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,8@4,9@5,10@6,11@7,13@8");
+    table.Refresh();
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,13");
+    table.Last();
+    table.Delete();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(14);
+    table.Post();
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,14");
+}
+
+TEST_F(TableTest, LargestNumberSkipsDeletedAndBlankRecords)
+{
+    const struct {
+        const char* name;
+        std::vector<std::optional<int>> ids;
+        std::vector<int> deleted;  // positions
+        std::optional<double> largest;
+    } cases[] = {
+        {"empty", {}, {}, std::nullopt},
+        {"all blank", {std::nullopt, std::nullopt}, {}, std::nullopt},
+        {"in the middle", {3, 90, std::nullopt, -4, 7}, {}, 90.0},
+        {"negative only", {-8, -3}, {}, -3.0},
+        {"the largest deleted", {3, 90, 7}, {1}, 7.0},
+        {"every one deleted", {3, 90}, {0, 0}, std::nullopt},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file("largest" + std::to_string(++made) + ".dbf");
+        TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 20, 0}}, 4, 1250);
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        for (const std::optional<int>& id : c.ids) {
+            table.Append();
+            if (id) table.FieldByName("ID").SetAsInteger(*id);
+            table.Post();
+        }
+        for (int position : c.deleted) {
+            table.First();
+            table.MoveBy(position);
+            table.Delete();
+        }
+        EXPECT_EQ(table.LargestNumber("id"), c.largest);
+        table.Close();
+        table.Open();
+        EXPECT_EQ(table.LargestNumber("ID"), c.largest);
+        EXPECT_THROW(table.LargestNumber("NOPE"), EDatabaseError);
+    }
+}
+
+// An open table keeps nothing per record in file order: a table of tens of millions of records
+// would hold hundreds of megabytes for what its deletions alone tell.
+TEST_F(TableTest, AnOpenTableKeepsNoMemoryPerRecord)
+{
+    constexpr uint32_t kRecords = 1000000;
+    const std::string path = dir_.file("big.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 7, 0}}, 4, 1250);
+    dbtest::AppendNumberedRecords(path, int(kRecords));
+    TTable table;
+    table.SetTableName(path);
+    const size_t before = HeapInUse();
+    table.Open();
+    const size_t held = HeapInUse() - std::min(HeapInUse(), before);
+    EXPECT_EQ(table.RecordCount(), int(kRecords));
+    EXPECT_LT(held, kRecords) << "bytes held by the open table (a read-ahead of a few hundred kilobytes)";
+    table.Last();
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), int(kRecords));
+    EXPECT_EQ(table.LargestNumber("ID"), double(kRecords));
+}
