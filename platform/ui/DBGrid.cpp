@@ -61,8 +61,8 @@ public:
 
 private:
     int RecordOfRow(int row) const { return base_ + (insertRow_ >= 0 && row > insertRow_ ? row - 1 : row); }
-    void PlaceWindow(int records, int focus);
-    void MoveWindow(int base);
+    bool PlaceWindow(int records, int focus);
+    bool MoveWindow(int base);
     QString CellText(int row, int column, int role) const;
     void SetRowCount(int rows);
     void ReadVisibleRows() const;
@@ -168,9 +168,12 @@ void TDBGrid::TGridModel::Scrolled()
     const bool inserting = dataSet->State() == dsInsert;
     const int insertAt = dataSet->Eof() ? records : std::clamp(lastBrowseRecord_, 0, records);
     if (!inserting) lastBrowseRecord_ = std::max(dataSet->RecNo() - 1, 0);
-    PlaceWindow(records, inserting ? insertAt : lastBrowseRecord_);
+    const int focus = inserting ? insertAt : lastBrowseRecord_;
+    const bool moved = PlaceWindow(records, focus);
     insertRow_ = inserting ? insertAt - base_ : -1;
     SetRowCount(std::min(records - base_, kWindowRows) + (inserting ? 1 : 0));
+    // The rows read next are those around the cursor, not the new window's first ones.
+    if (moved && rows_ > 0) grid_.scrollTo(index(std::min(focus - base_, rows_ - 1), 0));
     if (dataSet->State() == dsBrowse) ReadVisibleRows();
     if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     emit headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
@@ -189,22 +192,23 @@ void TDBGrid::TGridModel::ReadVisibleRows() const
 
 // The window holds the focus record (the cursor's, or where a record is inserted); it moves only
 // when the focus leaves it, and then centres it.
-void TDBGrid::TGridModel::PlaceWindow(int records, int focus)
+bool TDBGrid::TGridModel::PlaceWindow(int records, int focus)
 {
     const int lastBase = std::max(records - kWindowRows, 0);
     windowed_ = records > kWindowRows;
-    if (base_ <= lastBase && focus >= base_ && focus < base_ + kWindowRows) return;
-    MoveWindow(std::clamp(focus - kWindowRows / 2, 0, lastBase));
+    if (base_ <= lastBase && focus >= base_ && focus < base_ + kWindowRows) return false;
+    return MoveWindow(std::clamp(focus - kWindowRows / 2, 0, lastBase));
 }
 
-void TDBGrid::TGridModel::MoveWindow(int base)
+bool TDBGrid::TGridModel::MoveWindow(int base)
 {
-    if (base == base_) return;
+    if (base == base_) return false;
     beginResetModel();
     base_ = base;
     rows_ = 0;
     insertRow_ = -1;
     endResetModel();
+    return true;
 }
 
 void TDBGrid::TGridModel::FollowScrollBar()

@@ -325,5 +325,12 @@ TEST_F(LargeTableGridTest, EveryRecordIsReachedThroughAWindowOfRows)
     EXPECT_EQ(Id(Rows() - 2), "250000");
     table_.Cancel();
     EXPECT_EQ(CursorIds(), "250000/250000");
+    // From the first rows straight to the last record, and a new one: the records above it still show.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ControlModifier);
+    table_.Append();
+    EXPECT_EQ(Id(Rows() - 2), "250000");
+    EXPECT_EQ(Id(Rows() - 3), "249999");
+    table_.Cancel();
     EXPECT_LE(grid.verticalHeader()->count(), kRecords / 2);
 }
