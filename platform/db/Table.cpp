@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
@@ -265,6 +266,19 @@ void TTable::InternalOpen()
     current_.assign(file_->RecordLength(), ' ');
 }
 
+// Positions in a dataset are ints: a table with more records is refused at once, before its
+// records are walked, naming its size.
+void TTable::RefuseTooManyRecords() const
+{
+    const uint64_t records = file_->RecordCount();
+    if (records <= uint64_t(std::numeric_limits<int>::max())) return;
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(file_->Path(), error);
+    DatabaseError("The table " + file_->Path() + (error ? "" : " (" + std::to_string(bytes) + " bytes)") + " holds " +
+                  std::to_string(records) + " records, more than the " + std::to_string(std::numeric_limits<int>::max()) +
+                  " records a table can have in this program");
+}
+
 void TTable::BeginAppendBatch()
 {
     CheckActive();
@@ -324,6 +338,7 @@ void TTable::ForEachRecord(Visit visit)
 void TTable::ReadOrder()
 {
     const std::vector<int> keyFields = IndexFields();  // checks the names before anything changes
+    RefuseTooManyRecords();
     const int field = LargestNumberField.empty() ? -1 : file_->FieldIndex(LargestNumberField);
     const char type = field < 0 ? ' ' : file_->Fields()[field].Type;
     const bool number = type == 'N' || type == 'F' || type == 'I';

@@ -103,6 +103,7 @@ private:
     template <class Visit>
     void ForEachRecord(Visit visit);
     void TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest);
+    void RefuseTooManyRecords() const;
     void DefineFields(const TDbfFile& file);
     void ReadOrder();
     void SortOrder();

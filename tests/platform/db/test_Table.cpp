@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/StringList.h"
@@ -408,6 +410,17 @@ namespace {
 // Heap bytes in use now, as the allocator counts them.
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// Bytes this process has read from files so far, as the system counts them.
+long long BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = -1;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
 std::vector<TBookmark> Bookmarks(TTable& table)
 {
     std::vector<TBookmark> marks;
@@ -537,4 +550,39 @@ TEST_F(TableTest, AnOpenTableKeepsNoMemoryPerRecord)
     table.Last();
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), int(kRecords));
     EXPECT_EQ(table.LargestNumber("ID"), double(kRecords));
+}
+
+// A table with more records than a dataset can count is refused at once, before its records are
+// walked, naming its size and the bound (a sparse file: its records take no disk).
+TEST_F(TableTest, ATableWithMoreRecordsThanTheProgramCountsIsRefusedAtOnce)
+{
+    const std::string path = dir_.file("huge.dbf");
+    TDbfFile::Create(path, {{"C", 'C', 1, 0}}, 4, 1250);
+    const uint32_t records = uint32_t(std::numeric_limits<int>::max()) + 1;
+    const uint64_t headerLength = std::filesystem::file_size(path) - 1;
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const char count[4] = {char(records & 0xFF), char((records >> 8) & 0xFF), char((records >> 16) & 0xFF),
+                               char(records >> 24)};
+        file.seekp(4);
+        file.write(count, sizeof count);
+    }
+    const uint64_t size = headerLength + uint64_t(records) * 2 + 1;
+    std::filesystem::resize_file(path, size);
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        TTable table;
+        table.SetTableName(path);
+        table.ReadOnly = readOnly;
+        const long long before = BytesReadSoFar();
+        try {
+            table.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), "The table " + path + " (" + std::to_string(size) + " bytes) holds 2147483648 "
+                                                 "records, more than the 2147483647 records a table can have in this program");
+        }
+        EXPECT_FALSE(table.Active());
+        EXPECT_LT(BytesReadSoFar() - before, 1 << 20) << "its records are not walked";
+    }
 }
