@@ -167,7 +167,7 @@ TFormMain::~TFormMain()
     recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
-    Table.AfterPost = Table.AfterDelete = nullptr;
+    Table.AfterPost = Table.BeforeDelete = nullptr;
     FreePanels();
     Table.Close();
     Query.Close();
@@ -200,7 +200,12 @@ void TFormMain::SetupDatabase()
     Table.AfterPost = [this](TDataSet&) {
         if (maxRecordId_) maxRecordId_ = std::max(*maxRecordId_, Table.FieldByName("ID").AsInteger());
     };
-    Table.AfterDelete = [this](TDataSet&) { maxRecordId_.reset(); };  // the largest ID may be free again
+    // Deleting the record with the largest ID frees it, and the table is walked again for the next
+    // one; any other record leaves the largest as it was.
+    Table.BeforeDelete = [this](TDataSet&) {
+        const TField* id = Table.FindField("ID");
+        if (maxRecordId_ && id && !id->IsNull() && id->AsInteger() >= *maxRecordId_) maxRecordId_.reset();
+    };
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }

@@ -98,7 +98,7 @@ public:
     TBookmark BookmarkAt(int position) const;
 
     // Events
-    TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
 
 protected:
     // The record source. Positions are 0-based in the current order.

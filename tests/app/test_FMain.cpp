@@ -761,6 +761,21 @@ TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
         EXPECT_EQ(h.RecordId(), std::to_string(kRecords + post));
     }
     for (size_t i = 0; i < read.size(); ++i) EXPECT_LT(read[i], tableSize / 20) << "post " << i + 1;
+
+    // Deleting another record leaves the largest ID as it was; deleting the one that holds it frees it.
+    const auto appendAfterDeleting = [&](bool last) {
+        last ? table.Last() : table.First();
+        table.Delete();
+        const long long before = BytesReadSoFar();
+        table.Append();
+        const std::string id = h.RecordId();
+        table.Post();
+        return std::make_pair(id, BytesReadSoFar() - before);
+    };
+    const auto [afterFirst, readAfterFirst] = appendAfterDeleting(false);
+    EXPECT_EQ(afterFirst, std::to_string(kRecords + 5));
+    EXPECT_LT(readAfterFirst, tableSize / 20);
+    EXPECT_EQ(appendAfterDeleting(true).first, std::to_string(kRecords + 5));
 }
 
 // The ID is the collection's key: an imported record whose ID the collection (or an earlier
