@@ -176,6 +176,21 @@ void TTable::TRecordOrder::Erase(size_t position)
     deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), index), index);
 }
 
+void TTable::TRecordOrder::BackToFileOrder(uint32_t records)
+{
+    if (!isList_) return;
+    const std::vector<uint32_t> visible = FileOrderList();
+    std::vector<uint32_t> deleted;
+    uint32_t next = 0;
+    for (uint32_t index : visible) {
+        for (; next < index; ++next) deleted.push_back(next);
+        next = index + 1;
+    }
+    records = std::max(records, next);
+    for (; next < records; ++next) deleted.push_back(next);
+    SetFileOrder(records, std::move(deleted));
+}
+
 void TTable::TRecordOrder::DropFrom(uint32_t count)
 {
     if (isList_) {
@@ -422,18 +437,7 @@ void TTable::SortOrder()
 {
     const std::vector<int> fields = IndexFields();
     if (fields.empty()) {
-        if (order_.IsList()) {  // back to file order
-            const std::vector<uint32_t> visible = order_.FileOrderList();
-            std::vector<uint32_t> deleted;
-            uint32_t next = 0;
-            for (uint32_t index : visible) {
-                for (; next < index; ++next) deleted.push_back(next);
-                next = index + 1;
-            }
-            const uint32_t count = std::max(file_->RecordCount(), next);
-            for (; next < count; ++next) deleted.push_back(next);
-            order_.SetFileOrder(count, std::move(deleted));
-        }
+        order_.BackToFileOrder(file_->RecordCount());
         return;
     }
     std::vector<uint32_t> order = order_.FileOrderList();

@@ -82,8 +82,8 @@ private:
     public:
         void SetFileOrder(uint32_t records, std::vector<uint32_t> deleted);
         void SetList(std::vector<uint32_t> list);
+        void BackToFileOrder(uint32_t records);  // the records below the count not in the list are the deleted
         std::vector<uint32_t> FileOrderList() const;  // the visible indexes in file order
-        bool IsList() const { return isList_; }
         std::vector<uint32_t>& List() { return list_; }
         size_t Size() const { return isList_ ? list_.size() : records_ - deleted_.size(); }
         uint32_t At(size_t position) const;

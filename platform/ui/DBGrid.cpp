@@ -186,8 +186,10 @@ void TDBGrid::TGridModel::ReadVisibleRows() const
     const int first = std::max(grid_.rowAt(0), 0);
     const int below = grid_.rowAt(grid_.viewport()->height());
     const int last = below < 0 ? rows_ - 1 : below;
-    for (int row = first; row <= last && row < rows_; ++row)
-        if (!cache_.count(RecordOfRow(row))) cache_.emplace(RecordOfRow(row), RecordTexts(*DataSet(), RecordOfRow(row)));
+    for (int row = first; row <= last && row < rows_; ++row) {
+        const int record = RecordOfRow(row);
+        if (!cache_.count(record)) cache_.emplace(record, RecordTexts(*DataSet(), record));
+    }
 }
 
 // The window holds the focus record (the cursor's, or where a record is inserted); it moves only
