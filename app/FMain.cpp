@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -166,7 +167,7 @@ TFormMain::~TFormMain()
     recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
-    Table.AfterPost = Table.AfterDelete = nullptr;
+    Table.AfterPost = Table.BeforeDelete = nullptr;
     FreePanels();
     Table.Close();
     Query.Close();
@@ -192,13 +193,19 @@ void TFormMain::SetupDatabase()
     BatchImport.SetDestination(&Table);
     BatchImport.Mode = batAppend;
     BatchImport.AllOrNothing = true;
+    Table.LargestNumberField = "ID";
     Table.AfterOpen = [this](TDataSet&) { TableAfterOpen(); };
     Table.AfterClose = [this](TDataSet&) { TableAfterClose(); };
     Table.AfterInsert = [this](TDataSet&) { TableAfterInsert(); };
     Table.AfterPost = [this](TDataSet&) {
         if (maxRecordId_) maxRecordId_ = std::max(*maxRecordId_, Table.FieldByName("ID").AsInteger());
     };
-    Table.AfterDelete = [this](TDataSet&) { maxRecordId_.reset(); };  // the largest ID may be free again
+    // Deleting the record with the largest ID frees it, and the table is walked again for the next
+    // one; any other record leaves the largest as it was.
+    Table.BeforeDelete = [this](TDataSet&) {
+        const TField* id = Table.FindField("ID");
+        if (maxRecordId_ && id && !id->IsNull() && id->AsInteger() >= *maxRecordId_) maxRecordId_.reset();
+    };
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
@@ -577,9 +584,23 @@ void TFormMain::SetDefinitionOpenState(bool open)
     TB_SendViaFTP->setEnabled(open && ftpSettingsFound_);
 }
 
+namespace {
+// The largest ID as an int, 0 when there is none. One beyond any int is kept below it, so the next
+// ID is refused by the field, not wrapped.
+int RecordIdOf(const std::optional<double>& largest)
+{
+    constexpr double kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max() - 1;
+    return largest ? int(std::clamp(*largest, kLowest, kHighest)) : 0;
+}
+}  // namespace
+
 void TFormMain::TableAfterOpen()
 {
+    // Opening walked every record and found the largest ID on the way while it took the writer
+    // lock: the table is not walked again for the first new record.
+    std::optional<double> largest;
     maxRecordId_.reset();
+    if (Table.LargestNumberFound(largest)) maxRecordId_ = RecordIdOf(largest);
     SetDefinitionOpenState(true);
 }
 
@@ -1009,14 +1030,8 @@ std::unordered_set<int> TFormMain::RecordIds()
     return ids;
 }
 
-int TFormMain::GetMaxRecordId()
-{
-    Query.Close();
-    Query.SQL().SetText("select max(ID) from " + FromClause(WithExtension(definition_->FileName(), ".dbf")));
-    Query.Open();
-    if (Query.RecordCount() < 1) return 0;
-    return Query.Fields().Fields(0).AsInteger();
-}
+// One walk over the table's records in large reads: a query built a value for every record.
+int TFormMain::GetMaxRecordId() { return RecordIdOf(Table.LargestNumber("ID")); }
 
 int ExplainFailedStart(const std::string& reason)
 {

@@ -286,6 +286,7 @@ void TDataSet::Delete()
     if (state_ == dsInsert) return Cancel();
     if (InternalRecordCount() == 0) DatabaseError("Cannot perform this operation on an empty dataset");
     CheckCanModify();
+    Fire(BeforeDelete, *this);
     Fire(BeforeScroll, *this);
     InternalDelete(position_);
     SetState(dsBrowse);
@@ -312,7 +313,7 @@ void TDataSet::ResyncToBookmark(TBookmark bookmark)
 
 void TDataSet::CloseDestroying()
 {
-    AfterOpen = AfterClose = AfterInsert = AfterPost = AfterDelete = BeforeScroll = AfterScroll = nullptr;
+    AfterOpen = AfterClose = AfterInsert = AfterPost = BeforeDelete = AfterDelete = BeforeScroll = AfterScroll = nullptr;
     try {
         Close();
     } catch (...) {

@@ -100,7 +100,7 @@ public:
     TBookmark BookmarkAt(int position) const;
 
     // Events
-    TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
 
 protected:
     // Why a file cannot be written here ("the table x.dbf is a read-only file"); "" when it can.

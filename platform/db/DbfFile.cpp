@@ -765,6 +765,24 @@ void TDbfFile::ReadRecord(uint32_t index, char* record)
     if (index >= recordCount_) record[0] = uncountedFlags_[index - recordCount_];  // on disk it is an end mark
 }
 
+void TDbfFile::ReadRecords(uint32_t first, uint32_t count, char* records)
+{
+    if (first > RecordCount() || count > RecordCount() - first)
+        Fail("records " + std::to_string(uint64_t(first) + 1) + " to " + std::to_string(uint64_t(first) + count) +
+             " do not exist");
+    const uint32_t onDisk = recordCount_ + uncounted_;
+    const uint32_t fromDisk = first < onDisk ? std::min(count, onDisk - first) : 0;
+    if (fromDisk > 0)
+        ReadAt(fd_, uint64_t(headerLength_) + uint64_t(first) * recordLength_, records, size_t(fromDisk) * recordLength_,
+               false);
+    for (uint32_t i = std::max(first, recordCount_); i < first + fromDisk; ++i)
+        records[size_t(i - first) * recordLength_] = uncountedFlags_[i - recordCount_];  // on disk it is an end mark
+    if (fromDisk < count)
+        std::memcpy(records + size_t(fromDisk) * recordLength_,
+                    pending_.data() + size_t(first + fromDisk - onDisk) * recordLength_,
+                    size_t(count - fromDisk) * recordLength_);
+}
+
 void TDbfFile::WriteHeaderCount(uint32_t count)
 {
     if (readOnly_) FailReadOnly();

@@ -144,6 +144,9 @@ public:
     // Records as raw bytes (RecordLength each, deletion flag first).
     std::string BlankRecord() const;
     void ReadRecord(uint32_t index, char* record);
+    // A run of whole records into one buffer (count * RecordLength bytes), for walks over the
+    // whole table: one read for the run instead of one copy per record.
+    void ReadRecords(uint32_t first, uint32_t count, char* records);
     static bool IsDeleted(const char* record) { return record[0] == '*'; }
     uint32_t AppendRecord(const char* record);  // answers the new record's index
     // Between these two, AppendRecord collects its records (readable at once through ReadRecord)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
@@ -57,6 +58,27 @@ TDbfField FileFieldOf(const TFieldDef& def)
     return f;
 }
 
+// A whole number as a number field usually stores it (blanks, a sign, digits, blanks) without
+// building a value; false for anything else, which the file's own reading then decides.
+bool ReadPlainInteger(const char* p, int length, bool& blank, int64_t& value)
+{
+    const char* end = p + length;
+    while (p < end && (*p == ' ' || *p == '\0')) ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\0')) --end;
+    blank = p == end;
+    if (blank) return true;
+    const bool negative = *p == '-';
+    if (negative || *p == '+') ++p;
+    if (p == end || end - p > 18) return false;
+    int64_t number = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        number = number * 10 + (*p - '0');
+    }
+    value = negative ? -number : number;
+    return true;
+}
+
 int CompareValues(const Variant& a, const Variant& b)
 {
     if (a.IsNull() || b.IsNull()) return int(!a.IsNull()) - int(!b.IsNull());
@@ -66,6 +88,121 @@ int CompareValues(const Variant& a, const Variant& b)
 }
 
 }  // namespace
+
+// ---- the record order
+
+void TTable::TRecordOrder::SetFileOrder(uint32_t records, std::vector<uint32_t> deleted)
+{
+    isList_ = false;
+    list_ = {};
+    records_ = records;
+    deleted_ = std::move(deleted);
+}
+
+void TTable::TRecordOrder::SetList(std::vector<uint32_t> list)
+{
+    isList_ = true;
+    list_ = std::move(list);
+    records_ = 0;
+    deleted_ = {};
+}
+
+std::vector<uint32_t> TTable::TRecordOrder::FileOrderList() const
+{
+    std::vector<uint32_t> list;
+    if (isList_) {
+        list = list_;
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+    list.reserve(Size());
+    auto deleted = deleted_.begin();
+    for (uint32_t index = 0; index < records_; ++index) {
+        if (deleted != deleted_.end() && *deleted == index) ++deleted;
+        else list.push_back(index);
+    }
+    return list;
+}
+
+uint32_t TTable::TRecordOrder::At(size_t position) const
+{
+    if (isList_) return list_[position];
+    // deleted_[j] - j records stand before the j-th deleted one: those not above the position
+    // push it on by one each.
+    size_t low = 0, high = deleted_.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (deleted_[middle] - middle <= position) low = middle + 1;
+        else high = middle;
+    }
+    return uint32_t(position + low);
+}
+
+int TTable::TRecordOrder::PositionOf(uint32_t index, bool sortedList) const
+{
+    if (isList_) {
+        const auto found = sortedList ? std::lower_bound(list_.begin(), list_.end(), index)
+                                      : std::find(list_.begin(), list_.end(), index);
+        return found == list_.end() || *found != index ? -1 : int(found - list_.begin());
+    }
+    if (index >= records_) return -1;
+    const auto deleted = std::lower_bound(deleted_.begin(), deleted_.end(), index);
+    if (deleted != deleted_.end() && *deleted == index) return -1;
+    return int(index - uint32_t(deleted - deleted_.begin()));
+}
+
+size_t TTable::TRecordOrder::Append(uint32_t index)
+{
+    if (isList_) {
+        list_.push_back(index);
+        return list_.size() - 1;
+    }
+    if (index < records_) {  // not at the end after all: the whole list keeps it
+        SetList(FileOrderList());
+        return Append(index);
+    }
+    for (uint32_t skipped = records_; skipped < index; ++skipped) deleted_.push_back(skipped);
+    records_ = index + 1;
+    return Size() - 1;
+}
+
+void TTable::TRecordOrder::Erase(size_t position)
+{
+    if (isList_) {
+        list_.erase(list_.begin() + std::ptrdiff_t(position));
+        return;
+    }
+    const uint32_t index = At(position);
+    deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), index), index);
+}
+
+void TTable::TRecordOrder::BackToFileOrder(uint32_t records)
+{
+    if (!isList_) return;
+    const std::vector<uint32_t> visible = FileOrderList();
+    std::vector<uint32_t> deleted;
+    uint32_t next = 0;
+    for (uint32_t index : visible) {
+        for (; next < index; ++next) deleted.push_back(next);
+        next = index + 1;
+    }
+    records = std::max(records, next);
+    for (; next < records; ++next) deleted.push_back(next);
+    SetFileOrder(records, std::move(deleted));
+}
+
+void TTable::TRecordOrder::DropFrom(uint32_t count)
+{
+    if (isList_) {
+        std::erase_if(list_, [count](uint32_t index) { return index >= count; });
+        return;
+    }
+    if (count >= records_) return;
+    records_ = count;
+    deleted_.erase(std::lower_bound(deleted_.begin(), deleted_.end(), count), deleted_.end());
+}
+
+// ---- the table
 
 TTable::~TTable() { CloseDestroying(); }
 
@@ -153,6 +290,19 @@ void TTable::InternalOpen()
     current_.assign(file_->RecordLength(), ' ');
 }
 
+// Positions in a dataset are ints: a table with more records is refused at once, before its
+// records are walked, naming its size.
+void TTable::RefuseTooManyRecords() const
+{
+    const uint64_t records = file_->RecordCount();
+    if (records <= uint64_t(std::numeric_limits<int>::max())) return;
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(file_->Path(), error);
+    DatabaseError("The table " + file_->Path() + (error ? "" : " (" + std::to_string(bytes) + " bytes)") + " holds " +
+                  std::to_string(records) + " records, more than the " + std::to_string(std::numeric_limits<int>::max()) +
+                  " records a table can have in this program");
+}
+
 void TTable::BeginAppendBatch()
 {
     CheckActive();
@@ -177,10 +327,7 @@ void TTable::EndAppendBatch()
     batchStart_.reset();
     if (!file_) return;
     // Records whose write failed are not in the file: they leave the order too.
-    TScopeGuard keepWritten([this] {
-        const uint32_t count = file_->RecordCount();
-        std::erase_if(order_, [count](uint32_t index) { return index >= count; });
-    });
+    TScopeGuard keepWritten([this] { order_.DropFrom(file_->RecordCount()); });
     file_->EndAppendBatch();
 }
 
@@ -189,22 +336,81 @@ void TTable::InternalClose()
     batchStart_.reset();
     if (file_) file_->WritePendingAppends();
     file_.reset();
-    order_.clear();
+    order_.Clear();
+    largestFound_.reset();
+    largestWalked_ = false;
     memoEdits_.clear();
+}
+
+// Visits every record of the file in order (index, raw bytes), reading runs of a few megabytes.
+template <class Visit>
+void TTable::ForEachRecord(Visit visit)
+{
+    constexpr size_t kRunBytes = 4 << 20;
+    const uint32_t count = file_->RecordCount();
+    const uint32_t run = uint32_t(std::max<size_t>(1, kRunBytes / size_t(file_->RecordLength())));
+    const size_t length = size_t(file_->RecordLength());
+    std::string records;
+    for (uint32_t first = 0; first < count; first += std::min(run, count - first)) {
+        const uint32_t n = std::min(run, count - first);
+        records.resize(size_t(n) * length);
+        file_->ReadRecords(first, n, records.data());
+        for (uint32_t i = 0; i < n; ++i) visit(first + i, records.data() + size_t(i) * length);
+    }
 }
 
 void TTable::ReadOrder()
 {
     const std::vector<int> keyFields = IndexFields();  // checks the names before anything changes
-    const uint32_t count = file_->RecordCount();
-    order_.clear();
-    order_.reserve(count);
-    std::string record(file_->RecordLength(), ' ');
-    for (uint32_t i = 0; i < count; ++i) {
-        file_->ReadRecord(i, record.data());
-        if (!TDbfFile::IsDeleted(record.data())) order_.push_back(i);
+    RefuseTooManyRecords();
+    const int field = LargestNumberField.empty() ? -1 : file_->FieldIndex(LargestNumberField);
+    const char type = field < 0 ? ' ' : file_->Fields()[field].Type;
+    const bool number = type == 'N' || type == 'F' || type == 'I';
+    std::vector<uint32_t> deleted;
+    std::optional<double> largest;
+    if (number) {
+        ForEachRecord([&](uint32_t index, const char* record) {
+            if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
+            else TakeLargest(field, index, record, largest);
+        });
+    } else {
+        ForEachRecord([&deleted](uint32_t index, const char* record) {
+            if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
+        });
     }
+    order_.SetFileOrder(file_->RecordCount(), std::move(deleted));
+    largestFound_ = largest;
+    largestWalked_ = number;
     SortOrder();
+}
+
+void TTable::TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest)
+{
+    const TDbfField& f = file_->Fields()[field];
+    bool blank = false;
+    int64_t whole = 0;
+    double number = 0;
+    if ((f.Type == 'N' || f.Type == 'F') && f.Decimals == 0 && ReadPlainInteger(record + f.Offset, f.Length, blank, whole)) {
+        if (blank) return;
+        number = double(whole);
+    } else {
+        const Variant value = file_->GetValue(record, field, index);
+        if (value.IsNull()) return;
+        number = value.FloatValue();
+    }
+    if (!largest || number > *largest) largest = number;
+}
+
+std::optional<double> TTable::LargestNumber(const std::string& fieldName)
+{
+    CheckActive();
+    const int field = file_->FieldIndex(fieldName);
+    if (field < 0) DatabaseError("Field '" + fieldName + "' not found");
+    std::optional<double> largest;
+    ForEachRecord([&](uint32_t index, const char* record) {
+        if (!TDbfFile::IsDeleted(record)) TakeLargest(field, index, record, largest);
+    });
+    return largest;
 }
 
 std::vector<int> TTable::IndexFields() const
@@ -239,16 +445,21 @@ bool TTable::KeyLess(const std::vector<Variant>& a, const std::vector<Variant>& 
 void TTable::SortOrder()
 {
     const std::vector<int> fields = IndexFields();
-    if (fields.empty()) return;
+    if (fields.empty()) {
+        order_.BackToFileOrder(file_->RecordCount());
+        return;
+    }
+    std::vector<uint32_t> order = order_.FileOrderList();
     std::vector<std::pair<std::vector<Variant>, uint32_t>> keyed;
-    keyed.reserve(order_.size());
+    keyed.reserve(order.size());
     std::string record(file_->RecordLength(), ' ');
-    for (uint32_t index : order_) {
+    for (uint32_t index : order) {
         file_->ReadRecord(index, record.data());
         keyed.emplace_back(KeyOf(record.data(), fields), index);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) { return KeyLess(a.first, b.first); });
-    for (size_t i = 0; i < keyed.size(); ++i) order_[i] = keyed[i].second;
+    for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+    order_.SetList(std::move(order));
 }
 
 void TTable::SetIndexFieldNames(const std::string& names)
@@ -267,8 +478,7 @@ void TTable::SetIndexFieldNames(const std::string& names)
         indexFieldNames_ = previous;
         throw;
     }
-    std::sort(order_.begin(), order_.end());  // back to file order, so equal keys keep it
-    SortOrder();
+    SortOrder();  // from file order, so equal keys keep it
     ResyncToBookmark(bookmark);
 }
 
@@ -276,23 +486,21 @@ void TTable::SetIndexFieldNames(const std::string& names)
 int TTable::PlaceInOrder(uint32_t recordIndex, const char* record)
 {
     const std::vector<int> fields = IndexFields();
-    if (fields.empty()) {
-        order_.push_back(recordIndex);
-        return int(order_.size()) - 1;
-    }
+    if (fields.empty()) return int(order_.Append(recordIndex));
     const std::vector<Variant> key = KeyOf(record, fields);
     std::string other(file_->RecordLength(), ' ');
-    auto place = std::upper_bound(order_.begin(), order_.end(), key, [&](const std::vector<Variant>& k, uint32_t index) {
+    std::vector<uint32_t>& order = order_.List();
+    auto place = std::upper_bound(order.begin(), order.end(), key, [&](const std::vector<Variant>& k, uint32_t index) {
         file_->ReadRecord(index, other.data());
         return KeyLess(k, KeyOf(other.data(), fields));
     });
-    const auto inserted = order_.insert(place, recordIndex);
-    return int(inserted - order_.begin());
+    const auto inserted = order.insert(place, recordIndex);
+    return int(inserted - order.begin());
 }
 
 void TTable::InternalLoadRecord(int position)
 {
-    currentIndex_ = order_[position];
+    currentIndex_ = order_.At(size_t(position));
     file_->ReadRecord(currentIndex_, current_.data());
 }
 
@@ -320,17 +528,17 @@ int TTable::InternalPost(bool inserting)
     if (inserting) return PlaceInOrder(file_->AppendRecord(buffer_.data()), buffer_.data());
 
     const int position = RecNo() - 1;
-    const uint32_t index = order_[position];
+    const uint32_t index = order_.At(size_t(position));
     file_->WriteRecord(index, buffer_.data());
     if (indexFieldNames_.empty()) return position;
-    order_.erase(order_.begin() + position);
+    order_.Erase(size_t(position));
     return PlaceInOrder(index, buffer_.data());
 }
 
 void TTable::InternalDelete(int position)
 {
-    file_->SetDeleted(order_[position], true);
-    order_.erase(order_.begin() + position);
+    file_->SetDeleted(order_.At(size_t(position)), true);
+    order_.Erase(size_t(position));
 }
 
 void TTable::InternalRefresh()
@@ -344,9 +552,7 @@ int TTable::InternalBookmarkPosition(TBookmark bookmark) const
     // Without an index the records stand in file order, so a bookmark is found by halving: going
     // to each record of a table by bookmark stays linear.
     if (bookmark < 0 || bookmark > TBookmark(UINT32_MAX)) return -1;
-    const auto found = indexFieldNames_.empty() ? std::lower_bound(order_.begin(), order_.end(), uint32_t(bookmark))
-                                                : std::find(order_.begin(), order_.end(), uint32_t(bookmark));
-    return found == order_.end() || *found != uint32_t(bookmark) ? -1 : int(found - order_.begin());
+    return order_.PositionOf(uint32_t(bookmark), indexFieldNames_.empty());
 }
 
 Variant TTable::GetFieldData(const TField& field) const

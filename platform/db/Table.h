@@ -32,6 +32,18 @@ public:
     bool Exists() const;
     void CreateTable();  // a new, empty table file from FieldDefs (replaces an existing one)
     bool CanModify() const override;
+    // The largest value of a number field over the visible records; none when no record holds one.
+    // One walk over the file in large reads.
+    std::optional<double> LargestNumber(const std::string& fieldName);
+    // A number field whose largest value the walk over the records at Open and Refresh finds on
+    // the way, so a large table is not walked again for it. LargestNumberFound answers false when
+    // the table has no such number field.
+    std::string LargestNumberField;
+    bool LargestNumberFound(std::optional<double>& largest) const
+    {
+        largest = largestFound_;
+        return largestWalked_;
+    }
     // Why the open table takes no change although its files could be written: another program
     // writes it, or no lock can be taken there; "" otherwise.
     std::string ReadOnlyReason() const;
@@ -49,7 +61,7 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     void InternalInitFieldDefs() override;
-    int InternalRecordCount() const override { return int(order_.size()); }
+    int InternalRecordCount() const override { return int(order_.Size()); }
     void InternalLoadRecord(int position) override;
     void InternalInitRecord() override;
     void InternalEdit() override;
@@ -57,13 +69,42 @@ protected:
     int InternalPost(bool inserting) override;
     void InternalDelete(int position) override;
     void InternalRefresh() override;
-    TBookmark InternalBookmark(int position) const override { return order_[position]; }
+    TBookmark InternalBookmark(int position) const override { return order_.At(size_t(position)); }
     int InternalBookmarkPosition(TBookmark bookmark) const override;
     Variant GetFieldData(const TField& field) const override;
     bool FieldIsBlank(const TField& field) const override;
     void SetFieldData(const TField& field, const Variant& value) override;
 
 private:
+    // The visible records' file indexes in the table's order. In file order it keeps only the
+    // deleted ones below a record count, so a table of tens of millions of records costs what
+    // its deletions cost; an index order keeps the whole list.
+    class TRecordOrder {
+    public:
+        void SetFileOrder(uint32_t records, std::vector<uint32_t> deleted);
+        void SetList(std::vector<uint32_t> list);
+        void BackToFileOrder(uint32_t records);  // the records below the count not in the list are the deleted
+        std::vector<uint32_t> FileOrderList() const;  // the visible indexes in file order
+        std::vector<uint32_t>& List() { return list_; }
+        size_t Size() const { return isList_ ? list_.size() : records_ - deleted_.size(); }
+        uint32_t At(size_t position) const;
+        int PositionOf(uint32_t index, bool sortedList) const;  // -1 when the record is not in it
+        size_t Append(uint32_t index);  // a record appended to the file; its position
+        void Erase(size_t position);
+        void DropFrom(uint32_t count);  // the records at or above count leave
+        void Clear() { SetFileOrder(0, {}); }
+
+    private:
+        bool isList_ = false;
+        std::vector<uint32_t> list_;
+        uint32_t records_ = 0;
+        std::vector<uint32_t> deleted_;  // ascending, below records_
+    };
+
+    template <class Visit>
+    void ForEachRecord(Visit visit);
+    void TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest);
+    void RefuseTooManyRecords() const;
     void DefineFields(const TDbfFile& file);
     void ReadOrder();
     void SortOrder();
@@ -78,7 +119,9 @@ private:
     std::string indexFieldNames_;
     std::unique_ptr<TDbfFile> file_;
     std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
-    std::vector<uint32_t> order_;  // record indexes of the visible records, in order
+    TRecordOrder order_;
+    std::optional<double> largestFound_;
+    bool largestWalked_ = false;
     std::string current_;           // the current record's bytes
     uint32_t currentIndex_ = 0;     // its index in the file
     std::string buffer_;            // the edit buffer

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <unordered_map>
 
@@ -12,6 +13,13 @@
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The view keeps a few bytes per row it is given: a table of tens of millions of records is shown
+// through a window of rows around the cursor, which moves with the cursor and the scroll bar.
+constexpr int kWindowRows = 100000;
+// Texts of records painted while browsing, kept for an edit that follows; beyond this they are
+// read again.
+constexpr size_t kCachedRecords = 4096;
 
 // The grid shows records around the cursor without moving it (moving would run the dataset's
 // scroll handlers for every painted row).
@@ -46,9 +54,15 @@ public:
     void Scrolled();       // the cursor moved to another record
     void RowChanged();     // the cursor's record changed
     void MoveToRow(int row);
+    // The rows show only part of the records.
+    bool Windowed() const { return windowed_; }
+    // The scroll bar reached the window's end: the window moves on by half, the same records on screen.
+    void FollowScrollBar();
 
 private:
-    int RecordOfRow(int row) const { return insertRow_ >= 0 && row > insertRow_ ? row - 1 : row; }
+    int RecordOfRow(int row) const { return base_ + (insertRow_ >= 0 && row > insertRow_ ? row - 1 : row); }
+    bool PlaceWindow(int records, int focus);
+    bool MoveWindow(int base);
     QString CellText(int row, int column, int role) const;
     void SetRowCount(int rows);
     void ReadVisibleRows() const;
@@ -57,7 +71,9 @@ private:
     int rows_ = 0;
     int columns_ = 0;
     int insertRow_ = -1;      // the row of the record being inserted, -1 when none
-    int lastBrowseRow_ = 0;   // where an inserted record shows when it is not appended
+    int lastBrowseRecord_ = 0;  // where an inserted record shows when it is not appended
+    int base_ = 0;            // the record shown in row 0
+    bool windowed_ = false;
     mutable std::unordered_map<int, QStringList> cache_;  // record position -> texts
 };
 
@@ -104,7 +120,9 @@ int TDBGrid::TGridModel::CurrentRow() const
 {
     const TDataSet* dataSet = DataSet();
     if (!dataSet) return -1;
-    return insertRow_ >= 0 ? insertRow_ : dataSet->RecNo() - 1;
+    if (insertRow_ >= 0) return insertRow_;
+    const int row = dataSet->RecNo() - 1 - base_;
+    return row >= 0 && row < rows_ ? row : -1;
 }
 
 void TDBGrid::TGridModel::SetRowCount(int rows)
@@ -127,6 +145,8 @@ void TDBGrid::TGridModel::Rebuild()
     columns_ = dataSet ? dataSet->FieldCount() : 0;
     rows_ = 0;
     insertRow_ = -1;
+    base_ = 0;
+    windowed_ = false;
     cache_.clear();
     endResetModel();
     Reload();
@@ -145,13 +165,15 @@ void TDBGrid::TGridModel::Scrolled()
     TDataSet* dataSet = DataSet();
     if (!dataSet) return SetRowCount(0);
     const int records = dataSet->RecordCount();
-    if (dataSet->State() == dsInsert) {
-        insertRow_ = dataSet->Eof() ? records : std::clamp(lastBrowseRow_, 0, records);
-    } else {
-        insertRow_ = -1;
-        lastBrowseRow_ = std::max(dataSet->RecNo() - 1, 0);
-    }
-    SetRowCount(records + (insertRow_ >= 0 ? 1 : 0));
+    const bool inserting = dataSet->State() == dsInsert;
+    const int insertAt = dataSet->Eof() ? records : std::clamp(lastBrowseRecord_, 0, records);
+    if (!inserting) lastBrowseRecord_ = std::max(dataSet->RecNo() - 1, 0);
+    const int focus = inserting ? insertAt : lastBrowseRecord_;
+    const bool moved = PlaceWindow(records, focus);
+    insertRow_ = inserting ? insertAt - base_ : -1;
+    SetRowCount(std::min(records - base_, kWindowRows) + (inserting ? 1 : 0));
+    // The rows read next are those around the cursor, not the new window's first ones.
+    if (moved && rows_ > 0) grid_.scrollTo(index(std::min(focus - base_, rows_ - 1), 0));
     if (dataSet->State() == dsBrowse) ReadVisibleRows();
     if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     emit headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
@@ -164,8 +186,49 @@ void TDBGrid::TGridModel::ReadVisibleRows() const
     const int first = std::max(grid_.rowAt(0), 0);
     const int below = grid_.rowAt(grid_.viewport()->height());
     const int last = below < 0 ? rows_ - 1 : below;
-    for (int row = first; row <= last && row < rows_; ++row)
-        if (!cache_.count(row)) cache_.emplace(row, RecordTexts(*DataSet(), row));
+    for (int row = first; row <= last && row < rows_; ++row) {
+        const int record = RecordOfRow(row);
+        if (!cache_.count(record)) cache_.emplace(record, RecordTexts(*DataSet(), record));
+    }
+}
+
+// The window holds the focus record (the cursor's, or where a record is inserted); it moves only
+// when the focus leaves it, and then centres it.
+bool TDBGrid::TGridModel::PlaceWindow(int records, int focus)
+{
+    const int lastBase = std::max(records - kWindowRows, 0);
+    windowed_ = records > kWindowRows;
+    if (base_ <= lastBase && focus >= base_ && focus < base_ + kWindowRows) return false;
+    return MoveWindow(std::clamp(focus - kWindowRows / 2, 0, lastBase));
+}
+
+bool TDBGrid::TGridModel::MoveWindow(int base)
+{
+    if (base == base_) return false;
+    beginResetModel();
+    base_ = base;
+    rows_ = 0;
+    insertRow_ = -1;
+    endResetModel();
+    return true;
+}
+
+void TDBGrid::TGridModel::FollowScrollBar()
+{
+    TDataSet* dataSet = DataSet();
+    if (!windowed_ || !dataSet || dataSet->State() != dsBrowse) return;
+    const QScrollBar* bar = grid_.verticalScrollBar();
+    const int records = dataSet->RecordCount();
+    int base = base_;
+    if (bar->value() >= bar->maximum()) base = std::min(base_ + kWindowRows / 2, std::max(records - kWindowRows, 0));
+    else if (bar->value() <= bar->minimum()) base = std::max(base_ - kWindowRows / 2, 0);
+    if (base == base_) return;
+    const int top = base_ + std::max(grid_.rowAt(0), 0);
+    const int column = std::max(grid_.currentIndex().column(), 0);
+    MoveWindow(base);
+    SetRowCount(std::min(records - base_, kWindowRows));
+    grid_.scrollTo(index(top - base_, column), QAbstractItemView::PositionAtTop);
+    grid_.SyncCurrentRow();
 }
 
 void TDBGrid::TGridModel::RowChanged()
@@ -187,6 +250,7 @@ QString TDBGrid::TGridModel::CellText(int row, int column, int role) const
     if (cached != cache_.end()) return cached->second.value(column);
     // While a record is edited the dataset gives only that record; the others show once it is done.
     if (dataSet->State() != dsBrowse) return {};
+    if (cache_.size() >= kCachedRecords) cache_.clear();  // scrolling through a large table
     return cache_.emplace(record, RecordTexts(*dataSet, record)).first->second.value(column);
 }
 
@@ -262,6 +326,10 @@ TDBGrid::TDBGrid(QWidget* parent)
     connect(this, &QTableView::doubleClicked, this, [this] {
         if (OnDblClick) RunHandler([this] { OnDblClick(); });
     });
+    // Looked at once the scroll bar has taken the user's move.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { RunHandler([this] { model_->FollowScrollBar(); }); }, Qt::QueuedConnection);
+    });
 }
 
 TDBGrid::~TDBGrid() { link_->SetDataSource(nullptr); }
@@ -333,5 +401,38 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         RunHandler([dataSet] { dataSet->Cancel(); });
         return;
     }
+    if (dataSet && model_->Windowed() && state() != EditingState && dataSet->State() == dsBrowse && MovePastWindow(*event))
+        return;
     QTableView::keyPressEvent(event);
+}
+
+// A key that leaves the window of rows moves the cursor instead, and the window follows it.
+bool TDBGrid::MovePastWindow(const QKeyEvent& event)
+{
+    TDataSet& dataSet = *model_->DataSet();
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    int step = 0;
+    switch (event.key()) {
+    case Qt::Key_Down: step = 1; break;
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_PageDown: step = page; break;
+    case Qt::Key_PageUp: step = -page; break;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        if (!control) return false;
+        RunHandler([&dataSet, end = event.key() == Qt::Key_End] {
+            dataSet.CheckBrowseMode();
+            end ? dataSet.Last() : dataSet.First();
+        });
+        return true;
+    default: return false;
+    }
+    const int row = model_->CurrentRow();
+    if (row >= 0 && row + step >= 0 && row + step < model_->rowCount(QModelIndex())) return false;
+    RunHandler([&dataSet, step] {
+        dataSet.CheckBrowseMode();
+        dataSet.MoveBy(step);
+    });
+    return true;
 }

@@ -42,6 +42,7 @@ private:
     class TGridModel;
     friend class TGridDataLink;
     void SyncCurrentRow();
+    bool MovePastWindow(const QKeyEvent& event);
 
     std::unique_ptr<TGridDataLink> link_;
     TGridModel* model_;

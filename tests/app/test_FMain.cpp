@@ -27,6 +27,7 @@
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "support/WindowChecks.h"
+#include "support_DbTools.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
@@ -538,7 +539,6 @@ TEST(FormMain, MaxRecordIdOfEmptyAndFilledTables)
     MainFormHarness h;
     ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
     EXPECT_EQ(h.Form->GetMaxRecordId(), 0);
-    EXPECT_EQ(h.Form->Query.SQL().Text(), "select max(ID) from '" + h.Dir.file("survey.dbf") + "'\r\n");
     TTable& table = h.Form->Table;
     table.Append();  // ID 1 from the insert event
     table.Post();
@@ -550,6 +550,18 @@ TEST(FormMain, MaxRecordIdOfEmptyAndFilledTables)
     table.Append();
     EXPECT_EQ(h.RecordId(), "2");
     table.Cancel();
+
+    // Opened again, the largest ID is the one opening found, not the last record's.
+    for (int id : {7, 3}) {
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(id);
+        table.Post();
+    }
+    h.Form->TB_Close->click();
+    ASSERT_TRUE(h.Open(h.Dir.file("survey.ini")));
+    h.Form->Table.Append();
+    EXPECT_EQ(h.RecordId(), "8");
+    h.Form->Table.Cancel();
 }
 
 TEST(FormMain, DescriptionsListEveryPanel)
@@ -722,8 +734,9 @@ long long BytesReadSoFar()
 }
 }  // namespace
 
-// The next ID is found once while the collection is open: a post reads a few records, not the
-// whole table again (counted in bytes read, so a busy machine cannot change the outcome).
+// The next ID is found while the collection opens, in the one walk over the table that opening
+// takes: a post reads a few records, not the whole table again, the first one included (counted
+// in bytes read, so a busy machine cannot change the outcome).
 TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
 {
     MainFormHarness h;
@@ -732,18 +745,11 @@ TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
     h.Form->TB_Close->click();
     constexpr int kRecords = 100000;
     const std::string path = h.Dir.file("survey.dbf");
-    {
-        TDbfFile file(path, false);
-        file.BeginAppendBatch();
-        std::string record = file.BlankRecord();
-        for (int id = 1; id <= kRecords; ++id) {
-            file.SetValue(record.data(), 0, Variant::Float(id));
-            file.AppendRecord(record.data());
-        }
-        file.EndAppendBatch();
-    }
+    dbtest::AppendNumberedRecords(path, kRecords);
     const long long tableSize = static_cast<long long>(std::filesystem::file_size(path));
+    const long long beforeOpen = BytesReadSoFar();
     ASSERT_TRUE(h.Open(definition));
+    EXPECT_LT(BytesReadSoFar() - beforeOpen, tableSize + tableSize / 5) << "opening walks the table once";
     TTable& table = h.Form->Table;
     std::vector<long long> read;
     for (int post = 1; post <= 4; ++post) {
@@ -754,8 +760,22 @@ TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
         read.push_back(BytesReadSoFar() - before);
         EXPECT_EQ(h.RecordId(), std::to_string(kRecords + post));
     }
-    EXPECT_GE(read[0], tableSize / 2) << "the first post finds the largest ID";
-    for (size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i], tableSize / 20) << "post " << i + 1;
+    for (size_t i = 0; i < read.size(); ++i) EXPECT_LT(read[i], tableSize / 20) << "post " << i + 1;
+
+    // Deleting another record leaves the largest ID as it was; deleting the one that holds it frees it.
+    const auto appendAfterDeleting = [&](bool last) {
+        last ? table.Last() : table.First();
+        table.Delete();
+        const long long before = BytesReadSoFar();
+        table.Append();
+        const std::string id = h.RecordId();
+        table.Post();
+        return std::make_pair(id, BytesReadSoFar() - before);
+    };
+    const auto [afterFirst, readAfterFirst] = appendAfterDeleting(false);
+    EXPECT_EQ(afterFirst, std::to_string(kRecords + 5));
+    EXPECT_LT(readAfterFirst, tableSize / 20);
+    EXPECT_EQ(appendAfterDeleting(true).first, std::to_string(kRecords + 5));
 }
 
 // The ID is the collection's key: an imported record whose ID the collection (or an earlier

@@ -17,6 +17,7 @@
 
 #include "app/FTextInput.h"
 #include "platform/ui/ProgressWindow.h"
+#include "support_DbTools.h"
 #include "support_Dialogs.h"
 #include "support_TableTools.h"
 
@@ -239,16 +240,7 @@ TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
     const auto importReversed = [this](int count) {
         table_.Close();
         TDbfFile::Create(path_, ImportFields(), 4, 1250);
-        {
-            TDbfFile file(path_, false);
-            file.BeginAppendBatch();
-            std::string record = file.BlankRecord();
-            for (int id = 1; id <= count; ++id) {
-                file.SetValue(record.data(), 0, Variant::Float(id));
-                file.AppendRecord(record.data());
-            }
-            file.EndAppendBatch();
-        }
+        dbtest::AppendNumberedRecords(path_, count);
         table_.Open();
         TStringList lines;  // gen_textimport.py reverse count count
         for (int i = 0; i < count; ++i) lines.Add(std::to_string(count - i % count) + ";v" + std::to_string(i % 1000));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/db/DbfFile.h"
 #include "support/TestSupport.h"
 
 namespace dbtest {
@@ -45,6 +46,18 @@ std::vector<std::string> Lines(const std::string& text)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+void AppendNumberedRecords(const std::string& tablePath, int count)
+{
+    TDbfFile file(tablePath, false);
+    file.BeginAppendBatch();
+    std::string record = file.BlankRecord();
+    for (int number = 1; number <= count; ++number) {
+        file.SetValue(record.data(), 0, Variant::Float(number));
+        file.AppendRecord(record.data());
+    }
+    file.EndAppendBatch();
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

@@ -13,6 +13,8 @@ std::string Run(const std::string& command);
 // passed as given (no shell); answers its output and error output. A failing script fails the test.
 std::string RunPython(const std::string& script, const std::vector<std::string>& args);
 std::vector<std::string> Lines(const std::string& text);
+// Appends count records to a table in one batch, the first field of each holding its number (1..count).
+void AppendNumberedRecords(const std::string& tablePath, int count);
 
 // While alive, files of this process cannot grow past the limit: writes beyond it fail (EFBIG)
 // instead of raising a signal. Stands in for a full disk.

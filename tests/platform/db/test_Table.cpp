@@ -2,12 +2,15 @@
 // refresh after another writer, read-only files, and tables created from field definitions.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <limits>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/NumText.h"
@@ -591,5 +594,187 @@ TEST_F(TableTest, NumbersThatDoNotFitAreRefusedAsTyped)
         EXPECT_NE(message.find("'W'"), std::string::npos) << message;
         EXPECT_NE(message.find("12345678901234567890"), std::string::npos) << message;
         EXPECT_NE(message.find("9007199254740992"), std::string::npos) << message;
+    }
+}
+
+namespace {
+
+// Heap bytes in use now, as the allocator counts them.
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Bytes this process has read from files so far, as the system counts them.
+long long BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = -1;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+std::vector<TBookmark> Bookmarks(TTable& table)
+{
+    std::vector<TBookmark> marks;
+    for (table.First(); !table.Eof(); table.Next()) marks.push_back(table.GetBookmark());
+    return marks;
+}
+
+}  // namespace
+
+// In file order the deleted records are left out at any place (first, a run, last, appended
+// after), and positions and bookmarks keep pointing at the same records through deletes and
+// appends, an index order and back, and a refresh.
+TEST_F(TableTest, DeletedRecordsLeaveTheFileOrderWhereverTheyStand)
+{
+    const std::string path = dir_.file("t.dbf");
+    std::vector<std::pair<int, std::string>> rows;
+    for (int id = 1; id <= 12; ++id) rows.emplace_back(id, std::string(1, char('m' - id)));
+    MakeTable(path, rows);
+    {
+        TTable writer;
+        writer.SetTableName(path);
+        writer.Open();
+        for (int id : {1, 5, 6, 12}) {
+            ASSERT_TRUE(writer.Locate("ID", Variant::Float(id)));
+            writer.Delete();
+        }
+    }
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 8);
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,7,8,9,10,11");
+    const auto idsAtBookmarks = [&table](const std::vector<TBookmark>& marks) {
+        std::string ids;
+        for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark) {  // backwards: each is found anew
+            table.GotoBookmark(*mark);
+            ids = table.FieldByName("ID").AsString() + "@" + std::to_string(table.RecNo()) + (ids.empty() ? "" : ",") + ids;
+        }
+        return ids;
+    };
+    std::vector<TBookmark> marks = Bookmarks(table);
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,7@4,8@5,9@6,10@7,11@8");
+
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(13);
+    table.Post();
+    EXPECT_EQ(table.RecNo(), 9);
+    ASSERT_TRUE(table.Locate("ID", Variant::Float(7)));
+    const TBookmark gone = table.GetBookmark();
+    table.Delete();
+    EXPECT_FALSE(table.BookmarkValid(gone));
+    std::erase(marks, gone);
+    marks.push_back(Bookmarks(table).back());
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,8@4,9@5,10@6,11@7,13@8");
+
+    table.SetIndexFieldNames("NAME");
+    EXPECT_EQ(Column(table, "ID"), "13,11,10,9,8,4,3,2");
+    table.SetIndexFieldNames("");
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,13");
+    EXPECT_EQ(idsAtBookmarks(marks), "2@1,3@2,4@3,8@4,9@5,10@6,11@7,13@8");
+    table.Refresh();
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,13");
+    table.Last();
+    table.Delete();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(14);
+    table.Post();
+    EXPECT_EQ(Column(table, "ID"), "2,3,4,8,9,10,11,14");
+}
+
+TEST_F(TableTest, LargestNumberSkipsDeletedAndBlankRecords)
+{
+    const struct {
+        const char* name;
+        std::vector<std::optional<int>> ids;
+        std::vector<int> deleted;  // positions
+        std::optional<double> largest;
+    } cases[] = {
+        {"empty", {}, {}, std::nullopt},
+        {"all blank", {std::nullopt, std::nullopt}, {}, std::nullopt},
+        {"in the middle", {3, 90, std::nullopt, -4, 7}, {}, 90.0},
+        {"negative only", {-8, -3}, {}, -3.0},
+        {"the largest deleted", {3, 90, 7}, {1}, 7.0},
+        {"every one deleted", {3, 90}, {0, 0}, std::nullopt},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file("largest" + std::to_string(++made) + ".dbf");
+        TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 20, 0}}, 4, 1250);
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        for (const std::optional<int>& id : c.ids) {
+            table.Append();
+            if (id) table.FieldByName("ID").SetAsInteger(*id);
+            table.Post();
+        }
+        for (int position : c.deleted) {
+            table.First();
+            table.MoveBy(position);
+            table.Delete();
+        }
+        EXPECT_EQ(table.LargestNumber("id"), c.largest);
+        table.Close();
+        table.Open();
+        EXPECT_EQ(table.LargestNumber("ID"), c.largest);
+        EXPECT_THROW(table.LargestNumber("NOPE"), EDatabaseError);
+    }
+}
+
+// An open table keeps nothing per record in file order: a table of tens of millions of records
+// would hold hundreds of megabytes for what its deletions alone tell.
+TEST_F(TableTest, AnOpenTableKeepsNoMemoryPerRecord)
+{
+    constexpr uint32_t kRecords = 1000000;
+    const std::string path = dir_.file("big.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 7, 0}}, 4, 1250);
+    dbtest::AppendNumberedRecords(path, int(kRecords));
+    TTable table;
+    table.SetTableName(path);
+    const size_t before = HeapInUse();
+    table.Open();
+    const size_t held = HeapInUse() - std::min(HeapInUse(), before);
+    EXPECT_EQ(table.RecordCount(), int(kRecords));
+    EXPECT_LT(held, kRecords) << "bytes held by the open table (a read-ahead of a few hundred kilobytes)";
+    table.Last();
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), int(kRecords));
+    EXPECT_EQ(table.LargestNumber("ID"), double(kRecords));
+}
+
+// A table with more records than a dataset can count is refused at once, before its records are
+// walked, naming its size and the bound (a sparse file: its records take no disk).
+TEST_F(TableTest, ATableWithMoreRecordsThanTheProgramCountsIsRefusedAtOnce)
+{
+    const std::string path = dir_.file("huge.dbf");
+    TDbfFile::Create(path, {{"C", 'C', 1, 0}}, 4, 1250);
+    const uint32_t records = uint32_t(std::numeric_limits<int>::max()) + 1;
+    const uint64_t headerLength = std::filesystem::file_size(path) - 1;
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const char count[4] = {char(records & 0xFF), char((records >> 8) & 0xFF), char((records >> 16) & 0xFF),
+                               char(records >> 24)};
+        file.seekp(4);
+        file.write(count, sizeof count);
+    }
+    const uint64_t size = headerLength + uint64_t(records) * 2 + 1;
+    std::filesystem::resize_file(path, size);
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        TTable table;
+        table.SetTableName(path);
+        table.ReadOnly = readOnly;
+        const long long before = BytesReadSoFar();
+        try {
+            table.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), "The table " + path + " (" + std::to_string(size) + " bytes) holds 2147483648 "
+                                                 "records, more than the 2147483647 records a table can have in this program");
+        }
+        EXPECT_FALSE(table.Active());
+        EXPECT_LT(BytesReadSoFar() - before, 1 << 20) << "its records are not walked";
     }
 }

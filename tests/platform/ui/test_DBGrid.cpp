@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <filesystem>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "platform/db/DbfFile.h"
 #include "platform/ui/DBGrid.h"
+#include "support_DbTools.h"
 #include "support_DbWidgets.h"
 
 using uitest::DbWidgetTest;
@@ -225,4 +229,108 @@ TEST_F(DBGridTest, CellClicksNameTheirField)
     EXPECT_EQ(clicked, "NOTE");
     grid.setCurrentIndex(grid.model()->index(0, 3));
     EXPECT_EQ(grid.SelectedField()->FieldName(), "KIND");
+}
+
+namespace {
+
+// A table of a quarter of a million records in the grid.
+class LargeTableGridTest : public DbWidgetTest {
+protected:
+    static constexpr int kRecords = 250000;
+
+    LargeTableGridTest()
+    {
+        TDbfFile::Create(path_, {{"ID", 'N', 7, 0}}, 4, 1250);
+        dbtest::AppendNumberedRecords(path_, kRecords);
+        table_.SetTableName(path_);
+        table_.Open();
+        grid.resize(600, 300);
+        grid.SetDataSource(&source_);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        grid.setFocus();
+    }
+
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&grid, &press);
+        QApplication::processEvents();
+    }
+    QString Id(int row) const { return grid.model()->index(row, 0).data().toString(); }
+    // The ID in the grid's current row, and the table's, as one text to compare.
+    std::string CursorIds() const
+    {
+        return Id(grid.currentIndex().row()).toStdString() + "/" + table_.FieldByName("ID").AsString();
+    }
+    int Rows() const { return grid.model()->rowCount(); }
+
+    TDBGrid grid;
+};
+
+}  // namespace
+
+// The view keeps a few bytes per row it is given, so a large table is not given to it whole:
+// every record is still reached by keys, by the scroll bar and by a click, each on the record shown.
+TEST_F(LargeTableGridTest, EveryRecordIsReachedThroughAWindowOfRows)
+{
+    EXPECT_LE(Rows(), kRecords / 2);
+    EXPECT_EQ(grid.verticalHeader()->count(), Rows());
+
+    Press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table_.RecNo(), kRecords);
+    EXPECT_EQ(CursorIds(), "250000/250000");
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CursorIds(), "1/1");
+
+    // Across the last row given, both ways.
+    const int last = Rows() - 1;
+    grid.setCurrentIndex(grid.model()->index(last, 0));
+    const int lastId = last + 1;
+    EXPECT_EQ(CursorIds(), std::to_string(lastId) + "/" + std::to_string(lastId));
+    Press(Qt::Key_Down);
+    EXPECT_EQ(CursorIds(), std::to_string(lastId + 1) + "/" + std::to_string(lastId + 1));
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(CursorIds(), std::to_string(lastId - 1) + "/" + std::to_string(lastId - 1));
+    Press(Qt::Key_PageDown);
+    EXPECT_GT(table_.RecNo(), lastId);
+    EXPECT_EQ(Id(grid.currentIndex().row()).toStdString(), table_.FieldByName("ID").AsString());
+
+    // The scroll bar, held at its end, goes on to the last record; a row clicked there is the
+    // record the cursor takes.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int pull = 0; pull < 20 && Id(Rows() - 1) != "250000"; ++pull) {
+        grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Id(Rows() - 1), "250000");
+    EXPECT_EQ(table_.RecNo(), 1) << "scrolling moves no cursor";
+    const int top = grid.rowAt(0);
+    const QString topId = Id(top);
+    EXPECT_EQ(topId.toInt(), kRecords - Rows() + top + 1);
+    grid.setCurrentIndex(grid.model()->index(top, 0));
+    EXPECT_EQ(table_.FieldByName("ID").AsString(), topId.toStdString());
+    for (int pull = 0; pull < 20 && Id(0) != "1"; ++pull) {
+        grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Id(0), "1");
+    EXPECT_EQ(table_.FieldByName("ID").AsString(), topId.toStdString());
+
+    // A record appended at the end shows in the last row.
+    table_.Append();
+    EXPECT_EQ(grid.model()->headerData(grid.currentIndex().row(), Qt::Vertical).toString(), "*");
+    EXPECT_EQ(grid.currentIndex().row(), Rows() - 1);
+    EXPECT_EQ(Id(Rows() - 2), "250000");
+    table_.Cancel();
+    EXPECT_EQ(CursorIds(), "250000/250000");
+    // From the first rows straight to the last record, and a new one: the records above it still show.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_End, Qt::ControlModifier);
+    table_.Append();
+    EXPECT_EQ(Id(Rows() - 2), "250000");
+    EXPECT_EQ(Id(Rows() - 3), "249999");
+    table_.Cancel();
+    EXPECT_LE(grid.verticalHeader()->count(), kRecords / 2);
 }
