@@ -137,6 +137,9 @@ TDuvEditorForm::TDuvEditorForm(QWidget* owner) : QDialog(owner), PixelsPerInch(S
 TDuvEditorForm::~TDuvEditorForm()
 {
     if (OnDestroy) OnDestroy(this);
+    // The dialog hides itself after this, and a box it holds that loses the focus then says its
+    // edit finished: the handlers would run on a form whose own parts are gone already.
+    for (QWidget* control : findChildren<QWidget*>()) control->blockSignals(true);
 }
 
 void TDuvEditorForm::SetTag(TPersistent* object)

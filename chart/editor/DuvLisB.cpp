@@ -893,7 +893,10 @@ void TChartListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A row made current by keys is chosen as by a press: the editor's series page follows it.
+    const QListWidgetItem* before = currentItem();
     QListWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before) RunHandler([this] { OtherItemsChanged(); });
 }
 
 void TChartListBox::keyReleaseEvent(QKeyEvent* event)

@@ -106,7 +106,7 @@ public:
     TNotifySeriesEvent OnChangeActive, OnChangeColor, OnRemovedSeries;
     TChangeOrderEvent OnChangeOrder;
     TDblClickSeriesEvent OnDblClickSeries;
-    TNotifyEvent OnOtherItemsChange;  // after a refill and after every mouse press
+    TNotifyEvent OnOtherItemsChange;  // after a refill, every mouse press and every row made current by keys
     TNotifyEvent OnRefresh;           // after the rows or the selection changed
 
     // ---------------------------------------------------- columns

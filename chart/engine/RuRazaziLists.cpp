@@ -248,8 +248,11 @@ void TDuvCustomTool::SetParentChart(TCustomAxisPanel* value)
         if (!value && !old->HasState(csDestroying)) old->Invalidate();
     }
     TCustomChartElement::SetParentChart(value);
-    if (value)
-        if (TChartTools* list = ChartListOf(value)) list->Append(this);
+    if (!value) return;
+    if (TChartTools* list = ChartListOf(value)) list->Append(this);
+    // As a tool that leaves a drawn chart: one that joins it shows at once, not at the chart's
+    // next change.
+    if (!HasState(csLoading | csReading) && !value->HasState(csLoading | csDestroying)) value->Invalidate();
 }
 
 void TDuvCustomToolSeries::SetSeries(TCustomChartSeries* value)

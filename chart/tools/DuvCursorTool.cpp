@@ -607,13 +607,7 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
     const bool dragging = part_ != TCursorToolPart::ctpNone;
     if ((dragging || followMouse_) && PointInRect(Bounds(), x, y)) {
         RedoPosition(x, y);
-        const int index = SnapToPoint();
-        ScreenFromValues();
-        // The annotation sits in the live layer's way; otherwise the overlay alone is drawn again.
-        chart->RepaintLayer(NeedsFullRepaint() ? TPanelLayer::Live : TPanelLayer::Overlay);
-        Changed(index);
-        if (OnSnapChange && index != lastSnap_) OnSnapChange(this, x_, y_, xValue_, yValue_, Series(), index);
-        lastSnap_ = index;
+        Moved(SnapToPoint());
         return dragging ? TEventReply::CancelChart : TEventReply::PassOn;
     }
     if (dragging) return TEventReply::CancelChart;
@@ -625,4 +619,59 @@ TEventReply TCursorTool::HandleMouseEvent(TMouseEventKind kind, TMouseButton, TS
     case TCursorToolPart::ctpNone: break;
     }
     return part == TCursorToolPart::ctpNone ? TEventReply::PassOn : TEventReply::CancelChart;
+}
+
+void TCursorTool::Moved(int index)
+{
+    ScreenFromValues();
+    // The annotation sits in the live layer's way; otherwise the overlay alone is drawn again.
+    ParentChart()->RepaintLayer(NeedsFullRepaint() ? TPanelLayer::Live : TPanelLayer::Overlay);
+    Changed(index);
+    if (OnSnapChange && index != lastSnap_) OnSnapChange(this, x_, y_, xValue_, yValue_, Series(), index);
+    lastSnap_ = index;
+}
+
+// ---------------------------------------------------------------- keys
+
+TEventReply TCursorTool::HandleKeyEvent(TKeyEventKind kind, int& key, TShiftState shift, char& keyChar)
+{
+    const TEventReply base = TDuvCustomToolSeries::HandleKeyEvent(kind, key, shift, keyChar);
+    // A keyboard user moves the cross as a mouse user drags it: the arrows move the line they
+    // point along by one pixel (ten with Ctrl); a snapping cursor steps from point to point.
+    if (kind != TKeyEventKind::Down || !Active() || !painted_ || !ParentChart()) return base;
+    const bool across = key == VK_LEFT || key == VK_RIGHT;
+    if (!across && key != VK_UP && key != VK_DOWN) return base;
+    const bool vertical = style_ != cssHorizontal;    // a line that Left and Right move
+    const bool horizontal = style_ != cssVertical;    // a line that Up and Down move
+    if (across ? !vertical : !horizontal) return base;
+    const int forward = key == VK_RIGHT || key == VK_UP ? 1 : -1;
+    TCustomChartSeries* series = Series();
+    if (snap_ && series) {
+        const int count = std::min(series->XValues()->Count(), series->YValues()->Count());
+        const int from = lastSnap_ >= 0 && lastSnap_ < count ? lastSnap_ : NearestPoint();
+        if (from < 0) return base;
+        const int index = std::clamp(from + forward, std::max(series->FirstVisibleIndex, 0),
+                                     std::min(series->LastVisibleIndex, count - 1));
+        if (style_ != cssHorizontal) {
+            xValue_ = series->XValues()->GetValueAt(index);
+            xKnown_ = true;
+        }
+        if (style_ != cssVertical) {
+            yValue_ = series->YValues()->GetValueAt(index);
+            yKnown_ = true;
+        }
+        Moved(index);
+        return TEventReply::Handled;
+    }
+    const int step = shift.Contains(ssCtrl) ? 10 : 1;
+    const TRect bounds = Bounds();
+    int x = x_, y = y_;
+    if (across) x = std::clamp(x_ + forward * step, bounds.Left, std::max(bounds.Left, bounds.Right));
+    else y = std::clamp(y_ - forward * step, bounds.Top, std::max(bounds.Top, bounds.Bottom));
+    const TCursorToolPart was = part_;
+    part_ = across ? TCursorToolPart::ctpVertical : TCursorToolPart::ctpHorizontal;
+    RedoPosition(x, y);
+    part_ = was;
+    Moved(SnapToPoint());
+    return TEventReply::Handled;
 }

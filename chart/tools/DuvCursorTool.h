@@ -107,6 +107,7 @@ public:
 
     void SetParentChart(TCustomAxisPanel* value) override;
     TEventReply HandleMouseEvent(TMouseEventKind kind, TMouseButton button, TShiftState shift, int x, int y) override;
+    TEventReply HandleKeyEvent(TKeyEventKind kind, int& key, TShiftState shift, char& keyChar) override;
     std::string GetEditorClassName() const override { return "TCursorToolEditor"; }
     std::string GetDescription() const override;
     std::string GetSummary() const override;
@@ -118,6 +119,8 @@ private:
     void CalcScreenPositions();
     void ScreenFromValues();
     void DrawCursor();
+    // After a move: the cross drawn again where the values put it, the change told.
+    void Moved(int index);
     // The overlay's drawing of the tool: the cross-hair where the values put it now.
     void PaintCross();
     void DrawScope(TCanvas3D& canvas, bool is3D, int z);

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 #include <initializer_list>
@@ -23,10 +24,13 @@
 #include "support/WindowChecks.h"
 #include "chart/engine/ChartEngineModules.h"
 #include "chart/engine/ChartLegend.h"
+#include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/graphics/ChartGraphicsModules.h"
 #include "chart/output/ChartOutputModules.h"
 #include "chart/output/DBChart.h"
 #include "chart/series/ChartSeriesModules.h"
+#include "chart/series/Series.h"
+#include "chart/tools/DuvCursorTool.h"
 #include "platform/ui/Application.h"
 #include "stats/FAddRegression.h"
 #include "stats/FBrokenLine.h"
@@ -69,6 +73,20 @@ protected:
     }
 
     TDataSet& Data() { return main.Form->Table; }
+
+    // The frequency graph of WEATH, opened by its command; none when it did not open.
+    TFormFieldGraph* ShowWeatherGraph()
+    {
+        main.Form->TB_graph->click();
+        auto* graph = main.Form->findChild<TFormFieldGraph*>();
+        if (!graph) return nullptr;
+        const QList<QListWidgetItem*> weather = graph->FieldListBox->findItems("WEATH", Qt::MatchExactly);
+        EXPECT_EQ(weather.size(), 1);
+        if (weather.empty()) return nullptr;
+        graph->FieldListBox->setCurrentItem(weather.front());
+        graph->BtnShow->click();
+        return graph;
+    }
 
     // Twelve weather values, each one to three times, so the frequency bars differ in height;
     // record 2 has a remark.
@@ -140,13 +158,8 @@ TEST_F(ProgramChartRoadTest, EveryWindowFitsAndStandsAboveItsOwner)
     Check(BrowseTableWindow(0), main.Form.get());
 
     // The frequency graph of WEATH and its chart properties dialog.
-    main.Form->TB_graph->click();
-    auto* graph = main.Form->findChild<TFormFieldGraph*>();
+    TFormFieldGraph* graph = ShowWeatherGraph();
     ASSERT_NE(graph, nullptr);
-    const QList<QListWidgetItem*> weather = graph->FieldListBox->findItems("WEATH", Qt::MatchExactly);
-    ASSERT_EQ(weather.size(), 1);
-    graph->FieldListBox->setCurrentItem(weather.front());
-    graph->BtnShow->click();
     ASSERT_EQ(graph->Chart1()->CountSeries(), 1);
     Check(graph, main.Form.get());
     graph->BtnProperties->click();
@@ -239,4 +252,78 @@ TEST_F(ProgramChartRoadTest, EveryWindowFitsAndStandsAboveItsOwner)
 
     EXPECT_EQ(ui.Pending(), 0);
     EXPECT_TRUE(ui.Failures().empty()) << ui.Failures().front();
+}
+
+namespace {
+
+// The window's charts reached by Tab alone, each with a cursor on it: the arrows move the cursor,
+// so the keys reach the chart's tools wherever the program shows a chart. Answers the charts met.
+int ExpectArrowsMoveACursorOnEachChart(QWidget* window)
+{
+    SCOPED_TRACE(Describe(window));
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        ADD_FAILURE() << "the window did not become active";
+        return 0;
+    }
+    int charts = 0;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        auto* host = dynamic_cast<TDuvPanelHost*>(child);  // the host declares no meta-object of its own
+        if (!host || !host->isVisible()) continue;
+        auto* chart = dynamic_cast<TCustomChart*>(&host->Panel());
+        if (!chart) continue;
+        SCOPED_TRACE(Describe(host));
+        auto* cursor = new TCursorTool(chart);
+        cursor->SetParentChart(chart);
+        host->repaint();  // the cursor takes its place at the first paint
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (QWidget* first : window->findChildren<QWidget*>())
+            if ((first->focusPolicy() & Qt::TabFocus) && first->isVisible() && first->isEnabled() && first != host) {
+                first->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        for (int i = 0; i < 60 && QApplication::focusWidget() != host; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), host) << "Tab never reached the chart";
+        if (QApplication::focusWidget() == host) {
+            const double x = cursor->XValue(), y = cursor->YValue();
+            QTest::keyClick(host, Qt::Key_Right);
+            EXPECT_NE(cursor->XValue(), x) << "Right did not move the cursor";
+            QTest::keyClick(host, Qt::Key_Up);
+            EXPECT_NE(cursor->YValue(), y) << "Up did not move the cursor";
+            EXPECT_EQ(QApplication::focusWidget(), host) << "an arrow took the focus away";
+        }
+        FreeComponent(cursor);
+        ++charts;
+    }
+    return charts;
+}
+
+}  // namespace
+
+// Every window of the program that shows a chart: the table window's strip, the frequency graph
+// and the result graph of the statistics.
+TEST_F(ProgramChartRoadTest, EveryChartWindowHandsTheArrowsToTheChartsTools)
+{
+    AddRecords();
+    int charts = 0;
+    main.Form->TB_Table->click();
+    TFormTable* table = BrowseTableWindow(0);
+    ASSERT_NE(table, nullptr);
+    table->BtnGraph->click();
+    table->CB_X->setCurrentText("ID");
+    table->CB_Y->setCurrentText("WEATH");
+    table->BtnAddPoints->click();
+    charts += ExpectArrowsMoveACursorOnEachChart(table);
+
+    TFormFieldGraph* graph = ShowWeatherGraph();
+    ASSERT_NE(graph, nullptr);
+    charts += ExpectArrowsMoveACursorOnEachChart(graph);
+
+    ShowGraph(main.Form.get());
+    ASSERT_NE(FormGraph, nullptr);
+    TLineSeries* line = FormGraph->AddLine(1, clRed, "line", psSolid);
+    for (int x = 0; x < 10; ++x) line->AddPointXY(x, x * x);
+    charts += ExpectArrowsMoveACursorOnEachChart(FormGraph);
+    EXPECT_EQ(charts, 3);
 }

@@ -181,7 +181,8 @@ TContourSeriesEditor::TContourSeriesEditor(QWidget* owner) : TPaletteSeriesEdito
     connect(BPlus, &QPushButton::clicked, this, Guarded(this, &TContourSeriesEditor::BPlusClick));
     connect(SEIndex, &QSpinBox::valueChanged, this, Guarded(this, &TContourSeriesEditor::SEIndexChange));
     connect(ScrollBar1, &QScrollBar::valueChanged, this, Guarded(this, &TContourSeriesEditor::ScrollBar1Change));
-    connect(EUpTo, &QLineEdit::textChanged, this, Guarded(this, &TContourSeriesEditor::EUpToChange));
+    // "-" of "-5" is no number yet: the level takes the value when the box is left.
+    TakeWhenLeft(EUpTo, this, [this] { EUpToChange(); });
     connect(EText, &QLineEdit::textChanged, this, Guarded(this, &TContourSeriesEditor::ETextChange));
     connect(CBDefault, &QCheckBox::clicked, this, Guarded(this, &TContourSeriesEditor::CBDefaultClick));
     connect(CBEmpty, &QCheckBox::clicked, this, Guarded(this, &TContourSeriesEditor::CBEmptyClick));

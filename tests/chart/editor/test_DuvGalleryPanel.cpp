@@ -275,6 +275,35 @@ TEST_F(GalleryPanelTest, MouseUpSelectsAndDoubleClickOrEnterChoose)
     EXPECT_EQ(chosen, 3);
 }
 
+// Arrows pressed on the chart that has the focus choose the chart they reach as a click on it
+// does: the window hears each move once.
+TEST_F(GalleryPanelTest, AChartReachedByArrowsIsChosenAsByAClick)
+{
+    auto panel = MakePanel(6);
+    int changes = 0;
+    struct Counter {
+        int* count;
+        void Hit(TObject*) { ++*count; }
+    } changed{&changes};
+    panel->OnChangeChart = TNotifyEvent(&changed, &Counter::Hit);
+    QTest::mouseClick(panel->GetChart(1)->Host(), Qt::LeftButton, Qt::NoModifier, Center(panel->GetChart(1)));
+    ASSERT_EQ(changes, 1);
+    struct Case {
+        const char* What;
+        Qt::Key Key;
+        int To;
+        int Changes;
+    };
+    const Case cases[] = {{"right", Qt::Key_Right, 2, 2}, {"left", Qt::Key_Left, 1, 3}, {"left", Qt::Key_Left, 0, 4},
+                          {"left at the first", Qt::Key_Left, 0, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QTest::keyClick(panel->SelectedChart->Host(), c.Key);
+        EXPECT_EQ(panel->Charts().IndexOf(panel->SelectedChart), c.To);
+        EXPECT_EQ(changes, c.Changes);
+    }
+}
+
 TEST_F(GalleryPanelTest, ArrowKeysMoveWithinTheGrid)
 {
     struct Case {

@@ -919,6 +919,33 @@ TEST_F(ChartListBoxTest, CommandsNeedAChart)
     EXPECT_EQ(list->count(), 0);
 }
 
+// A row made current by keys tells the window as a press on it does, once per move; a key
+// that moves nothing tells nothing.
+TEST_F(ChartListBoxTest, ARowMadeCurrentByKeysTellsAsAPressDoes)
+{
+    ThreeLines();
+    Show();
+    list->SetItemIndex(0);
+    list->setFocus();
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        int Row;
+        int Told;
+    };
+    const Case cases[] = {
+        {"down", Qt::Key_Down, 1, 1}, {"end", Qt::Key_End, 2, 1},  {"down at the last", Qt::Key_Down, 2, 0},
+        {"home", Qt::Key_Home, 0, 1}, {"up at the first", Qt::Key_Up, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = events.Others;
+        QTest::keyClick(list, c.Key);
+        EXPECT_EQ(list->ItemIndex(), c.Row);
+        EXPECT_EQ(events.Others - before, c.Told);
+    }
+}
+
 TEST_F(ChartListBoxTest, KeysActWhenTheyComeUp)
 {
     ThreeLines();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cmath>
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"
@@ -77,6 +78,67 @@ TEST_F(CursorDrawMouseTest, DraggingALineOfTheCursorMovesItsValue)
         Drag(c.From, c.To);
         EXPECT_DOUBLE_EQ(cursor->XValue(), c.MovesX ? ValueX(c.To.x()) : 4.0);
         EXPECT_DOUBLE_EQ(cursor->YValue(), c.MovesY ? ValueY(c.To.y()) : 6.0);
+    }
+}
+
+struct TChanges : TObject {
+    int Count = 0;
+    void On(TCursorTool*, int, int, double, double, TCustomChartSeries*, int) { ++Count; }
+};
+
+// By keys alone: the chart reached by Tab hands the arrows to the cursor, which moves the line
+// they point along as a drag would, stays in the axes' room and snaps from point to point.
+TEST_F(CursorDrawMouseTest, ArrowsOnTheFocusedChartMoveTheCursor)
+{
+    TCursorTool* cursor = AddCursor(4, 6);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    host->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(host->hasFocus());
+    struct TCase {
+        const char* Name;
+        TCursorToolStyle Style;
+        bool Snap;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Presses;
+        double X, Y;  // the values after the presses; NAN: the pixel given below
+        int PixelX, PixelY;
+    };
+    const double kPixel = NAN;
+    const TCase cases[] = {
+        {"right", cssBoth, false, Qt::Key_Right, {}, 1, kPixel, 6, X(4) + 1, 0},
+        {"left thrice", cssBoth, false, Qt::Key_Left, {}, 3, kPixel, 6, X(4) - 3, 0},
+        {"ctrl+right", cssBoth, false, Qt::Key_Right, Qt::ControlModifier, 1, kPixel, 6, X(4) + 10, 0},
+        {"up", cssBoth, false, Qt::Key_Up, {}, 1, 4, kPixel, 0, Y(6) - 1},
+        {"down", cssBoth, false, Qt::Key_Down, {}, 2, 4, kPixel, 0, Y(6) + 2},
+        {"up on a vertical line", cssVertical, false, Qt::Key_Up, {}, 1, 4, 6, 0, 0},
+        {"right on a horizontal line", cssHorizontal, false, Qt::Key_Right, {}, 1, 4, 6, 0, 0},
+        {"right, bounded", cssBoth, false, Qt::Key_Right, Qt::ControlModifier, 40, kPixel, 6,
+         chart.BottomAxis()->PixelEnd, 0},
+        {"snapped right", cssBoth, true, Qt::Key_Right, {}, 1, 6, 5, 0, 0},
+        {"snapped left twice", cssBoth, true, Qt::Key_Left, {}, 2, 0, 2, 0, 0},
+        {"snapped past the last", cssBoth, true, Qt::Key_Right, {}, 9, 10, 7, 0, 0},
+    };
+    TCustomChartSeries* line = chart.GetSeries(0);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cursor->SetSeries(c.Snap ? line : nullptr);
+        cursor->SetSnap(c.Snap);
+        cursor->SetStyle(c.Style);
+        cursor->SetXValue(4);
+        cursor->SetYValue(6);
+        Settle();
+        TChanges changes;
+        cursor->OnChange = {&changes, &TChanges::On};
+        for (int i = 0; i < c.Presses; ++i) QTest::keyClick(host.get(), c.Key, c.Modifiers);
+        Settle();
+        cursor->OnChange = {};
+        EXPECT_DOUBLE_EQ(cursor->XValue(), std::isnan(c.X) ? ValueX(c.PixelX) : c.X);
+        EXPECT_DOUBLE_EQ(cursor->YValue(), std::isnan(c.Y) ? ValueY(c.PixelY) : c.Y);
+        const bool moves = !(std::isnan(c.X) || std::isnan(c.Y)) ? c.X != 4 || c.Y != 6 : true;
+        EXPECT_EQ(changes.Count > 0, moves) << "OnChange";
+        EXPECT_TRUE(host->hasFocus()) << "an arrow took the focus away";
     }
 }
 

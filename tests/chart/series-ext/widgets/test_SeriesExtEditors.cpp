@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 
 #include "chart/editor/DuvBrushDlg.h"
@@ -19,6 +20,7 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/DuvTextShapeEditor.h"
+#include "chart/editor/support_RangeBoxes.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/DuvSurfaColorGrid.h"
@@ -276,15 +278,39 @@ TEST_F(ContourEditor, NumbersOfTheLevelsTab)
     editor->SEIndex->setValue(0);
     editor->CBAutomatic->click();
     const double upTo = series->Levels().GetLevel(0)->UpToValue();
+    const auto type = [&](const char* text) {
+        editor->EUpTo->selectAll();
+        QTest::keyClicks(editor->EUpTo, text);
+        QTest::keyClick(editor->EUpTo, Qt::Key_Return);
+    };
     ui.Push(TUiAnswer::Press(mrOk));
-    editor->EUpTo->setText("abc");
+    type("abc");
     EXPECT_EQ(series->Levels().GetLevel(0)->UpToValue(), upTo);
-    ASSERT_EQ(ui.Log().size(), 1u);
+    ASSERT_EQ(ui.Log().size(), 1u) << "one message at Enter, none at the keys";
     EXPECT_EQ(ui.Log()[0].MsgType, TMsgDlgType::mtError);
-    editor->EUpTo->setText("1.5");
+    type("1.5");
     EXPECT_EQ(series->Levels().GetLevel(0)->UpToValue(), 1.5);
     editor->EText->setText("low");
     EXPECT_EQ(series->Levels().GetLevel(0)->Text(), "low");
+}
+
+class ExtendedRangeBoxes : public EditorFixture {
+protected:
+    TScriptedUiServices ui;
+    TScopedUiServices scope{ui};
+};
+
+// Every registered form, the extended series' ones with them (the contour levels' Up to Value
+// among them): a number typed by keys is taken when the box is left, not at each key.
+TEST_F(ExtendedRangeBoxes, EveryRangeBoxIsCheckedWhenLeftNotAtEachKey)
+{
+    bool contour = false;
+    const int boxes = editortest::WalkRangeBoxes(ui, [&](const TEditorFormClass& entry) {
+        contour |= entry.Name == "TContourSeriesEditor";
+        return true;
+    });
+    EXPECT_TRUE(contour) << "the contour editor is not registered";
+    EXPECT_GE(boxes, 8) << "the walk met too few boxes";
 }
 
 TEST_F(ContourEditor, VerticalPositionAndAtBottom)
