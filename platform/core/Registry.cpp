@@ -20,6 +20,7 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -90,17 +91,32 @@ bool FileHolds(const std::string& fileName, const std::optional<std::string>& by
 class THive {
 public:
     // Taken before parsing: a file changed in between is read again next time.
-    explicit THive(const std::string& fileName) : bytes_(FileBytes(fileName)), ini_(fileName, kUtf8CodePage) {}
-    TMemIniFile& Ini() { return ini_; }
-    bool Current() const { return !stale_ && FileHolds(ini_.FileName(), bytes_); }
+    explicit THive(const std::string& fileName) : fileName_(fileName), bytes_(FileBytes(fileName))
+    {
+        try {
+            ini_ = std::make_unique<TMemIniFile>(fileName, kUtf8CodePage);
+        } catch (const EConvertError& e) {
+            // A file in an encoding the store does not read (UTF-16) holds the user's settings
+            // all the same: read as empty, and never written over.
+            unreadable_ = e.what();
+            ini_ = std::make_unique<TMemIniFile>("", kUtf8CodePage);
+        }
+    }
+    TMemIniFile& Ini() { return *ini_; }
+    bool Current() const { return !stale_ && FileHolds(fileName_, bytes_); }
     std::uint64_t Stamp() const { return stamp_; }
     bool Save()
     {
         stamp_ = ++g_lastStamp;
+        if (!unreadable_.empty()) {
+            stale_ = true;  // what was set in memory goes with the refusal
+            failure_ = unreadable_;
+            return false;
+        }
         try {
-            std::filesystem::create_directories(std::filesystem::path(ini_.FileName()).parent_path());
-            ini_.UpdateFile();
-            bytes_ = FileBytes(ini_.FileName());
+            std::filesystem::create_directories(std::filesystem::path(fileName_).parent_path());
+            ini_->UpdateFile();
+            bytes_ = FileBytes(fileName_);
             return true;
         } catch (const std::exception& e) {
             stale_ = true;  // the text held no longer matches the file: read it again next time
@@ -112,8 +128,10 @@ public:
     const std::string& Failure() const { return failure_; }
 
 private:
+    std::string fileName_;
     std::optional<std::string> bytes_;
-    TMemIniFile ini_;
+    std::unique_ptr<TMemIniFile> ini_;
+    std::string unreadable_;
     bool stale_ = false;
     std::string failure_;
     std::uint64_t stamp_ = ++g_lastStamp;

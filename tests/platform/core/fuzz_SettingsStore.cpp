@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes as a hive file of the settings store: every key and value it holds is
 // listed and read (a value of the other type, an integer out of range, an undecodable name are
 // refused with the store's exception), the code page setting reads as 0 or a known code page,
-// and values written into the hostile hive read back as written.
+// and values written into the hostile hive read back as written; a hive in UTF-16 reads as empty
+// and is never written over.
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/CodePage.h"
@@ -73,10 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int codePage = ReadCodePageSetting();
     Check(codePage == 0 || IsCodePageSupported(codePage));
 
-    // Written into the hostile hive, values read back as written.
+    // Written into the hostile hive, values read back as written; a hive in UTF-16, which the
+    // store does not read, is refused whole and its file left as it was.
+    const bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
     const std::string text = bytes.substr(0, 64);
     const int number = size >= 4 ? static_cast<int>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24) : -7;
     try {
+        if (utf16) {
+            Check(!registry.OpenKey("\\Software\\ORU\\Fuzz", true));
+            std::ifstream file(qbtest::FuzzTempFolder("fuzz_SettingsStore") + "/HKEY_CURRENT_USER.ini", std::ios::binary);
+            Check(std::string(std::istreambuf_iterator<char>(file), {}) == bytes);
+            return 0;
+        }
         Check(registry.OpenKey("\\Software\\ORU\\Fuzz", true));
         registry.WriteString("Text", text);
         registry.WriteInteger("Number", number);

@@ -316,6 +316,23 @@ TEST_F(RegistryTest, FullDiskNamesTheFileAndItsReason)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A hive saved in UTF-16 by another program: the store does not read that encoding, so it reads
+// as empty (the program keeps its defaults) and a write is refused naming the file and the
+// encoding, never written over the user's settings.
+TEST_F(RegistryTest, AHiveInUtf16ReadsAsEmptyAndIsNeverWrittenOver)
+{
+    for (const std::string& bytes : {std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12), std::string("\xFE\xFF\0[\0S\0]\0\r\0\n", 12),
+                                     std::string("\xFF\xFE\0\x1C\x10$r[S&\x11\xC5\xD9\xEF\xA4\x01\x81\x05\0", 19)}) {
+        qbtest::WriteFileBytes(folder.file("HKEY_CURRENT_USER.ini"), bytes);
+        TRegistry registry;
+        EXPECT_FALSE(registry.OpenKeyReadOnly("\\S"));
+        EXPECT_EQ(ReadCodePageSetting(), 0);
+        EXPECT_FALSE(registry.OpenKey("\\Software\\ORU", true));
+        EXPECT_FALSE(registry.OpenKeyReadOnly("\\Software\\ORU")) << "a refused key is not kept in memory";
+        EXPECT_EQ(Hive("HKEY_CURRENT_USER"), bytes);
+    }
+}
+
 // Settings writers killed at any moment, as a temporary file is being made too, leave nothing
 // that the next start does not remove; the settings stay whole.
 TEST_F(RegistryTest, KilledWritersLeaveNothingAfterTheNextStart)
