@@ -319,7 +319,8 @@ void ExportToMSAccess(TDataSet& source, const std::string& fileName, TDatabase& 
     // The table's rewrite and its records are one transaction: a cancelled or failed export
     // leaves the table as it was.
     connection.StartTransaction();
-    const TScopeGuard takenBack([&connection] {
+    const TScopeGuard takenBack([&connection, &done] {
+        if (done) return;  // committed, and the connection closed with the database
         try {
             connection.Rollback();
         } catch (const Exception&) {
