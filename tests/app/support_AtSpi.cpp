@@ -100,7 +100,13 @@ QProcessEnvironment AtSpiDesktop::Environment() const
 int AtSpiDesktop::RunTest(const std::string& name, std::string& output, int timeoutSeconds) const
 {
     QProcess child;
-    child.setProcessEnvironment(Environment());
+    QProcessEnvironment environment = Environment();
+    // Qt's accessibility bridge keeps objects for replies still on the bus when the program
+    // ends, so the leak check of the run on the bus depends on timing; the walked code is checked
+    // for leaks by the suite's own runs.
+    if (environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", QString::fromStdString("--gtest_filter=" + name)});
