@@ -34,7 +34,9 @@ def main(results: Path, log: Path) -> None:
                 for failure in list(case.iter("failure")) + list(case.iter("error")):
                     lines = (failure.get("message") or failure.text or "").splitlines()
                     digest.append(f"FAILED {case.get('classname')}.{case.get('name')}:")
-                    digest += ["  " + line[:300] for line in lines[:15]]
+                    # Its head says what failed, its tail what a child process reported.
+                    shown = lines if len(lines) <= 30 else lines[:10] + ["..."] + lines[-19:]
+                    digest += ["  " + line[:300] for line in shown]
         else:
             tests += 1
             failed += name in failed_entries
