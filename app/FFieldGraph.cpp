@@ -384,6 +384,8 @@ TBarSeries* TFormFieldGraph::AddBarSeries(int number, const std::string& title, 
     series->SetParentChart(chart_.get());
     if (stacked100) series->SetMultiBar(mbStacked100);
     series->Marks().SetVisible(false);
+    // The counts are the bars' own values, kept with the chart when it is saved.
+    series->DataLoaded = true;
     return series;
 }
 

@@ -964,6 +964,7 @@ TEST_F(SeriesTab, EnteringDataSourceSelectsTheStyleOfTheSeries)
         {"function", [](TLineSeries& s) { s.SetFunction(new TAddDuvFunction(s.Owner())); }, "Function"},
         {"points, not manual", [](TLineSeries&) {}, "Random"},
         {"points typed in", [](TLineSeries& s) { s.ManualData = true; }, "Manual"},
+        {"points of its own, as read from a file", [](TLineSeries& s) { s.DataLoaded = true; }, "Manual"},
         {"empty", [](TLineSeries& s) { s.ClearPoints(); }, "Manual"},
         {"another series", [feeder](TLineSeries& s) { s.SetDataSource(feeder); }, "Series"},
     };
