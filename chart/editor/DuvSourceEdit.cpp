@@ -5,14 +5,17 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/output/DBChart.h"
 #include "chart/output/widgets/DuvExcelSourceEdit.h"
 #include "chart/series/ChartSeriesCopy.h"
+#include "chart/series/Series.h"
 #include "platform/ui/Application.h"
 
 const TControlTable& BaseSourceEditorTable()
@@ -34,6 +37,33 @@ const TControlTable& BaseSourceEditorTable()
              .Parent = "PanelApply"},
         },
     };
+    return table;
+}
+
+const TControlTable& DBChartSourceEditorTable()
+{
+    using K = TControlKind;
+    static const TControlTable table = [] {
+        TControlTable made = BaseSourceEditorTable();
+        made.Name = "DBChartSourceEditor";
+        made.Edited = &TChartSeries::StaticClass;
+        made.Sample = [] { return std::shared_ptr<TPersistent>(std::make_shared<TLineSeries>(nullptr)); };
+        const struct {
+            const char *label, *edit, *caption, *property;
+            int top;
+        } fields[] = {
+            {"LValuesX", "EValuesX", "X", "XValues.ValueSource", 44},
+            {"LValuesY", "EValuesY", "Y", "YValues.ValueSource", 72},
+            {"LLabels", "ELabels", "Labels", "XLabelsSource", 100},
+        };
+        for (const auto& field : fields) {
+            made.Rows.push_back({.Kind = K::Label, .Name = field.label, .Caption = field.caption,
+                                 .Place = {4, field.top + 4, 50, 16}, .Buddy = field.edit});
+            made.Rows.push_back({.Kind = K::Edit, .Name = field.edit, .Caption = field.caption,
+                                 .Place = {58, field.top, 200, 22}, .Property = field.property, .ReadOnly = true});
+        }
+        return made;
+    }();
     return table;
 }
 
@@ -168,14 +198,41 @@ void TExcelSourceEditor::BApplyClick()
     if (form_) form_->ApplyClick();
 }
 
+// ---------------------------------------------------------------- database-bound series
+
+TDBChartSourceEditor::TDBChartSourceEditor(QWidget* owner) : TBaseSourceEditor(owner, DBChartSourceEditorTable())
+{
+    // The binding is shown, not changed here: nothing to apply.
+    PanelApply->hide();
+    for (const char* name : {"LValuesX", "LValuesY", "LLabels"})
+        Built().Get<QLabel>(name)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TDBChartSourceEditor::FormShow()
+{
+    TBaseSourceEditor::FormShow();
+    const TChartSeries* series = Series();
+    const bool currentRecord = series && dynamic_cast<TDataSourceComponent*>(series->GetDataSource());
+    LLabel->setText(QString::fromStdString(currentRecord ? DuvMsgDataSourceLabel : DuvMsgDatasetLabel));
+    const QSignalBlocker quiet(CBSources);
+    CBSources->clear();
+    if (TDataSet* dataSet = TCustomDBChart::BoundDataSet(series))
+        CBSources->addItem(QString::fromStdString(DataSetCaption(*dataSet)));
+    CBSources->setCurrentIndex(CBSources->count() - 1);
+    BApply->setEnabled(false);
+}
+
 void DuvSourceEditInitialization()
 {
     RegisterEditorFormClass("TBaseSourceEditor", &CreateEditorFormOf<TBaseSourceEditor>, &BaseSourceEditorTable());
     RegisterEditorFormClass("TExcelSourceEditor", &CreateEditorFormOf<TExcelSourceEditor>, &BaseSourceEditorTable());
+    RegisterEditorFormClass("TDBChartSourceEditor", &CreateEditorFormOf<TDBChartSourceEditor>,
+                            &DBChartSourceEditorTable());
 }
 
 void DuvSourceEditFinalization()
 {
+    UnregisterEditorFormClass("TDBChartSourceEditor");
     UnregisterEditorFormClass("TExcelSourceEditor");
     UnregisterEditorFormClass("TBaseSourceEditor");
 }

@@ -72,6 +72,17 @@ private:
     TExcelSourceForm* form_ = nullptr;
 };
 
+// The page of a series the database-bound chart fills: the dataset it is bound to and the fields
+// its values and labels come from. The binding is made by whoever made the series.
+class TDBChartSourceEditor : public TBaseSourceEditor {
+public:
+    explicit TDBChartSourceEditor(QWidget* owner = nullptr);
+
+protected:
+    void FormShow() override;
+};
+
 const TControlTable& BaseSourceEditorTable();
+const TControlTable& DBChartSourceEditorTable();
 void DuvSourceEditInitialization();
 void DuvSourceEditFinalization();

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/ChartPublished.h"
@@ -11,6 +12,8 @@
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 // ---------------------------------------------------------------- screen cursor
 
@@ -596,9 +599,53 @@ void TDBChart::DeclareProperties(TPropertyDeclarer<TDBChart>& p)
     p.Event("OnValidDataSource", &C::OnValidDataSource);
 }
 
+// ---------------------------------------------------------------- editor kinds
+
+bool TDBChartDataSetKind::AcceptsChart(const TCustomAxisPanel* chart) const
+{
+    return dynamic_cast<const TCustomDBChart*>(chart) != nullptr;
+}
+
+std::string TDBChartDataSetKind::GetDescription() const { return DuvMsgDataset; }
+
+bool TDBChartDataSetKind::IsSourceOf(const TCustomChartSeries* series) const
+{
+    return series && dynamic_cast<TDataSetComponent*>(series->GetDataSource()) != nullptr;
+}
+
+std::string TDBChartSingleRecordKind::GetDescription() const { return DuvMsgSingleRecord; }
+
+bool TDBChartSingleRecordKind::IsSourceOf(const TCustomChartSeries* series) const
+{
+    return series && dynamic_cast<TDataSourceComponent*>(series->GetDataSource()) != nullptr;
+}
+
+std::string DataSetCaption(TDataSet& dataSet)
+{
+    if (const auto* table = dynamic_cast<const TTable*>(&dataSet))
+        return std::filesystem::path(table->TableName()).filename().string();
+    if (auto* query = dynamic_cast<TQuery*>(&dataSet)) {
+        std::string text;
+        for (int i = 0; i < query->SQL().Count(); ++i) {
+            const std::string line = Trim(query->SQL()[i]);
+            if (line.empty()) continue;
+            if (!text.empty()) text += ' ';
+            text += line;
+        }
+        return text;
+    }
+    return dataSet.ClassName();
+}
+
 void DBChartInitialization()
 {
     RegisterClassForStreaming(TDBChart::StaticClass());
+    SeriesSourceClasses().push_back(&TDBChartDataSetKind::StaticClass());
+    SeriesSourceClasses().push_back(&TDBChartSingleRecordKind::StaticClass());
 }
 
-void DBChartFinalization() {}
+void DBChartFinalization()
+{
+    std::erase(SeriesSourceClasses(), &TDBChartDataSetKind::StaticClass());
+    std::erase(SeriesSourceClasses(), &TDBChartSingleRecordKind::StaticClass());
+}

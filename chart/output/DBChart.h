@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/RuRazaziLists.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Controls.h"
@@ -186,6 +187,29 @@ public:
     explicit TDBChart(TComponent* owner = nullptr) : TCustomDBChart(owner) {}
     static void DeclareProperties(TPropertyDeclarer<TDBChart>& p);
 };
+
+// The series editor's "Data Source" kinds of the two bindings above: each claims the series bound
+// its way and is offered on database-bound charts only. They are never attached to a series.
+class TDBChartDataSetKind : public TDuvSeriesSource {
+    QB_CLASS(TDBChartDataSetKind, TDuvSeriesSource)
+public:
+    explicit TDBChartDataSetKind(TComponent* owner = nullptr) : TDuvSeriesSource(owner) {}
+    bool AcceptsChart(const TCustomAxisPanel* chart) const override;
+    std::string GetDescription() const override;
+    std::string GetEditorClassName() const override { return "TDBChartSourceEditor"; }
+    bool IsSourceOf(const TCustomChartSeries* series) const override;
+};
+
+class TDBChartSingleRecordKind : public TDBChartDataSetKind {
+    QB_CLASS(TDBChartSingleRecordKind, TDBChartDataSetKind)
+public:
+    explicit TDBChartSingleRecordKind(TComponent* owner = nullptr) : TDBChartDataSetKind(owner) {}
+    std::string GetDescription() const override;
+    bool IsSourceOf(const TCustomChartSeries* series) const override;
+};
+
+// What the user knows a dataset by: a table's file name, a query's SQL text on one line.
+std::string DataSetCaption(TDataSet& dataSet);
 
 void DBChartInitialization();
 void DBChartFinalization();

@@ -13,9 +13,12 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "app/ChartModules.h"
@@ -38,6 +41,7 @@
 #include "chart/output/widgets/DuvNavigator.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "stats/FChartProp.h"
 #include "support/TestSupport.h"
@@ -526,4 +530,121 @@ TEST_F(ProgramChartWalkTest, ThemedColoursComeBackFromTheChartFile)
     LoadChartFromFile(*opened, file);
     ASSERT_EQ(opened->CountSeries(), 2);
     EXPECT_EQ(DrawnColours(*opened), shown[1]);
+}
+
+namespace {
+
+// What the "Data Source" tab of a series shows: the kind chosen and, on a database page, the
+// dataset and the fields of X, Y and the labels.
+struct TSourceTab {
+    std::string Kind, DataSet, X, Y, Labels;
+    bool operator==(const TSourceTab&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TSourceTab& tab)
+{
+    return out << '"' << tab.Kind << "\" dataset \"" << tab.DataSet << "\" X \"" << tab.X << "\" Y \"" << tab.Y
+               << "\" labels \"" << tab.Labels << '"';
+}
+
+// The series chosen in the editor as a user chooses it (its node in tree mode), its
+// "Data Source" tab opened.
+TSourceTab SourceTabOf(TChartEditForm& form, TCustomChartSeries* series)
+{
+    if (form.TreeActive()) {
+        form.SelectSeriesNode(series);
+    } else {
+        form.MainPage->setCurrentIndex(0);
+        form.LBSeries->SelectSeries(series);
+        form.LBSeriesEditSeries();
+    }
+    QApplication::processEvents();
+    auto* page = dynamic_cast<TFormDuvSeries*>(form.SeriesPageForm());
+    if (!page) return {"no series page", "", "", "", ""};
+    page->PageSeries->setCurrentWidget(page->TabDataSource);
+    QApplication::processEvents();
+    TSourceTab tab{page->CBDataSourcestyle->currentText().toStdString(), "", "", "", ""};
+    if (auto* editor = dynamic_cast<TDBChartSourceEditor*>(page->SourceEditor())) {
+        tab.DataSet = editor->CBSources->currentText().toStdString();
+        tab.X = editor->Built().Get<QLineEdit>("EValuesX")->text().toStdString();
+        tab.Y = editor->Built().Get<QLineEdit>("EValuesY")->text().toStdString();
+        tab.Labels = editor->Built().Get<QLineEdit>("ELabels")->text().toStdString();
+    }
+    return tab;
+}
+
+}  // namespace
+
+// Every chart series the program makes shows on its "Data Source" tab where its values come
+// from: the table window's line and points over the table and over a query's result take every
+// record of their dataset, the frequency graph's bars hold counts of their own; the same after
+// choosing another series and back, and after the chart was saved as a file.
+TEST_F(ProgramChartWalkTest, TheDataSourceTabNamesWhereEverySeriesTakesItsValuesFrom)
+{
+    AddRecords();
+    TFormTable* table = TableChart();
+    ASSERT_NE(table, nullptr);
+    table->CB_X->setCurrentText("WEATH");
+    table->CB_Y->setCurrentText("ID");
+    table->BtnAddPoints->click();
+    ASSERT_EQ(table->DBChart->CountSeries(), 2);
+
+    TQuery query;
+    query.SetDatabaseName(main.Form->Table.DatabaseName());
+    query.SQL().Add("select ID, WEATH from '" + main.Form->Table.TableName() + "'");
+    query.Open();
+    TDataSource link;
+    link.SetDataSet(&query);
+    auto* queried = new TFormTable;
+    SetupTableWindow(queried, 409);
+    ShowTableWindowWithCallback(queried, -1, &link, queried, [](QObject*) {});
+    queried->BtnGraph->click();
+    queried->CB_X->setCurrentText("ID");
+    queried->CB_Y->setCurrentText("WEATH");
+    queried->BtnAddLine->click();
+    ASSERT_EQ(queried->DBChart->CountSeries(), 1);
+    TFormFieldGraph* graph = FrequencyGraph();
+    ASSERT_NE(graph, nullptr);
+    ExpectNoMessage("making the series");
+
+    const std::string tableFile = std::filesystem::path(main.Form->Table.TableName()).filename().string();
+    const std::string querySql = query.SQL().Text().substr(0, query.SQL().Text().find_last_not_of("\r\n") + 1);
+    auto editButton = [](TFormTable* window) {
+        return [window] { dynamic_cast<QAbstractButton*>(window->DuvCommander->ControlWidget(dcEdit))->click(); };
+    };
+    struct Binding {
+        const char* name;
+        std::function<void()> openEditor;
+        TCustomAxisPanel* chart;
+        std::vector<TSourceTab> tabs;  // by series
+    };
+    const std::vector<Binding> bindings = {
+        {"the table window's chart", editButton(table), table->DBChart,
+         {{"Dataset", tableFile, "ID", "WEATH", ""}, {"Dataset", tableFile, "WEATH", "ID", ""}}},
+        {"a query window's chart", editButton(queried), queried->DBChart, {{"Dataset", querySql, "ID", "WEATH", ""}}},
+        {"the frequency graph's chart", [] { FormChartProp->BtnEditor->click(); }, graph->Chart1(), {{"Manual", "", "", "", ""}}},
+    };
+    for (const Binding& binding : bindings) {
+        SCOPED_TRACE(binding.name);
+        ASSERT_EQ(binding.chart->CountSeries(), int(binding.tabs.size()));
+        InEditor(binding.openEditor, [&](TChartEditForm& form) {
+            // Each series, then each again after the others: the tab follows the series chosen.
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i < binding.chart->CountSeries(); ++i)
+                    EXPECT_EQ(SourceTabOf(form, binding.chart->GetSeries(i)), binding.tabs[i])
+                        << "series " << i << ", round " << round;
+            Shot(std::string("item7-data-source-") + binding.name);
+        });
+        ExpectNoMessage("the data source tabs");
+    }
+
+    // Saved as a chart file, the table window's chart still shows its binding.
+    ASSERT_TRUE(SaveChartFile(table, main.Dir.file("bound.duv")));
+    ExpectNoMessage("saving the chart");
+    InEditor(editButton(table), [&](TChartEditForm& form) {
+        EXPECT_EQ(SourceTabOf(form, table->DBChart->GetSeries(1)), bindings[0].tabs[1]);
+        EXPECT_EQ(SourceTabOf(form, table->DBChart->GetSeries(0)), bindings[0].tabs[0]);
+    });
+    queried->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
