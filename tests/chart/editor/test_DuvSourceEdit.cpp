@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "chart/editor/DuvEdiSeri.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/editor/support_EditorTest.h"
@@ -12,6 +14,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/output/DuvExcelSource.h"
+#include "chart/output/support_DBChartTest.h"
 #include "chart/output/widgets/DuvExcelSourceEdit.h"
 #include "chart/series/Series.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -239,3 +242,67 @@ TEST_F(SourceEditorTest, SpreadsheetEditorByNameLoadsAWorkbook)
 }
 
 }  // namespace
+
+namespace {
+
+class DBChartSourcePage : public outputtest::DBChartTest {
+protected:
+    DBChartSourcePage() { editortest::StartEditorModules(); }
+    TScriptedUiServices ui;
+    TScopedUiServices scoped{ui};
+
+    // The series page on series, its "Data Source" tab entered.
+    static std::unique_ptr<TFormDuvSeries> DataSourcePage(TChartSeries* series)
+    {
+        auto page = std::make_unique<TFormDuvSeries>();
+        page->resize(520, 380);
+        page->show();
+        page->SetEditedSeries(series);
+        page->RefreshSeries();
+        page->PageSeries->setCurrentWidget(page->TabDataSource);
+        QApplication::processEvents();
+        return page;
+    }
+};
+
+}  // namespace
+
+// A series the database-bound chart fills shows the kind of its binding, the dataset and the
+// fields of its values and labels; a chart that fills nothing from datasets offers neither kind.
+TEST_F(DBChartSourcePage, EachBindingShowsItsKindDatasetAndFields)
+{
+    const struct {
+        const char* Name;
+        bool ThroughSource;
+        const char* Kind;
+        const char* Label;
+    } cases[] = {
+        {"every record", false, "Dataset", "&Dataset:"},
+        {"the current record", true, "Single Record", "&DataSource:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        outputtest::TDBTestSeries* series = AddSeries("COUNTRY", "AMOUNT", c.ThroughSource);
+        series->XValues()->SetValueSource("TS");
+        auto page = DataSourcePage(series);
+        EXPECT_EQ(page->CBDataSourcestyle->currentText().toStdString(), c.Kind);
+        auto* editor = dynamic_cast<TDBChartSourceEditor*>(page->SourceEditor());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->LLabel->text().toStdString(), c.Label);
+        EXPECT_EQ(editor->CBSources->currentText().toStdString(), "survey.dbf");
+        EXPECT_EQ(editor->Built().Get<QLineEdit>("EValuesX")->text().toStdString(), "TS");
+        EXPECT_EQ(editor->Built().Get<QLineEdit>("EValuesY")->text().toStdString(), "AMOUNT");
+        EXPECT_EQ(editor->Built().Get<QLineEdit>("ELabels")->text().toStdString(), "COUNTRY");
+        // Shown, not changed: leaving the page asks nothing.
+        EXPECT_FALSE(editor->BApply->isVisibleTo(editor));
+        EXPECT_TRUE(editor->FormCloseQuery());
+        EXPECT_TRUE(ui.Log().empty());
+    }
+
+    TChart plain;
+    auto* line = new TLineSeries(&plain);
+    line->SetParentChart(&plain);
+    auto page = DataSourcePage(line);
+    for (const char* kind : {"Dataset", "Single Record"})
+        EXPECT_EQ(page->CBDataSourcestyle->findText(kind), -1) << kind;
+}
