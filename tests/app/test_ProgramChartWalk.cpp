@@ -31,6 +31,7 @@
 #include "chart/editor/DuvEditTools.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvGally.h"
+#include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvThemeEditor.h"
 #include "chart/editor/DuvToolsGallery.h"
 #include "chart/output/DBChart.h"
