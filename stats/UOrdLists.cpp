@@ -150,58 +150,28 @@ constexpr std::size_t MaxBucketedPositions = 64;
 
 void SelectBySorting(std::span<const double> values, std::span<const TWanted> wanted, double* answers)
 {
-    std::vector<double> copy(values.begin(), values.end());
-    if (copy.size() <= SortedSelection || wanted.size() > MaxBucketedPositions) {
-        std::sort(copy.begin(), copy.end());
-        for (const TWanted& w : wanted) answers[w.Index] = copy[w.Rank];
-        return;
-    }
-    // Each selection leaves everything after its position not smaller, so the next one, further
-    // on, only searches there.
-    auto from = copy.begin();
-    for (const TWanted& w : wanted) {
-        const auto at = copy.begin() + static_cast<std::ptrdiff_t>(w.Rank);
-        if (at >= from) {
-            std::nth_element(from, at, copy.end());
-            from = at + 1;
-        }
-        answers[w.Index] = *at;
-    }
+    const TFloatArray sorted = SortedFloatArray(TFloatArray(values.begin(), values.end()));
+    for (const TWanted& w : wanted) answers[w.Index] = sorted[w.Rank];
 }
 
-// The wanted ranks (ascending) of values that are numbers from lo to hi. One pass counts the
-// values per bucket of equal width between lo and hi; a rank lies in the bucket where the counts
-// reach it, because the bucket grows with the value. A second pass gathers only those buckets,
-// which are searched the same way in turn: two passes over the values instead of a sort.
 void SelectNumbers(std::span<const double> values, double lo, double hi, std::span<const TWanted> wanted,
-                   double* answers)
+                   double* answers, bool byBits);
+
+// One round of the search below: a pass counts the values per bucket (bucketOf grows with the
+// value, so equal values share a bucket and a larger one never goes to an earlier bucket); a
+// rank lies in the bucket where the counts reach it; a second pass gathers only those buckets,
+// which are searched in turn.
+template <class TBucketOf>
+void SelectInBuckets(std::span<const double> values, std::span<const TWanted> wanted, double* answers,
+                     std::size_t buckets, TBucketOf bucketOf)
 {
-    if (wanted.empty()) return;
-    if (lo == hi) {
-        for (const TWanted& w : wanted) answers[w.Index] = lo;
-        return;
-    }
-    const std::size_t n = values.size();
-    const std::size_t buckets = std::clamp<std::size_t>(n / 16, 64, 4096);
-    const double scale = static_cast<double>(buckets) / (hi - lo);
-    // Infinities, or a span too wide or too narrow for a double, leave no width to divide.
-    if (n <= SortedSelection || wanted.size() > MaxBucketedPositions || !std::isfinite(hi - lo) ||
-        !std::isfinite(scale)) {
-        SelectBySorting(values, wanted, answers);
-        return;
-    }
-    // Rounding keeps the order, so equal values share a bucket and a larger value never goes to
-    // an earlier one.
-    const auto bucketOf = [lo, scale, last = static_cast<std::int64_t>(buckets - 1)](double v) {
-        return static_cast<std::size_t>(std::min(static_cast<std::int64_t>((v - lo) * scale), last));
-    };
     // Four tables of counts, added at the end: a run of values in one bucket does not make each
     // count wait for the one before.
     constexpr std::size_t Tables = 4;
+    const std::size_t n = values.size(), whole = n - n % Tables;
     std::vector<std::uint32_t> tables(Tables * buckets, 0);
     std::uint32_t* table = tables.data();
     const double* data = values.data();
-    const std::size_t whole = n - n % Tables;
     for (std::size_t i = 0; i < whole; i += Tables)
         for (std::size_t k = 0; k < Tables; ++k) ++table[k * buckets + bucketOf(data[i + k])];
     for (std::size_t i = whole; i < n; ++i) ++table[bucketOf(data[i])];
@@ -232,13 +202,45 @@ void SelectNumbers(std::span<const double> values, double lo, double hi, std::sp
     }
     for (TPart& part : parts) {
         const auto [least, most] = std::minmax_element(part.Values.begin(), part.Values.end());
-        // A bucket holding most of the values (values over many powers of ten) could take a round
-        // per few of those powers; one selection is linear.
-        if (part.Values.size() > n / 2)
-            SelectBySorting(part.Values, part.Wanted, answers);
-        else
-            SelectNumbers(part.Values, *least, *most, part.Wanted, answers);
+        // A bucket holding most of the values (values over many powers of ten) is split by the
+        // bits of its numbers next, which narrows it by thousands each round.
+        SelectNumbers(part.Values, *least, *most, part.Wanted, answers, part.Values.size() > n / 2);
     }
+}
+
+// The wanted ranks (ascending) of values that are numbers from lo to hi: by buckets of equal
+// width between lo and hi, which suit values spread evenly, or, byBits, by buckets of equal
+// ranges of their ordered bits, which take any spread and infinities: a few passes over the
+// values instead of a sort.
+void SelectNumbers(std::span<const double> values, double lo, double hi, std::span<const TWanted> wanted,
+                   double* answers, bool byBits)
+{
+    if (wanted.empty()) return;
+    if (lo == hi) {
+        for (const TWanted& w : wanted) answers[w.Index] = lo;
+        return;
+    }
+    const std::size_t n = values.size();
+    if (n <= SortedSelection || wanted.size() > MaxBucketedPositions) {
+        SelectBySorting(values, wanted, answers);
+        return;
+    }
+    constexpr int BucketBits = 12;
+    const std::size_t buckets = std::clamp<std::size_t>(std::bit_floor(n / 16), 64, std::size_t(1) << BucketBits);
+    const double scale = static_cast<double>(buckets) / (hi - lo);
+    // Infinities, or a span too wide or too narrow for a double, leave no width to divide.
+    if (!byBits && std::isfinite(hi - lo) && std::isfinite(scale)) {
+        const auto last = static_cast<std::int64_t>(buckets - 1);
+        SelectInBuckets(values, wanted, answers, buckets, [lo, scale, last](double v) {
+            return static_cast<std::size_t>(std::min(static_cast<std::int64_t>((v - lo) * scale), last));
+        });
+        return;
+    }
+    // -0 comes before 0 in the bits' order, and either may be the least or the largest here.
+    const std::uint64_t least = OrderedBits(lo == 0 ? -0.0 : lo), most = OrderedBits(hi == 0 ? 0.0 : hi);
+    const int width = std::bit_width(most - least), shift = std::max(0, width - std::countr_zero(buckets));
+    SelectInBuckets(values, wanted, answers, buckets,
+                    [least, shift](double v) { return static_cast<std::size_t>((OrderedBits(v) - least) >> shift); });
 }
 
 }  // namespace
@@ -288,7 +290,7 @@ std::vector<double> OrderStatistics(std::span<const double> values, std::span<co
             wanted.push_back({positions[i], i});
     }
     std::sort(wanted.begin(), wanted.end(), [](const TWanted& a, const TWanted& b) { return a.Rank < b.Rank; });
-    SelectNumbers(numbers, lo, hi, wanted, answers.data());
+    SelectNumbers(numbers, lo, hi, wanted, answers.data(), false);
     return answers;
 }
 

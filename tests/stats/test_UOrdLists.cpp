@@ -156,7 +156,7 @@ std::vector<TSelectionCase> SelectionCases()
             return static_cast<double>((seed >> 8) % 1000003) / 1000003.0;
         };
         TFloatArray uniform(n), equal(n, 2000.3), duplicates(n), large(n), outlier(n), spread(n), withNaN(n),
-            infinite(n), wide(n), narrow(n), ascending(n), descending(n), zeros(n);
+            infinite(n), wide(n), narrow(n), ascending(n), descending(n), zeros(n), zerosAndPowers(n);
         for (std::size_t i = 0; i < n; ++i) {
             const double u = next();
             uniform[i] = 200 * u - 50;
@@ -171,13 +171,14 @@ std::vector<TSelectionCase> SelectionCases()
             ascending[i] = static_cast<double>(i) * 0.5;
             descending[i] = -static_cast<double>(i);
             zeros[i] = i % 2 ? 0.0 : -0.0;
+            zerosAndPowers[i] = i % 4 == 0 ? 0.0 : i % 4 == 1 ? -0.0 : spread[i];
         }
         const std::string size = " of " + std::to_string(n);
         for (auto [name, values] : {std::pair{"uniform", uniform}, {"all equal", equal}, {"duplicates", duplicates},
                                     {"large values", large}, {"a far outlier", outlier}, {"exponents apart", spread},
                                     {"NaN among them", withNaN}, {"infinities", infinite}, {"the widest range", wide},
                                     {"subnormal", narrow}, {"ascending", ascending}, {"descending", descending},
-                                    {"zeros of both signs", zeros}})
+                                    {"zeros of both signs", zeros}, {"zeros and powers", zerosAndPowers}})
             cases.push_back({name + size, values});
     }
     cases.push_back({"only NaN", TFloatArray(600, nan)});
