@@ -1,8 +1,8 @@
 // The regression engine on a million points: filling it and fitting a polynomial of degree 1
 // and of degree 5, against numpy.polyfit on the same points (the peer copies the arrays it is
-// given, as our side fills its engine); and the basic statistics of a million values (sorting
-// once, mean, standard deviation, two quantiles and the median) against numpy's sort, quantile,
-// mean and std. Each side runs three times; the medians count; our side runs on a warm heap.
+// given, as our side fills its engine); and the basic statistics of a million values (mean,
+// standard deviation, extremes, two quantiles and the median, as the statistics window takes
+// them) against numpy's sort, quantile, mean and std. Each side runs three times; the medians count; our side runs on a warm heap.
 // Both fits must give the same polynomial and both statistics the same numbers. The last line
 // is the larger of the ratios.
 #include <malloc.h>
@@ -112,12 +112,11 @@ TOurBasic OurBasic(const std::vector<double>& values)
     std::vector<double> results;
     for (int run = 0; run < Runs; ++run) {
         const auto start = Clock::now();
-        const TFloatArray sorted = SortedFloatArray(values);
-        const TMeanStdDev moments = ComputeMeanStdDev(sorted);
-        results = {static_cast<double>(moments.Mean),       static_cast<double>(moments.StdDev),
-                   static_cast<double>(Quantile(sorted, P)), static_cast<double>(Quantile(sorted, 0.5)),
-                   static_cast<double>(Quantile(sorted, 1 - P)), static_cast<double>(Quantile(sorted, 0)),
-                   static_cast<double>(Quantile(sorted, 1))};
+        const TMeanStdDev moments = ComputeMeanStdDev(values);
+        const double ps[] = {P, 0.5, 1 - P, 0, 1};
+        const std::vector<long double> q = Quantiles(values, ps);
+        results = {static_cast<double>(moments.Mean), static_cast<double>(moments.StdDev)};
+        for (const long double v : q) results.push_back(static_cast<double>(v));
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     return {Median(times), results};
@@ -197,12 +196,12 @@ int main()
         std::printf("the results differ\n");
         return 1;
     }
-    // Fill and fit: X and Y in, the engine's copy of them out; statistics: the values in, the
-    // sorted copy out.
+    // Fill and fit: X and Y in, the engine's copy of them out; statistics: the values in, nothing
+    // of their size out.
     for (std::size_t k = 0; k < fits.size(); ++k)
         benchfloor::Print(("fill and fit, degree " + std::to_string(Degrees[k])).c_str(), Points * 16.0, Points * 16.0,
                           fits[k].Seconds);
-    benchfloor::Print("the basic statistics", Points * 8.0, Points * 8.0, basic.Seconds);
+    benchfloor::Print("the basic statistics", Points * 8.0, 0, basic.Seconds);
     std::printf("ratio: %.3f\n", largest);
     return 0;
 }

@@ -411,13 +411,14 @@ void TFormBrokenLine::SetDefaults()
         UiServices().ShowWarning("Too low count of data point (" + IntToStr(n) + ")");
         return;
     }
-    const double* xs = series->XValues()->Values();
-    const TFloatArray sorted = SortedFloatArray(TFloatArray(xs, xs + n));
-    const double smallest = sorted.front(), largest = sorted.back();
+    const auto count = static_cast<std::size_t>(n);
+    const std::size_t positions[] = {0, 3, count - 5, count - 1};
+    const std::vector<double> x = OrderStatistics({series->XValues()->Values(), count}, positions);
+    const double smallest = x[0], largest = x[3];
     EditXmin->setText(EditNumber(smallest));
     EditXmax->setText(EditNumber(largest));
-    EditBPstart->setText(EditNumber(sorted[3]));
-    EditBPstop->setText(EditNumber(sorted[n - 5]));
+    EditBPstart->setText(EditNumber(x[1]));
+    EditBPstop->setText(EditNumber(x[2]));
     EditBPstep->setText(EditNumber((largest - smallest) / (n - 1)));
 }
 

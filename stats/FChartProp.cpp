@@ -1056,8 +1056,10 @@ TSeriesValueArrays SortedSeriesValues(const TChartSeries& series)
 void TFormChartProp::BasicStatisticsClick()
 {
     WithSelected([this](TChartSeries& series) {
-        const TSeriesValueArrays values = SortedSeriesValues(series);
-        ShowBasicStatistics("Statistics: " + series.Title(), values.X, values.Y, this);
+        // Copied, since the quantile question may outlive the series; the order does not matter.
+        const int n = series.PointCount();
+        const std::vector<double> xs = ValuesOf(*series.XValues(), n), ys = ValuesOf(*series.YValues(), n);
+        ShowBasicStatistics("Statistics: " + series.Title(), xs, ys, this);
     });
 }
 

@@ -203,8 +203,7 @@ void ShowChartProperties(TCustomChart* chart, QWidget* owner = nullptr);
 
 const TControlTable& FormChartPropTable();
 
-// What "Basic statistics" shows of a series: every X and every Y in ascending order, each array
-// copied and sorted once.
+// Every X and every Y of a series in ascending order, each array copied and sorted once.
 struct TSeriesValueArrays {
     TFloatArray X;
     TFloatArray Y;

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DotDecimal.h"
@@ -48,20 +49,43 @@ void AskQuantileProbability()
     QuantileProbability = percent / 100;
 }
 
-TMeanStdDev ComputeMeanStdDev(const TFloatArray& values)
+TMeanStdDev ComputeMeanStdDev(std::span<const double> values)
 {
     TMeanStdDev result;
     result.Count = static_cast<int>(values.size());
     if (values.empty()) return result;
-    for (double v : values) result.Sum += v;
-    const long double n = result.Count;
-    long double mean = result.Sum / n, drift = 0;
-    for (double v : values) drift += v - mean;
-    mean += drift / n;
-    long double squares = 0;
-    for (double v : values) squares += (v - mean) * (v - mean);
-    result.Mean = mean;
-    result.StdDev = squares > 0 ? std::sqrt(squares / n) : 0;
+    // Two sums of each kind, of the even and the odd values, so that no addition waits for the
+    // one before it.
+    const std::size_t n = values.size(), even = n - n % 2;
+    const double* data = values.data();
+    long double sum[2] = {0, 0};
+    for (std::size_t i = 0; i < even; i += 2) {
+        sum[0] += data[i];
+        sum[1] += data[i + 1];
+    }
+    if (n % 2) sum[0] += data[n - 1];
+    result.Sum = sum[0] + sum[1];
+    const long double count = result.Count, first = result.Sum / count;
+    // The deviations from that first mean and their squares in one pass; their sum (the first
+    // mean's rounding) then moves the mean and takes its share out of the squares, as a second
+    // pass about the moved mean would.
+    long double drift[2] = {0, 0}, squares[2] = {0, 0};
+    for (std::size_t i = 0; i < even; i += 2) {
+        const long double a = data[i] - first, b = data[i + 1] - first;
+        drift[0] += a;
+        drift[1] += b;
+        squares[0] += a * a;
+        squares[1] += b * b;
+    }
+    if (n % 2) {
+        const long double a = data[n - 1] - first;
+        drift[0] += a;
+        squares[0] += a * a;
+    }
+    const long double shift = drift[0] + drift[1];
+    const long double deviations = squares[0] + squares[1] - shift * shift / count;
+    result.Mean = first + shift / count;
+    result.StdDev = deviations > 0 ? std::sqrt(deviations / count) : 0;
     return result;
 }
 
@@ -122,23 +146,24 @@ void SetCellInt(TStringGrid& grid, const std::string& name, long long value, int
     SetCellText(grid, name, IntToStr(value), column);
 }
 
-void FillBasicRows(TStringGrid& grid, const std::string& header, const TFloatArray& values)
+void FillBasicRows(TStringGrid& grid, const std::string& header, std::span<const double> values)
 {
     const int column = FindOrAddColumn(grid, header);
     const TMeanStdDev moments = ComputeMeanStdDev(values);
     const double p = QuantileProbability;
     const bool quantiles = ShowsQuantileRows(p);
+    // All five in one search of the values.
+    const double ps[] = {0, p, 0.5, 1 - p, 1};
+    const std::vector<long double> q = Quantiles(values, ps);
     SetCellInt(grid, "Count", moments.Count, column);
     SetCellFloat(grid, "Sum", static_cast<double>(moments.Sum), column);
     SetCellFloat(grid, "Average", static_cast<double>(moments.Mean), column);
     SetCellFloat(grid, "Standard deviation", static_cast<double>(moments.StdDev), column);
-    SetCellFloat(grid, "Minimum", static_cast<double>(Quantile(values, 0)), column);
-    if (quantiles)
-        SetCellFloat(grid, "Q " + NumberText(p * 100), static_cast<double>(Quantile(values, p)), column);
-    SetCellFloat(grid, "Median", static_cast<double>(Quantile(values, 0.5)), column);
-    if (quantiles)
-        SetCellFloat(grid, "Q " + NumberText((1 - p) * 100), static_cast<double>(Quantile(values, 1 - p)), column);
-    SetCellFloat(grid, "Maximum", static_cast<double>(Quantile(values, 1)), column);
+    SetCellFloat(grid, "Minimum", static_cast<double>(q[0]), column);
+    if (quantiles) SetCellFloat(grid, "Q " + NumberText(p * 100), static_cast<double>(q[1]), column);
+    SetCellFloat(grid, "Median", static_cast<double>(q[2]), column);
+    if (quantiles) SetCellFloat(grid, "Q " + NumberText((1 - p) * 100), static_cast<double>(q[3]), column);
+    SetCellFloat(grid, "Maximum", static_cast<double>(q[4]), column);
 }
 
 // ---- The window ---------------------------------------------------------------------------------
@@ -290,7 +315,7 @@ TFormStatResults& FormStatResults()
 
 void FreeFormStatResults() { delete formStatResults.data(); }
 
-void ShowBasicStatistics(const std::string& caption, const TFloatArray& xValues, const TFloatArray& yValues,
+void ShowBasicStatistics(const std::string& caption, std::span<const double> xValues, std::span<const double> yValues,
                          QWidget* owner)
 {
     ShowWindow(owner);

@@ -5,6 +5,7 @@
 // separated), saved as delimited text (';') and closed from the grid's popup menu. The module
 // also keeps the quantile probability that basic and histogram statistics ask once per run.
 #include <QWidget>
+#include <span>
 #include <string>
 
 #include "stats/UOrdLists.h"
@@ -37,7 +38,7 @@ struct TMeanStdDev {
     long double Mean = 0;
     long double StdDev = 0;
 };
-TMeanStdDev ComputeMeanStdDev(const TFloatArray& values);
+TMeanStdDev ComputeMeanStdDev(std::span<const double> values);
 
 // ---- Grid helpers (row 0 holds headers, column 0 names) ---------------------------------------
 
@@ -52,8 +53,8 @@ void SetRowInt(TStringGrid& grid, const std::string& name, long long value);
 void SetCellFloat(TStringGrid& grid, const std::string& name, double value, int column);
 void SetCellInt(TStringGrid& grid, const std::string& name, long long value, int column);
 // "Count", "Sum", "Average", "Standard deviation", "Minimum", the lower quantile, "Median", the
-// upper quantile and "Maximum" of ascending values in the column of that header.
-void FillBasicRows(TStringGrid& grid, const std::string& header, const TFloatArray& values);
+// upper quantile and "Maximum" of the values (in any order) in the column of that header.
+void FillBasicRows(TStringGrid& grid, const std::string& header, std::span<const double> values);
 
 // ---- The window ---------------------------------------------------------------------------------
 
@@ -97,7 +98,7 @@ void FreeFormStatResults();
 
 // Each entry shows the window above owner, the window whose command asked (ShowOwned), with the
 // columns of the page as wide as their texts.
-void ShowBasicStatistics(const std::string& caption, const TFloatArray& xValues, const TFloatArray& yValues,
+void ShowBasicStatistics(const std::string& caption, std::span<const double> xValues, std::span<const double> yValues,
                          QWidget* owner = nullptr);
 void ShowCorrelation(const std::string& caption, const TStatistics& engine, QWidget* owner = nullptr);
 void ShowHistogram(const std::string& caption, int classCount, double upperQuantile, double lowerQuantile,

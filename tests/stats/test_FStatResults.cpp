@@ -84,7 +84,7 @@ TEST_F(StatResults, BasicStatisticsAgreeWithNumpy)
         QuantileProbability = -1;
         FreeFormStatResults();
         ui.Push(TUiAnswer::Input(c.answer));
-        ShowBasicStatistics("Basic statistics", SortedFloatArray(c.xs), SortedFloatArray(c.ys));
+        ShowBasicStatistics("Basic statistics", c.xs, c.ys);
         const std::vector<std::string> rows = SavedRows();
         const double p = std::stod(c.answer) / 100;
         ASSERT_GE(rows.size(), 2u);
@@ -111,7 +111,7 @@ TEST_F(StatResults, BasicStatisticsAgreeWithNumpy)
 TEST_F(StatResults, BasicStatisticsOfOneToFourFillEveryRow)
 {
     QuantileProbability = 0.25;
-    ShowBasicStatistics("Basic", {1, 2, 3, 4}, {1, 2, 3, 4});
+    ShowBasicStatistics("Basic", TFloatArray{1, 2, 3, 4}, TFloatArray{1, 2, 3, 4});
     TStringGrid& grid = *Form().ActiveGrid();
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Count", "4"},   {"Sum", "10"},     {"Average", "2.5"}, {"Standard deviation", "1.11803398874989"},
@@ -151,7 +151,7 @@ TEST_F(StatResults, QuantileProbabilityIsAskedOnceUntilItIsInRange)
         FreeFormStatResults();
         const size_t before = ui.Log().size();
         for (const TUiAnswer& answer : c.answers) ui.Push(answer);
-        ShowBasicStatistics("Basic", {1, 2, 3}, {1, 2, 3});
+        ShowBasicStatistics("Basic", TFloatArray{1, 2, 3}, TFloatArray{1, 2, 3});
         EXPECT_DOUBLE_EQ(QuantileProbability, c.p);
         ASSERT_EQ(ui.Log().size(), before + c.answers.size());
         std::vector<std::string> warnings;
@@ -171,7 +171,7 @@ TEST_F(StatResults, QuantileProbabilityIsAskedOnceUntilItIsInRange)
         EXPECT_EQ(ui.Log()[before].Default, "5");
         EXPECT_EQ(Form().ActiveGrid()->RowCount(), 10);
         EXPECT_EQ(Form().ActiveGrid()->Cells(0, 6), "Q " + FloatToStr(c.p * 100));
-        ShowBasicStatistics("Basic", {1, 2, 3}, {1, 2, 3});
+        ShowBasicStatistics("Basic", TFloatArray{1, 2, 3}, TFloatArray{1, 2, 3});
         EXPECT_EQ(ui.Log().size(), before + c.answers.size()) << "asked again";
     }
 }
@@ -249,7 +249,7 @@ TEST_F(StatResults, CopyGivesThePageWithTabs)
 TEST_F(StatResults, SavedFileLayoutInTheProgramCodePage)
 {
     QuantileProbability = 0.6;
-    ShowBasicStatistics("Řada A", {1, 2}, {3, 4});
+    ShowBasicStatistics("Řada A", TFloatArray{1, 2}, TFloatArray{3, 4});
     TStatistics engine;
     for (double x : {1.0, 2.0, 4.0}) engine.AddPoint(x, x);
     engine.Calculate(1);
@@ -281,8 +281,8 @@ TEST_F(StatResults, CommandsWithoutAPageDoNothing)
 TEST_F(StatResults, ClosePageFreesTheActivePage)
 {
     QuantileProbability = 0.6;
-    ShowBasicStatistics("A", {1, 2}, {1, 2});
-    ShowBasicStatistics("B", {1, 2}, {1, 2});
+    ShowBasicStatistics("A", TFloatArray{1, 2}, TFloatArray{1, 2});
+    ShowBasicStatistics("B", TFloatArray{1, 2}, TFloatArray{1, 2});
     Form().PageControl->setCurrentIndex(0);
     Form().mnClosepage1Click();
     ASSERT_EQ(Form().PageCount(), 1);
@@ -394,6 +394,8 @@ TEST(MeanStdDev, DeviationNeverBelowZeroNorNaN)
         {{2000.3, 2000.3, 2000.3}, 2000.3, 0},
         {TFloatArray(1000, 1e9 + 0.1), 1e9 + 0.1, 0},
         {{1, 2, 3, 4}, 2.5, std::sqrt(1.25L)},
+        {{3, 1, 2}, 2, std::sqrt(2.0L / 3)},
+        {{1e9 + 5, 1e9 + 1, 1e9 + 4, 1e9 + 2, 1e9 + 3}, 1e9 + 3, std::sqrt(2.0L)},
         {{5}, 5, 0},
         {{}, 0, 0},
     };
@@ -425,7 +427,7 @@ TEST_F(StatResults, TheQuantileQuestionStandsOverTheStatisticsWindow)
         statisticsShown = Form().isVisible();
         static_cast<QDialog*>(modal)->reject();
     });
-    ShowBasicStatistics("Basic", {1, 2, 3}, {1, 2, 3}, &chartProperties);
+    ShowBasicStatistics("Basic", TFloatArray{1, 2, 3}, TFloatArray{1, 2, 3}, &chartProperties);
     EXPECT_TRUE(statisticsShown);
     EXPECT_EQ(questionOwner, &Form());
     EXPECT_TRUE(Form().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
