@@ -592,7 +592,9 @@ void TChartEditForm::FormShow()
     } else if (DefaultTab == -1) {
         SelectFirstSeries();
     }
-    if (LBSeries->isVisible() && LBSeries->count() > 0) {
+    // In tree mode the series sheet is on view once the tree is built below.
+    const bool listShown = LBSeries->isVisible() || (treeMode_ && !treeClient_ && LBSeries->isVisibleTo(MainPage));
+    if (listShown && LBSeries->count() > 0) {
         if (DefaultTab == cetSeriesGeneral || DefaultTab == cetSeriesMarks) {
             if (LBSeries->ItemIndex() < 0) LBSeries->SetItemIndex(0);
             MainPage->setCurrentWidget(TabSeries);
@@ -613,6 +615,14 @@ void TChartEditForm::FormShow()
     // grew it when visited would move the window under the user's hand.
     if (!shown_ && !sizeStored_) FitEveryPage();
     shown_ = true;
+}
+
+void TChartEditForm::setVisible(bool visible)
+{
+    // In tree mode the tree takes the page control's sheets as the editor shows: shown with it,
+    // the page control would lay out every sheet on its way, for nothing.
+    if (visible && !isVisible() && treeMode_ && !treeClient_ && Chart()) MainPage->hide();
+    TDuvEditorForm::setVisible(visible);
 }
 
 void TChartEditForm::SelectFirstSeries()

@@ -175,9 +175,11 @@ public:
     std::string HelpFile;
     void CheckHelpFile();
 
-    // Tree mode: kept as the settings and callers say; the tabs show until the tree is built.
+    // Tree mode: kept as the settings and callers say; the tree is built as the editor shows, and
+    // in tree mode the page control stays hidden from the start.
     bool TreeMode() const { return treeMode_; }
     void SetTreeMode(bool value) { treeMode_ = value; }
+    void setVisible(bool visible) override;
     int TreeWidth() const { return treeWidth_; }
 
     // ------------------------------------------------ the tree (built at show in tree mode)

@@ -135,6 +135,48 @@ TEST_F(EditForm, ThePagesFollowTheWindowsSize)
     EXPECT_EQ(form->size(), before + QSize(100, 80));
 }
 
+// In tree mode the tree takes the page controls' sheets as the editor opens: neither page control
+// is shown, nor laid out, on the way (each costs a layout of every sheet on view, at a larger
+// window with more rows). Both modes open with the first series chosen.
+TEST_F(EditForm, TreeModeOpensWithoutLayingOutThePageControls)
+{
+    AddLine("One");
+    AddLine("Two");
+    struct TWatch : QObject {
+        int shown = 0, laidOut = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show) ++shown;
+            if (event->type() == QEvent::Resize) ++laidOut;
+            return false;
+        }
+    };
+    for (const bool tree : {true, false}) {
+        SCOPED_TRACE(tree ? "tree" : "tabs");
+        TWatch mainPages, chartPages;
+        auto form = Open([&](TChartEditForm& f) {
+            f.SetTreeMode(tree);
+            f.MainPage->installEventFilter(&mainPages);
+            f.SubPage->installEventFilter(&chartPages);
+        });
+        ASSERT_TRUE(form->LBSeries->isVisible());
+        EXPECT_EQ(form->LBSeries->ItemIndex(), 0);
+        EXPECT_TRUE(form->LBSeries->item(0)->isSelected());
+        if (tree) {
+            EXPECT_EQ(mainPages.shown + chartPages.shown, 0);
+            EXPECT_EQ(mainPages.laidOut + chartPages.laidOut, 0);
+            EXPECT_TRUE(form->MainPage->isHidden());
+            EXPECT_EQ(form->Tree->currentItem(), form->SeriesNode());
+            EXPECT_EQ(form->focusWidget(), form->Tree);
+        } else {
+            EXPECT_GT(chartPages.shown, 0);
+            EXPECT_EQ(form->focusWidget(), form->LBSeries);
+        }
+        form->MainPage->removeEventFilter(&mainPages);
+        form->SubPage->removeEventFilter(&chartPages);
+    }
+}
+
 TEST_F(EditForm, TheFormBuildsFromItsTableWithEveryControlNamed)
 {
     AddLine("One");
