@@ -15,6 +15,7 @@
 #include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
+#include "platform/core/WideVectors.h"
 
 namespace {
 
@@ -55,6 +56,17 @@ double AlignedX(TFunctionPeriodAlign align, const double* xs, int first, int las
     if (align == paFirst) return xs[first];
     if (align == paLast) return xs[last];
     return (xs[first] + xs[last]) * 0.5;
+}
+
+// values[i] / divisor for every value, the divisions two at a time where the build has vector
+// registers: a division waits for the one before it, the arithmetic around it does not.
+void DivideAll(double* values, int count, double divisor)
+{
+    constexpr int W = std::min(2, lanes::kWidest);
+    const lanes::TDoubles<W> by = lanes::TDoubles<W>::Broadcast(divisor);
+    int i = 0;
+    for (; i + W <= count; i += W) (lanes::TDoubles<W>::Load(values + i) / by).Store(values + i);
+    for (; i < count; ++i) values[i] /= divisor;
 }
 
 // Points both the value list and the position list hold.
@@ -174,28 +186,38 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
                         [&](int from, int n, double* outX, double* outY) {
                             // The sums in locals: the results' stores could otherwise reach them.
                             TRunningSum sum = sumKept, weighted = weightedKept, weights = weightsKept;
-                            for (int r = 0; r < n; ++r) {
-                                const int first = from + r;
-                                const int i = first + p - 1;
-                                outX[r] = AlignedX(align, at, first, i);
-                                if (weighted_) {
+                            for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
+                            if (weighted_) {
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
                                     weighted.Add(v[i] * xs[i]);
                                     weights.Add(xs[i]);
                                     const double w = weights.Value();
                                     outY[r] = w == 0 ? 0 : weighted.Value() / w;
                                     weighted.Add(-v[first] * xs[first]);
                                     weights.Add(-xs[first]);
-                                } else if (weightedIndex_) {
-                                    // The newest value weighs p; every older one loses one weight as the window moves.
+                                }
+                            } else if (weightedIndex_) {
+                                // The newest value weighs p; every older one loses one weight as the window moves.
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
                                     weighted.Add(v[i] * p);
                                     sum.Add(v[i]);
-                                    outY[r] = weighted.Value() / fullWeights;
+                                    outY[r] = weighted.Value();
                                     weighted.Add(-sum.Value());
                                     sum.Add(-v[first]);
-                                } else {
-                                    outY[r] = sum.ValueWith(v[i]) / p;
+                                }
+                                DivideAll(outY, n, fullWeights);
+                            } else {
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
+                                    outY[r] = sum.ValueWith(v[i]);
                                     sum.Replace(v[i], v[first]);
                                 }
+                                DivideAll(outY, n, p);
                             }
                             sumKept = sum;
                             weightedKept = weighted;
