@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -186,7 +187,10 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
                         [&](int from, int n, double* outX, double* outY) {
                             // The sums in locals: the results' stores could otherwise reach them.
                             TRunningSum sum = sumKept, weighted = weightedKept, weights = weightsKept;
-                            for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
+                            if (align == paCenter)
+                                for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
+                            else
+                                std::memcpy(outX, at + from + (align == paLast ? p - 1 : 0), sizeof(double) * static_cast<std::size_t>(n));
                             if (weighted_) {
                                 for (int r = 0; r < n; ++r) {
                                     const int first = from + r;
