@@ -70,6 +70,31 @@ void DivideAll(double* values, int count, double divisor)
     for (; i < count; ++i) values[i] /= divisor;
 }
 
+// TRunningSum{sum, carry}.ValueWith(value), W sums at a time: the choice of the compensation is
+// a mask, not a jump, and every lane computes what the one-wide sum would.
+template <int W>
+QB_LANE lanes::TDoubles<W> ValueWith(lanes::TDoubles<W> sum, lanes::TDoubles<W> carry, lanes::TDoubles<W> value)
+{
+    const lanes::TDoubles<W> t = sum + value;
+    const lanes::TDoubles<W> lost = lanes::Blend(lanes::Abs(sum) >= lanes::Abs(value), (sum - t) + value, (value - t) + sum);
+    return t + (carry + lost);
+}
+
+// sums[r] becomes the sum of sums[r] and carries[r] with newest[r] added, divided by divisor.
+void AddNewestAndDivide(double* sums, const double* carries, const double* newest, int count, double divisor)
+{
+    constexpr int W = std::min(2, lanes::kWidest);
+    using D = lanes::TDoubles<W>;
+    using One = lanes::TDoubles<1>;
+    const D by = D::Broadcast(divisor);
+    int i = 0;
+    for (; i + W <= count; i += W)
+        (ValueWith<W>(D::Load(sums + i), D::Load(carries + i), D::Load(newest + i)) / by).Store(sums + i);
+    for (; i < count; ++i)
+        (ValueWith<1>(One::Load(sums + i), One::Load(carries + i), One::Load(newest + i)) / One::Broadcast(divisor))
+            .Store(sums + i);
+}
+
 // Points both the value list and the position list hold.
 int CommonCount(const TChartSeries* source, const TChartValueList* values)
 {
@@ -187,10 +212,6 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
                         [&](int from, int n, double* outX, double* outY) {
                             // The sums in locals: the results' stores could otherwise reach them.
                             TRunningSum sum = sumKept, weighted = weightedKept, weights = weightsKept;
-                            if (align == paCenter)
-                                for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
-                            else
-                                std::memcpy(outX, at + from + (align == paLast ? p - 1 : 0), sizeof(double) * static_cast<std::size_t>(n));
                             if (weighted_) {
                                 for (int r = 0; r < n; ++r) {
                                     const int first = from + r;
@@ -215,14 +236,22 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
                                 }
                                 DivideAll(outY, n, fullWeights);
                             } else {
+                                // The sums move on alone; each window's newest value is added to
+                                // its sum afterwards, two windows at a time (outX holds the carries
+                                // meanwhile).
                                 for (int r = 0; r < n; ++r) {
                                     const int first = from + r;
                                     const int i = first + p - 1;
-                                    outY[r] = sum.ValueWith(v[i]);
+                                    outY[r] = sum.Sum;
+                                    outX[r] = sum.Carry;
                                     sum.Replace(v[i], v[first]);
                                 }
-                                DivideAll(outY, n, p);
+                                AddNewestAndDivide(outY, outX, v + from + p - 1, n, p);
                             }
+                            if (align == paCenter)
+                                for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
+                            else
+                                std::memcpy(outX, at + from + (align == paLast ? p - 1 : 0), sizeof(double) * static_cast<std::size_t>(n));
                             sumKept = sum;
                             weightedKept = weighted;
                             weightsKept = weights;
