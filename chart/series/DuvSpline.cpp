@@ -164,11 +164,10 @@ void FindIdentityRows(int n, const Point& point, std::vector<int>& identity)
 // the sweep depend only on the distance from the last identity row and settle within a few rows:
 // a small table holds them instead of a list as long as the points.
 //
-// append: vertices holds vertex 0 only, and the solved vertices 1 .. n and room for vertex n + 1
-// are appended, point(k) being the right-hand side of row k; else vertices 1 .. n are the
-// right-hand sides (point reads them) and are solved in place.
+// vertices holds n + 2 entries; point(k) is the right-hand side of row k (it may read vertex k
+// itself), and vertices 1 .. n become the solution.
 template <class Point>
-void SolveVertices(std::vector<T2DPoint>& vertices, int n, const Point& point, bool append)
+void SolveVertices(std::vector<T2DPoint>& vertices, int n, Point point)
 {
     std::vector<int> identity;
     FindIdentityRows(n, point, identity);
@@ -178,41 +177,18 @@ void SolveVertices(std::vector<T2DPoint>& vertices, int n, const Point& point, b
     // The vertex just solved stays in a register, X and Y side by side: read back from memory,
     // each row would wait for the store of the one before it.
     const TPair side = TPair::Broadcast(kSide);
-    if (append) {
-        // The vertices go out a chunk at a time, whole.
-        constexpr int chunkSize = 256;
-        std::array<T2DPoint, chunkSize> chunk;
-        int filled = 0;
-        for (std::size_t r = 0; r < identity.size(); ++r) {
-            // An identity row keeps its point; the rows up to the next identity row are swept.
-            const int from = identity[r];
-            const int to = r + 1 < identity.size() ? identity[r + 1] : from + 1;
-            TPair xy = PairOf(point(from));
-            for (int i = from;;) {
-                xy.Store(&chunk[static_cast<std::size_t>(filled++)].X);
-                if (filled == chunkSize) {
-                    vertices.insert(vertices.end(), chunk.begin(), chunk.end());
-                    filled = 0;
-                }
-                if (++i >= to) break;
-                xy = (PairOf(point(i)) - side * xy) * TPair::Broadcast(scale(i - from));
-            }
-        }
-        vertices.insert(vertices.end(), chunk.begin(), chunk.begin() + filled);
-        vertices.push_back({});
-    } else {
-        T2DPoint* v = vertices.data();
-        for (std::size_t r = 0; r + 1 < identity.size(); ++r) {
-            const int from = identity[r], to = identity[r + 1];
-            TPair xy = PairOf(v[from]);
-            for (int i = from + 1; i < to; ++i) {
-                double* at = &v[static_cast<std::size_t>(i)].X;
-                xy = (TPair::Load(at) - side * xy) * TPair::Broadcast(scale(i - from));
-                xy.Store(at);
-            }
+    T2DPoint* v = vertices.data();
+    for (std::size_t r = 0; r < identity.size(); ++r) {
+        // An identity row keeps its point; the rows up to the next identity row are swept.
+        const int from = identity[r];
+        const int to = r + 1 < identity.size() ? identity[r + 1] : from + 1;
+        TPair xy = PairOf(point(from));
+        xy.Store(&v[from].X);
+        for (int i = from + 1; i < to; ++i) {
+            xy = (PairOf(point(i)) - side * xy) * TPair::Broadcast(scale(i - from));
+            xy.Store(&v[i].X);
         }
     }
-    T2DPoint* v = vertices.data();
     // The stretches from the last one down, each from its last row up.
     for (std::size_t r = identity.size() - 1; r > 0; --r) {
         const int from = identity[r - 1], to = identity[r];
@@ -237,16 +213,18 @@ void SetPhantoms(std::vector<T2DPoint>& vertices, int n)
 
 void SplineVertices(const double* xs, const double* ys, int count, bool interpolating, std::vector<T2DPoint>& vertices)
 {
-    vertices.clear();
-    if (count < 2) return;
-    vertices.reserve(static_cast<std::size_t>(count) + 2);
-    vertices.push_back({});
+    if (count < 2) {
+        vertices.clear();
+        return;
+    }
+    // Every vertex is written below: a list of the same length from the last time is not
+    // cleared first.
+    vertices.resize(static_cast<std::size_t>(count) + 2);
     if (interpolating && count > 2) {
         // Straight from the arrays: no copy of the points first.
-        SolveVertices(vertices, count, [xs, ys](int k) { return T2DPoint{xs[k - 1], ys[k - 1]}; }, true);
+        SolveVertices(vertices, count, [xs, ys](int k) { return T2DPoint{xs[k - 1], ys[k - 1]}; });
     } else {
-        for (int i = 0; i < count; ++i) vertices.push_back({xs[i], ys[i]});
-        vertices.push_back({});
+        for (int i = 0; i < count; ++i) vertices[static_cast<std::size_t>(i) + 1] = {xs[i], ys[i]};
     }
     SetPhantoms(vertices, count);
 }
@@ -264,22 +242,14 @@ void TBSpline::Rebuild()
     vertexCount_ = n;
     vertices_.reserve(static_cast<std::size_t>(n) + 2);
     vertices_.push_back({});
-    const bool interpolate = interpolating_ && n > 2;
-    if (n == count && interpolate) {
-        // The copy and the forward sweep in one pass over the points.
-        const T2DPoint* points = points_.data();
-        SolveVertices(vertices_, n, [points](int k) { return points[k - 1]; }, true);
-    } else {
-        if (n == count) {
-            vertices_.insert(vertices_.end(), points_.begin(), points_.end());
-        } else {
-            for (int i = 1; i <= count; ++i) vertices_.insert(vertices_.end(), Knuckle(i) ? 3 : 1, Point(i));
-        }
-        vertices_.push_back({});
-        if (interpolate) {
-            const T2DPoint* v = vertices_.data();
-            SolveVertices(vertices_, n, [v](int k) { return v[k]; }, false);
-        }
+    if (n == count)
+        vertices_.insert(vertices_.end(), points_.begin(), points_.end());
+    else
+        for (int i = 1; i <= count; ++i) vertices_.insert(vertices_.end(), Knuckle(i) ? 3 : 1, Point(i));
+    vertices_.push_back({});
+    if (interpolating_ && n > 2) {
+        const T2DPoint* v = vertices_.data();
+        SolveVertices(vertices_, n, [v](int k) { return v[k]; });
     }
     SetPhantoms(vertices_, n);
 }
