@@ -243,6 +243,31 @@ TEST_F(SmoothingFunctionTest, InterpolatedOutputPassesThroughTheSourcePoints)
     }
 }
 
+// The function keeps its vertices between recalculations: a source refilled longer, shorter, of
+// the same length with other values, and with a tripled point, smooths as a fresh function does.
+TEST_F(SmoothingFunctionTest, ARefilledSourceSmoothsAsAFreshFunctionDoes)
+{
+    auto* source = Series();
+    auto* output = Series();
+    Smooth(source, output, 3);
+    const std::vector<T2DPoint> tripled = [] {
+        std::vector<T2DPoint> points = RandomPoints(60, 6);
+        points.insert(points.begin() + 30, 2, points[30]);
+        return points;
+    }();
+    const std::vector<std::vector<T2DPoint>> fills{RandomPoints(300, 7), RandomPoints(5, 8), RandomPoints(300, 9),
+                                                   RandomPoints(300, 10), tripled, RandomPoints(3, 11)};
+    for (std::size_t f = 0; f < fills.size(); ++f) {
+        SCOPED_TRACE("fill " + std::to_string(f));
+        source->ClearPoints();
+        for (const T2DPoint& p : fills[f]) source->AddPointXY(p.X, p.Y);
+        output->RefreshFromSources();
+        auto* fresh = Series();
+        Smooth(source, fresh, 3);
+        EXPECT_EQ(Describe(*output), Describe(*fresh));
+    }
+}
+
 TEST_F(SmoothingFunctionTest, OneSourcePointIsTheOutput)
 {
     auto* source = Series();
