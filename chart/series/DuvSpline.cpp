@@ -10,6 +10,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "platform/core/WideVectors.h"
 
 // ---------------------------------------------------------------- control points
 
@@ -35,16 +36,6 @@ void TBSpline::AppendPoint(double x, double y)
     // The vectors grow geometrically; the flags of earlier points stay as they were.
     points_.push_back({x, y});
     knuckles_.push_back(0);
-    MarkStale();
-}
-
-void TBSpline::AssignPoints(const double* xs, const double* ys, int count)
-{
-    const std::size_t n = static_cast<std::size_t>(std::max(0, count));
-    points_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) points_[i] = {xs[i], ys[i]};
-    knuckles_.assign(n, 0);
-    knuckleCount_ = 0;
     MarkStale();
 }
 
@@ -96,6 +87,148 @@ const std::vector<T2DPoint>& TBSpline::Vertices()
 
 // ---------------------------------------------------------------- building
 
+namespace {
+
+constexpr double kSide = 1.0 / 6.0;
+constexpr double kMiddle = 2.0 / 3.0;
+// A vertex's X and Y as one value of two lanes, where the build has them.
+#if defined(__SSE2__)
+using TPair = lanes::TDoubles<2>;
+inline TPair PairOf(const T2DPoint& p) { return TPair::Of(p.X, p.Y); }
+#else
+struct TPair {
+    double X, Y;
+    static TPair Broadcast(double value) { return {value, value}; }
+    static TPair Load(const double* from) { return {from[0], from[1]}; }
+    void Store(double* to) const
+    {
+        to[0] = X;
+        to[1] = Y;
+    }
+};
+inline TPair operator-(TPair a, TPair b) { return {a.X - b.X, a.Y - b.Y}; }
+inline TPair operator*(TPair a, TPair b) { return {a.X * b.X, a.Y * b.Y}; }
+inline TPair PairOf(const T2DPoint& p) { return {p.X, p.Y}; }
+#endif
+
+// Rows further than this from the last identity row share the settled multipliers.
+constexpr int kSettled = 40;
+
+// upper[d], scale[d]: the entry right of the diagonal and 1 / pivot of a row d rows after an
+// identity row in the forward sweep; the last entries have settled to their limits.
+struct TSweepTable {
+    std::array<double, kSettled> Upper{}, Scale{};
+    TSweepTable()
+    {
+        Scale[0] = 1;
+        for (std::size_t d = 1; d < kSettled; ++d) {
+            const double pivot = kMiddle - kSide * Upper[d - 1];
+            Scale[d] = 1 / pivot;
+            Upper[d] = kSide / pivot;
+        }
+    }
+};
+
+const TSweepTable& SweepTable()
+{
+    static const TSweepTable table;
+    return table;
+}
+
+// The identity rows of n rows in ascending order: the first, the last, and the three rows around
+// a point given three times in a row. point(k) answers point k (from 1).
+template <class Point>
+void FindIdentityRows(int n, const Point& point, std::vector<int>& identity)
+{
+    const auto near = [&](int a, int b) {
+        const T2DPoint p = point(a);
+        const T2DPoint q = point(b);
+        return std::abs(p.X - q.X) <= 1e-5 && std::abs(p.Y - q.Y) <= 1e-5;
+    };
+    identity.assign(1, 1);
+    for (int j = 3; j < n - 1;) {
+        if (near(j, j - 1) && near(j, j + 1)) {
+            for (int row = j - 1; row <= j + 1; ++row)
+                if (identity.back() < row) identity.push_back(row);
+            j += 2;
+        } else {
+            ++j;
+        }
+    }
+    if (identity.back() < n) identity.push_back(n);
+}
+
+// Solves the (1/6, 2/3, 1/6) system whose identity rows are those found above, for X and Y
+// together, in one forward sweep and one back substitution. The rows are diagonally dominant, so
+// the sweep needs no pivoting. Between identity rows every row is the same, so the multipliers of
+// the sweep depend only on the distance from the last identity row and settle within a few rows:
+// a small table holds them instead of a list as long as the points.
+//
+// vertices holds n + 2 entries; point(k) is the right-hand side of row k (it may read vertex k
+// itself), and vertices 1 .. n become the solution.
+template <class Point>
+void SolveVertices(std::vector<T2DPoint>& vertices, int n, Point point)
+{
+    std::vector<int> identity;
+    FindIdentityRows(n, point, identity);
+    const TSweepTable& table = SweepTable();
+    const auto scale = [&table](int d) { return table.Scale[static_cast<std::size_t>(std::min(d, kSettled - 1))]; };
+    const auto upper = [&table](int d) { return table.Upper[static_cast<std::size_t>(std::min(d, kSettled - 1))]; };
+    // The vertex just solved stays in a register, X and Y side by side: read back from memory,
+    // each row would wait for the store of the one before it.
+    const TPair side = TPair::Broadcast(kSide);
+    T2DPoint* v = vertices.data();
+    for (std::size_t r = 0; r < identity.size(); ++r) {
+        // An identity row keeps its point; the rows up to the next identity row are swept.
+        const int from = identity[r];
+        const int to = r + 1 < identity.size() ? identity[r + 1] : from + 1;
+        TPair xy = PairOf(point(from));
+        xy.Store(&v[from].X);
+        for (int i = from + 1; i < to; ++i) {
+            xy = (PairOf(point(i)) - side * xy) * TPair::Broadcast(scale(i - from));
+            xy.Store(&v[i].X);
+        }
+    }
+    // The stretches from the last one down, each from its last row up.
+    for (std::size_t r = identity.size() - 1; r > 0; --r) {
+        const int from = identity[r - 1], to = identity[r];
+        TPair xy = PairOf(v[to]);
+        for (int i = to - 1; i > from; --i) {
+            double* at = &v[static_cast<std::size_t>(i)].X;
+            xy = TPair::Load(at) - TPair::Broadcast(upper(i - from)) * xy;
+            xy.Store(at);
+        }
+    }
+}
+
+// The phantom vertices 0 and n + 1 continue the first and the last segment.
+void SetPhantoms(std::vector<T2DPoint>& vertices, int n)
+{
+    vertices[0] = {2 * vertices[1].X - vertices[2].X, 2 * vertices[1].Y - vertices[2].Y};
+    const std::size_t last = static_cast<std::size_t>(n);
+    vertices[last + 1] = {2 * vertices[last].X - vertices[last - 1].X, 2 * vertices[last].Y - vertices[last - 1].Y};
+}
+
+}  // namespace
+
+void SplineVertices(const double* xs, const double* ys, int count, bool interpolating, std::vector<T2DPoint>& vertices)
+{
+    if (count < 2) {
+        vertices.clear();
+        return;
+    }
+    // Every vertex is written below: a list of the same length from the last time is not
+    // cleared first.
+    vertices.resize(static_cast<std::size_t>(count) + 2);
+    if (interpolating && count > 2) {
+        // Straight from the arrays: no copy of the points first.
+        SolveVertices(vertices, count, [xs, ys](int k) { return T2DPoint{xs[k - 1], ys[k - 1]}; });
+    } else {
+        for (int i = 0; i < count; ++i) vertices[static_cast<std::size_t>(i) + 1] = {xs[i], ys[i]};
+    }
+    SetPhantoms(vertices, count);
+}
+
 void TBSpline::Rebuild()
 {
     built_ = true;
@@ -109,128 +242,21 @@ void TBSpline::Rebuild()
     vertexCount_ = n;
     vertices_.reserve(static_cast<std::size_t>(n) + 2);
     vertices_.push_back({});
-    const bool interpolate = interpolating_ && n > 2;
-    if (n == count && interpolate) {
-        // The copy and the forward sweep in one pass over the points.
-        Interpolate(n, points_.data());
-    } else {
-        if (n == count) {
-            vertices_.insert(vertices_.end(), points_.begin(), points_.end());
-        } else {
-            for (int i = 1; i <= count; ++i) vertices_.insert(vertices_.end(), Knuckle(i) ? 3 : 1, Point(i));
-        }
-        vertices_.push_back({});
-        if (interpolate) Interpolate(n, nullptr);
+    if (n == count)
+        vertices_.insert(vertices_.end(), points_.begin(), points_.end());
+    else
+        for (int i = 1; i <= count; ++i) vertices_.insert(vertices_.end(), Knuckle(i) ? 3 : 1, Point(i));
+    vertices_.push_back({});
+    if (interpolating_ && n > 2) {
+        const T2DPoint* v = vertices_.data();
+        SolveVertices(vertices_, n, [v](int k) { return v[k]; });
     }
-    vertices_[0] = {2 * vertices_[1].X - vertices_[2].X, 2 * vertices_[1].Y - vertices_[2].Y};
-    const std::size_t last = static_cast<std::size_t>(n);
-    vertices_[last + 1] = {2 * vertices_[last].X - vertices_[last - 1].X, 2 * vertices_[last].Y - vertices_[last - 1].Y};
+    SetPhantoms(vertices_, n);
 }
 
-// Solves the (1/6, 2/3, 1/6) system whose first, last and knuckle rows are identity rows, for X
-// and Y together, in one forward sweep and one back substitution. The rows are diagonally
-// dominant, so the sweep needs no pivoting. Between identity rows every row is the same, so the
-// multipliers of the sweep depend only on the distance from the last identity row and settle
-// within a few rows: a small table holds them instead of a list as long as the points.
-void TBSpline::Interpolate(int n, const T2DPoint* raw)
+T2DPoint SplineAt(const std::vector<T2DPoint>& vertices, double t)
 {
-    // Vertex k before the sweep: raw[k - 1] when the vertices are still to be appended.
-    const auto vertex = [&](int k) -> const T2DPoint& {
-        return raw ? raw[k - 1] : vertices_[static_cast<std::size_t>(k)];
-    };
-    const auto near = [&](int a, int b) {
-        const T2DPoint& p = vertex(a);
-        const T2DPoint& q = vertex(b);
-        return std::abs(p.X - q.X) <= 1e-5 && std::abs(p.Y - q.Y) <= 1e-5;
-    };
-    // The identity rows in ascending order.
-    std::vector<int> identity{1};
-    for (int j = 3; j < n - 1;) {
-        if (near(j, j - 1) && near(j, j + 1)) {
-            for (int row = j - 1; row <= j + 1; ++row)
-                if (identity.back() < row) identity.push_back(row);
-            j += 2;
-        } else {
-            ++j;
-        }
-    }
-    if (identity.back() < n) identity.push_back(n);
-
-    constexpr double side = 1.0 / 6.0;
-    constexpr double middle = 2.0 / 3.0;
-    // upper[d], scale[d]: the entry right of the diagonal and 1 / pivot of a row d rows after an
-    // identity row; the last entries have settled to their limits.
-    constexpr int settled = 40;
-    std::array<double, settled> upper{}, scale{};
-    scale[0] = 1;
-    for (int d = 1; d < settled; ++d) {
-        const double pivot = middle - side * upper[static_cast<std::size_t>(d - 1)];
-        scale[static_cast<std::size_t>(d)] = 1 / pivot;
-        upper[static_cast<std::size_t>(d)] = side / pivot;
-    }
-    const auto at = [](int d) { return static_cast<std::size_t>(std::min(d, settled - 1)); };
-    if (raw) {
-        vertices_.push_back(raw[0]);
-        // The last vertex stays in registers and the vertices go out a chunk at a time: appended
-        // one by one, each was stored in halves and read back whole, which waited on every point.
-        double x = raw[0].X, y = raw[0].Y;
-        constexpr int chunkSize = 256;
-        std::array<T2DPoint, chunkSize> chunk;
-        int filled = 0;
-        std::size_t next = 1;
-        int last = 1;
-        for (int i = 2; i <= n; ++i) {
-            const T2DPoint& p = raw[i - 1];
-            if (next < identity.size() && identity[next] == i) {
-                last = i;
-                ++next;
-                x = p.X;
-                y = p.Y;
-            } else {
-                const double f = scale[at(i - last)];
-                x = (p.X - side * x) * f;
-                y = (p.Y - side * y) * f;
-            }
-            chunk[static_cast<std::size_t>(filled++)] = {x, y};
-            if (filled == chunkSize) {
-                vertices_.insert(vertices_.end(), chunk.begin(), chunk.end());
-                filled = 0;
-            }
-        }
-        vertices_.insert(vertices_.end(), chunk.begin(), chunk.begin() + filled);
-        vertices_.push_back({});
-    } else {
-        T2DPoint* v = vertices_.data();
-        std::size_t next = 1;
-        int last = 1;
-        for (int i = 2; i <= n; ++i) {
-            if (next < identity.size() && identity[next] == i) {
-                last = i;
-                ++next;
-                continue;
-            }
-            const std::size_t d = at(i - last);
-            const std::size_t k = static_cast<std::size_t>(i);
-            v[k].X = (v[k].X - side * v[k - 1].X) * scale[d];
-            v[k].Y = (v[k].Y - side * v[k - 1].Y) * scale[d];
-        }
-    }
-    T2DPoint* v = vertices_.data();
-    std::size_t below = identity.size() - 1;
-    for (int i = n - 1; i >= 1; --i) {
-        while (identity[below] > i) --below;
-        if (identity[below] == i) continue;
-        const std::size_t d = at(i - identity[below]);
-        const std::size_t k = static_cast<std::size_t>(i);
-        v[k].X -= upper[d] * v[k + 1].X;
-        v[k].Y -= upper[d] * v[k + 1].Y;
-    }
-}
-
-T2DPoint TBSpline::Evaluate(double t)
-{
-    if (!built_) Rebuild();
-    const int n = vertexCount_;
+    const int n = static_cast<int>(vertices.size()) - 2;
     if (n < 2) return {};
     const double s = (n - 1) * t + 1;
     const double start = std::floor(s - 1);
@@ -243,10 +269,16 @@ T2DPoint TBSpline::Evaluate(double t)
         const double d = std::abs(i - s);
         if (d >= 2) continue;
         const double weight = d < 1 ? 2.0 / 3.0 - d * d + d * d * d / 2 : (2 - d) * (2 - d) * (2 - d) / 6;
-        result.X += weight * vertices_[static_cast<std::size_t>(i)].X;
-        result.Y += weight * vertices_[static_cast<std::size_t>(i)].Y;
+        result.X += weight * vertices[static_cast<std::size_t>(i)].X;
+        result.Y += weight * vertices[static_cast<std::size_t>(i)].Y;
     }
     return result;
+}
+
+T2DPoint TBSpline::Evaluate(double t)
+{
+    if (!built_) Rebuild();
+    return SplineAt(vertices_, t);
 }
 
 // ---------------------------------------------------------------- smoothing function
@@ -321,15 +353,13 @@ void TSmoothingFunction::CalculateFromSources(TChartSeries* source)
         AddOutputPoint(vertical, positions->GetValueAt(0), values->GetValueAt(0));
         return;
     }
-    TBSpline& spline = spline_;
-    spline.AssignPoints(positions->Values(), values->Values(), count);
-    spline.SetInterpolating(interpolate_);
+    // Straight from the source's lists: the points are not copied first.
+    SplineVertices(positions->Values(), values->Values(), count, interpolate_, vertices_);
     const int fragments = FragmentsFor(count, factor_);
-    spline.SetFragmentCount(fragments);
     std::vector<double> xs(static_cast<std::size_t>(fragments) + 1);
     std::vector<double> ys(xs.size());
     for (int k = 0; k <= fragments; ++k) {
-        const T2DPoint p = spline.Evaluate(static_cast<double>(k) / fragments);
+        const T2DPoint p = SplineAt(vertices_, static_cast<double>(k) / fragments);
         xs[static_cast<std::size_t>(k)] = vertical ? p.X : p.Y;
         ys[static_cast<std::size_t>(k)] = vertical ? p.Y : p.X;
     }

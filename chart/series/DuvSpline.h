@@ -27,8 +27,6 @@ public:
     void AppendPoint(double x, double y);
     // Room for count points, so a long list is appended without moving.
     void Reserve(int count);
-    // Replaces the control points by count points at once, none a knuckle; the storage is kept.
-    void AssignPoints(const double* xs, const double* ys, int count);
     int PointCount() const { return static_cast<int>(points_.size()); }
     const T2DPoint& Point(int i) const { return points_[static_cast<std::size_t>(i - 1)]; }
 
@@ -53,8 +51,6 @@ public:
 private:
     void MarkStale();
     void Rebuild();
-    // raw: the points to append as vertices 1 .. n while sweeping; none: the vertices are in place.
-    void Interpolate(int n, const T2DPoint* raw);
 
     std::vector<T2DPoint> points_;
     std::vector<std::uint8_t> knuckles_;
@@ -65,6 +61,13 @@ private:
     int fragments_ = 100;
     bool built_ = false;
 };
+
+// The vertices 0 .. count + 1 of the spline through count points given as two arrays (none a
+// knuckle; the phantoms at both ends), passing through every point when interpolating; none below
+// two points. The storage of vertices is kept.
+void SplineVertices(const double* xs, const double* ys, int count, bool interpolating, std::vector<T2DPoint>& vertices);
+// The curve of such vertices at t, 0 at the first point and 1 at the last; (0, 0) below two points.
+T2DPoint SplineAt(const std::vector<T2DPoint>& vertices, double t);
 
 // The sampled B-spline through the points of the one source: Factor output intervals per source
 // point (at most 600 in all), passing through every point when Interpolate is set.
@@ -92,7 +95,7 @@ private:
     bool interpolate_ = true;
     int factor_ = 4;
     // Kept between recalculations so a large source does not fault its pages in every time.
-    TBSpline spline_;
+    std::vector<T2DPoint> vertices_;
 };
 
 void DuvSplineInitialization();

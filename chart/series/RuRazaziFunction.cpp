@@ -17,6 +17,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
+#include "platform/core/WideVectors.h"
 
 // The X values of a source in ascending order, each with its index. A source whose X values
 // ascend is read in place and one that descends is read backwards; any other is sorted once into
@@ -445,36 +446,68 @@ TFunctionResults::~TFunctionResults()
     line_.ResumeUpdates();
 }
 
+namespace {
+
+// Two lanes where the build has vector registers, else one; the blocks are in the cache by now,
+// so the checks cost instructions, not memory.
+constexpr int kCheckLanes = std::min(2, lanes::kWidest);
+
+// Whether any of n values is no number.
+template <int W>
+bool AnyNoNumber(const double* v, int n)
+{
+    lanes::TAnyOf<W> any;
+    int i = 0;
+    for (; i + W <= n; i += W) any.Add(lanes::IsNaN(lanes::TDoubles<W>::Load(v + i)));
+    for (; i < n; ++i) any.Add(lanes::IsNaN(lanes::TDoubles<1>::Load(v + i)));
+    return any.Set();
+}
+
+// Whether an X of x[0 .. n - 1] stands below (ascending) or above the one before it, before
+// being x[0]'s predecessor; a comparison with NaN passes.
+template <int W, bool Ascending>
+bool BreaksOrder(const double* x, int n, double before)
+{
+    using D = lanes::TDoubles<W>;
+    using One = lanes::TDoubles<1>;
+    lanes::TAnyOf<W> any;
+    const auto wrong = [](const auto& at, const auto& previous) {
+        if constexpr (Ascending)
+            return at < previous;
+        else
+            return at > previous;
+    };
+    any.Add(wrong(One::Broadcast(x[0]), One::Broadcast(before)));
+    int i = 1;
+    for (; i + W <= n; i += W) any.Add(wrong(D::Load(x + i), D::Load(x + i - 1)));
+    for (; i < n; ++i) any.Add(wrong(One::Load(x + i), One::Load(x + i - 1)));
+    return any.Set();
+}
+
+}  // namespace
+
 void TFunctionResults::Written(int first, int n)
 {
     if (n <= 0) return;
     double* v = values_ + first;
-    if (inPlace_ && noNumber_ == TNoNumber::NullPoint) {
-        bool any = false;
-        for (int i = 0; i < n; ++i) any |= v[i] != v[i];
-        if (any) {
-            // A null point is a 0 that has the colour clNone.
-            line_.EnsureColorList();
-            TColor* colors = line_.pointColors_->data() + start_ + first;
-            for (int i = 0; i < n; ++i)
-                if (std::isnan(v[i])) {
-                    v[i] = 0;
-                    colors[i] = clNone;
-                }
-            nulls_ = true;
-        }
+    if (inPlace_ && noNumber_ == TNoNumber::NullPoint && AnyNoNumber<kCheckLanes>(v, n)) {
+        // A null point is a 0 that has the colour clNone.
+        line_.EnsureColorList();
+        TColor* colors = line_.pointColors_->data() + start_ + first;
+        for (int i = 0; i < n; ++i)
+            if (std::isnan(v[i])) {
+                v[i] = 0;
+                colors[i] = clNone;
+            }
+        nulls_ = true;
     }
     // As the batch add reads the order: each X against the one before it (a NaN passes).
     const TChartListOrder order = line_.xValues_->Order();
     if (inPlace_ && order != loNone && !outOfOrder_) {
         const double* x = (asGiven_ ? positions_ : values_) + first;
         const double before = hasLast_ ? last_ : x[0];
-        bool wrong = order == loAscending ? x[0] < before : x[0] > before;
-        if (order == loAscending)
-            for (int i = 1; i < n; ++i) wrong |= x[i] < x[i - 1];
-        else
-            for (int i = 1; i < n; ++i) wrong |= x[i] > x[i - 1];
-        outOfOrder_ = wrong;
+        outOfOrder_ = order == loAscending ? BreaksOrder<kCheckLanes, true>(x, n, before)
+                                           : BreaksOrder<kCheckLanes, false>(x, n, before);
         last_ = x[n - 1];
         hasLast_ = true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
@@ -15,6 +16,7 @@
 #include "chart/series/SeriesGalleryPages.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Random.h"
+#include "platform/core/WideVectors.h"
 
 namespace {
 
@@ -55,6 +57,42 @@ double AlignedX(TFunctionPeriodAlign align, const double* xs, int first, int las
     if (align == paFirst) return xs[first];
     if (align == paLast) return xs[last];
     return (xs[first] + xs[last]) * 0.5;
+}
+
+// values[i] / divisor for every value, the divisions two at a time where the build has vector
+// registers: a division waits for the one before it, the arithmetic around it does not.
+void DivideAll(double* values, int count, double divisor)
+{
+    constexpr int W = std::min(2, lanes::kWidest);
+    const lanes::TDoubles<W> by = lanes::TDoubles<W>::Broadcast(divisor);
+    int i = 0;
+    for (; i + W <= count; i += W) (lanes::TDoubles<W>::Load(values + i) / by).Store(values + i);
+    for (; i < count; ++i) values[i] /= divisor;
+}
+
+// TRunningSum{sum, carry}.ValueWith(value), W sums at a time: the choice of the compensation is
+// a mask, not a jump, and every lane computes what the one-wide sum would.
+template <int W>
+QB_LANE lanes::TDoubles<W> ValueWith(lanes::TDoubles<W> sum, lanes::TDoubles<W> carry, lanes::TDoubles<W> value)
+{
+    const lanes::TDoubles<W> t = sum + value;
+    const lanes::TDoubles<W> lost = lanes::Blend(lanes::Abs(sum) >= lanes::Abs(value), (sum - t) + value, (value - t) + sum);
+    return t + (carry + lost);
+}
+
+// sums[r] becomes the sum of sums[r] and carries[r] with newest[r] added, divided by divisor.
+void AddNewestAndDivide(double* sums, const double* carries, const double* newest, int count, double divisor)
+{
+    constexpr int W = std::min(2, lanes::kWidest);
+    using D = lanes::TDoubles<W>;
+    using One = lanes::TDoubles<1>;
+    const D by = D::Broadcast(divisor);
+    int i = 0;
+    for (; i + W <= count; i += W)
+        (ValueWith<W>(D::Load(sums + i), D::Load(carries + i), D::Load(newest + i)) / by).Store(sums + i);
+    for (; i < count; ++i)
+        (ValueWith<1>(One::Load(sums + i), One::Load(carries + i), One::Load(newest + i)) / One::Broadcast(divisor))
+            .Store(sums + i);
 }
 
 // Points both the value list and the position list hold.
@@ -174,29 +212,46 @@ void TMovingAverageFunction::AddResults(TChartSeries* source, TChartValueList* l
                         [&](int from, int n, double* outX, double* outY) {
                             // The sums in locals: the results' stores could otherwise reach them.
                             TRunningSum sum = sumKept, weighted = weightedKept, weights = weightsKept;
-                            for (int r = 0; r < n; ++r) {
-                                const int first = from + r;
-                                const int i = first + p - 1;
-                                outX[r] = AlignedX(align, at, first, i);
-                                if (weighted_) {
+                            if (weighted_) {
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
                                     weighted.Add(v[i] * xs[i]);
                                     weights.Add(xs[i]);
                                     const double w = weights.Value();
                                     outY[r] = w == 0 ? 0 : weighted.Value() / w;
                                     weighted.Add(-v[first] * xs[first]);
                                     weights.Add(-xs[first]);
-                                } else if (weightedIndex_) {
-                                    // The newest value weighs p; every older one loses one weight as the window moves.
+                                }
+                            } else if (weightedIndex_) {
+                                // The newest value weighs p; every older one loses one weight as the window moves.
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
                                     weighted.Add(v[i] * p);
                                     sum.Add(v[i]);
-                                    outY[r] = weighted.Value() / fullWeights;
+                                    outY[r] = weighted.Value();
                                     weighted.Add(-sum.Value());
                                     sum.Add(-v[first]);
-                                } else {
-                                    outY[r] = sum.ValueWith(v[i]) / p;
+                                }
+                                DivideAll(outY, n, fullWeights);
+                            } else {
+                                // The sums move on alone; each window's newest value is added to
+                                // its sum afterwards, two windows at a time (outX holds the carries
+                                // meanwhile).
+                                for (int r = 0; r < n; ++r) {
+                                    const int first = from + r;
+                                    const int i = first + p - 1;
+                                    outY[r] = sum.Sum;
+                                    outX[r] = sum.Carry;
                                     sum.Replace(v[i], v[first]);
                                 }
+                                AddNewestAndDivide(outY, outX, v + from + p - 1, n, p);
                             }
+                            if (align == paCenter)
+                                for (int r = 0; r < n; ++r) outX[r] = AlignedX(align, at, from + r, from + r + p - 1);
+                            else
+                                std::memcpy(outX, at + from + (align == paLast ? p - 1 : 0), sizeof(double) * static_cast<std::size_t>(n));
                             sumKept = sum;
                             weightedKept = weighted;
                             weightsKept = weights;

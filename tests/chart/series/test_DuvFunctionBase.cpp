@@ -643,6 +643,11 @@ TEST_F(DuvFunctionBaseTest, ResultsWrittenInPlaceAreThePointsAddedOneAtATime)
         many.push_back(i == 2500 ? 17.5 : i);
         manyValues.push_back(i % 7 == 3 ? nan : i * 0.5);
     }
+    std::vector<double> odd, oddValues;
+    for (int i = 0; i < 2051; ++i) {
+        odd.push_back(i == 2049 ? 2047.5 : i);
+        oddValues.push_back(i == 2050 ? nan : i);
+    }
     const struct {
         const char* name;
         std::vector<double> held;  // X of points the line holds first (Y = 1)
@@ -659,6 +664,13 @@ TEST_F(DuvFunctionBaseTest, ResultsWrittenInPlaceAreThePointsAddedOneAtATime)
         {"a line without order", {}, {3, 1, 2}, {1, 2, 3}, true, loNone},
         {"an X out of order in a later block", {}, many, manyValues, true, loAscending},
         {"no numbers as X", {}, {1, nan, 0}, {1, 2, 3}, true, loAscending},
+        // The checks take two results at a time: a fault in either lane or in the odd rest.
+        {"an X out of order in the odd rest", {}, {0, 1, 2, 1.5}, {1, 2, 3, 4}, true, loAscending},
+        {"an X out of order in a second lane", {}, {0, 1, 2, 3, 2.5}, {1, 2, 3, 4, 5}, true, loAscending},
+        {"a descending line broken in the odd rest", {}, {9, 8, 7, 7.5}, {1, 2, 3, 4}, true, loDescending},
+        {"one no number in a second lane", {}, {1, 2, 3, 4}, {1, nan, 3, 4}, true, loAscending},
+        {"one no number in the odd rest", {}, {1, 2, 3}, {1, 2, nan}, true, loAscending},
+        {"a run of odd length, one X out of order in its last block", {}, odd, oddValues, true, loAscending},
     };
     struct TSeen {
         void After(TChartSeries*, int) {}

@@ -80,25 +80,44 @@ TEST(BSplineTest, InterpolatingVerticesAreThoseOfGslsTridiagonalSolver)
     std::vector<T2DPoint> corner = RandomPoints(12, 3);
     corner.insert(corner.begin() + 5, 2, corner[5]);
     cases.push_back({"tripled point", corner});
-    // Corners in a long list, one astride the writer's blocks of 256 vertices.
+    // Corners in a long list, one astride the writer's blocks of 256 vertices, two close together
+    // (stretches shorter than the sweep's table between them).
     std::vector<T2DPoint> corners = RandomPoints(1000, 4);
-    for (const int at : {700, 254}) corners.insert(corners.begin() + at, 2, corners[static_cast<std::size_t>(at)]);
+    for (const int at : {700, 254, 20, 10}) corners.insert(corners.begin() + at, 2, corners[static_cast<std::size_t>(at)]);
     cases.push_back({"tripled points in a long list", corners});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TBSpline spline;
-        for (const T2DPoint& p : c.points) spline.AppendPoint(p.X, p.Y);
-        spline.SetInterpolating(true);
-        const std::vector<T2DPoint> expected = GslVertices(c.points);
-        ASSERT_EQ(spline.NumberOfVertices(), static_cast<int>(c.points.size()));
-        const std::vector<T2DPoint>& vertices = spline.Vertices();
-        // 1e-12, relative beyond magnitude 1 (X runs up to 5000).
-        double worst = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            worst = std::max({worst, std::abs(vertices[i + 1].X - expected[i].X) / std::max(1.0, std::abs(expected[i].X)),
-                              std::abs(vertices[i + 1].Y - expected[i].Y) / std::max(1.0, std::abs(expected[i].Y))});
-        EXPECT_LE(worst, 1e-12);
-    }
+    // The spline's own points; a point given three times as one knuckle (solved in place); and
+    // two arrays read in place (as the smoothing function reads its source).
+    enum Build { Points, Knuckles, Arrays };
+    const auto same = [](const T2DPoint& a, const T2DPoint& b) { return a.X == b.X && a.Y == b.Y; };
+    for (const Case& c : cases)
+        for (const Build build : {Points, Knuckles, Arrays}) {
+            SCOPED_TRACE(std::string(c.name) + ", build " + std::to_string(build));
+            TBSpline spline;
+            std::vector<double> xs, ys;
+            for (std::size_t i = 0; i < c.points.size(); ++i) {
+                const T2DPoint& p = c.points[i];
+                xs.push_back(p.X);
+                ys.push_back(p.Y);
+                spline.AppendPoint(p.X, p.Y);
+                if (build == Knuckles && i + 2 < c.points.size() && same(p, c.points[i + 1]) && same(p, c.points[i + 2])) {
+                    spline.SetKnuckleFlag(spline.PointCount(), true);
+                    i += 2;
+                }
+            }
+            spline.SetInterpolating(true);
+            std::vector<T2DPoint> fromArrays;
+            SplineVertices(xs.data(), ys.data(), static_cast<int>(xs.size()), true, fromArrays);
+            const std::vector<T2DPoint> expected = GslVertices(c.points);
+            ASSERT_EQ(spline.NumberOfVertices(), static_cast<int>(c.points.size()));
+            const std::vector<T2DPoint>& vertices = build == Arrays ? fromArrays : spline.Vertices();
+            ASSERT_EQ(vertices.size(), c.points.size() + 2);
+            // 1e-12, relative beyond magnitude 1 (X runs up to 5000).
+            double worst = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                worst = std::max({worst, std::abs(vertices[i + 1].X - expected[i].X) / std::max(1.0, std::abs(expected[i].X)),
+                                  std::abs(vertices[i + 1].Y - expected[i].Y) / std::max(1.0, std::abs(expected[i].Y))});
+            EXPECT_LE(worst, 1e-12);
+        }
 }
 
 TEST(BSplineTest, InterpolatingCurvePassesThroughEveryPointAndTheApproximatingOneOnlyThroughTheEnds)
@@ -221,6 +240,31 @@ TEST_F(SmoothingFunctionTest, InterpolatedOutputPassesThroughTheSourcePoints)
     for (std::size_t i = 0; i < ys.size(); ++i) {
         EXPECT_NEAR(output->GetXValue(static_cast<int>(i) * 6), static_cast<double>(i) * 2, 1e-9);
         EXPECT_NEAR(output->GetYValue(static_cast<int>(i) * 6), ys[i], 1e-9);
+    }
+}
+
+// The function keeps its vertices between recalculations: a source refilled longer, shorter, of
+// the same length with other values, and with a tripled point, smooths as a fresh function does.
+TEST_F(SmoothingFunctionTest, ARefilledSourceSmoothsAsAFreshFunctionDoes)
+{
+    auto* source = Series();
+    auto* output = Series();
+    Smooth(source, output, 3);
+    const std::vector<T2DPoint> tripled = [] {
+        std::vector<T2DPoint> points = RandomPoints(60, 6);
+        points.insert(points.begin() + 30, 2, points[30]);
+        return points;
+    }();
+    const std::vector<std::vector<T2DPoint>> fills{RandomPoints(300, 7), RandomPoints(5, 8), RandomPoints(300, 9),
+                                                   RandomPoints(300, 10), tripled, RandomPoints(3, 11)};
+    for (std::size_t f = 0; f < fills.size(); ++f) {
+        SCOPED_TRACE("fill " + std::to_string(f));
+        source->ClearPoints();
+        for (const T2DPoint& p : fills[f]) source->AddPointXY(p.X, p.Y);
+        output->RefreshFromSources();
+        auto* fresh = Series();
+        Smooth(source, fresh, 3);
+        EXPECT_EQ(Describe(*output), Describe(*fresh));
     }
 }
 

@@ -101,6 +101,62 @@ TEST_F(StatCharTest, MovingAveragesOfTheWorkedCases)
     EXPECT_DOUBLE_EQ(range->CalculateRange(source, 1, 3), 3);
 }
 
+// Each window's average against one summed afresh in long double: plain, weighted by the index
+// and by X, over sources empty, shorter than the period, with null points, far from zero, and
+// longer than the blocks the results are written in, of odd length.
+TEST_F(StatCharTest, MovingAveragesAreThoseOfEachWindowSummedAfresh)
+{
+    std::mt19937 generator(185);
+    std::normal_distribution<double> step(0, 1);
+    std::vector<double> far, long_;
+    double walk = 1e8;
+    for (int i = 0; i < 700; ++i) far.push_back(walk += step(generator));
+    for (int i = 0; i < 2051; ++i) long_.push_back(step(generator) * (1 + i % 5));
+    struct Case {
+        const char* name;
+        std::vector<double> ys;
+        int period;
+        std::vector<int> nulls;
+    };
+    const Case cases[] = {
+        {"empty", {}, 3, {}},
+        {"one point", {4}, 1, {}},
+        {"a period beyond the count", {1, 2, 3}, 5, {}},
+        {"null points", {1, 5, 2, 8, 3, 9, 4}, 3, {1, 4}},
+        {"values of 10^8", far, 100, {}},
+        {"more than two blocks, of odd length", long_, 7, {}},
+        {"period one", long_, 1, {}},
+    };
+    enum Mode { Plain, ByIndex, ByX };
+    for (const Case& c : cases)
+        for (const Mode mode : {Plain, ByIndex, ByX}) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+            Points points;
+            // X from 1, so that no window of the weighted average weighs 0.
+            for (std::size_t i = 0; i < c.ys.size(); ++i) points.emplace_back(i + 1.0, c.ys[i]);
+            TLineSeries* source = Source(points);
+            for (int i : c.nulls) source->SetNull(i);
+            auto* function = WithPeriod(c.period, new TMovingAverageFunction);
+            function->SetWeightedIndex(mode == ByIndex);
+            function->SetWeighted(mode == ByX);
+            const TChartSeries& output = *Output(function, source);
+            const int p = c.period;
+            const int windows = std::max(0, static_cast<int>(c.ys.size()) - p + 1);
+            ASSERT_EQ(output.PointCount(), windows);
+            for (int r = 0; r < windows; ++r) {
+                long double sum = 0, weights = 0;
+                for (int k = r; k < r + p; ++k) {
+                    const long double w = mode == Plain ? 1 : mode == ByIndex ? k - r + 1 : points[static_cast<std::size_t>(k)].first;
+                    sum += w * c.ys[static_cast<std::size_t>(k)];
+                    weights += w;
+                }
+                const double expected = static_cast<double>(sum / weights);
+                ASSERT_EQ(output.GetXValue(r), points[static_cast<std::size_t>(r + p - 1)].first) << "window " << r;
+                ASSERT_NEAR(output.GetYValue(r), expected, 1e-12 * std::max(1.0, std::fabs(expected))) << "window " << r;
+            }
+        }
+}
+
 TEST_F(StatCharTest, ExponentialAveragesAndTheirNullPoints)
 {
     auto* average = WithPeriod(3, new TExpMovAveFunction);
