@@ -522,7 +522,7 @@ void TCustomChart::AnimatedZoomSteps(const double* targets)
             const double maximum = axis->Maximum() + (targets[2 * a + 1] - axis->Maximum()) / kFactor;
             axis->SetRange(minimum, maximum);
         }
-        Invalidate();
+        Repaint();
     }
 }
 

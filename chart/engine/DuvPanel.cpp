@@ -415,6 +415,12 @@ void TCustomDuvPanel::Invalidate()
     TCustomPanelNoCaption::Invalidate();
 }
 
+void TCustomDuvPanel::Repaint()
+{
+    Invalidate();
+    if (AutoRepaint && !layerOnly_ && Window()) Window()->RepaintWindowNow();
+}
+
 void TCustomDuvPanel::ChangeFlagAndRepaint(bool& field, bool value)
 {
     if (SetIfChanged(field, value)) Invalidate();

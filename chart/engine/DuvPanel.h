@@ -93,6 +93,8 @@ public:
     virtual void RepaintWindowPart(const QRegion&) { RepaintWindow(); }
     // Paints that part now, before the caller goes on, where the window can.
     virtual void RepaintWindowPartNow(const QRegion& part) { RepaintWindowPart(part); }
+    // Paints the whole window now, where the window can.
+    virtual void RepaintWindowNow() { RepaintWindow(); }
     virtual TRect ClientRect() const = 0;
     // Clips the window to a rounded rectangle of that corner radius; 0 or less: no clipping.
     virtual void SetRoundRegion(int radius) = 0;
@@ -392,6 +394,9 @@ public:
 
     // ---------------------------------------------------- repaint helpers
     void Invalidate() override;
+    // Invalidates and paints before returning, so each step of a change shown step by step is
+    // seen; nothing paints while AutoRepaint is off (a drawing in progress, a batch of changes).
+    void Repaint();
     // Store, and repaint only on a change.
     void ChangeFlagAndRepaint(bool& field, bool value);
     void ChangeColorAndRepaint(TColor& field, TColor value);

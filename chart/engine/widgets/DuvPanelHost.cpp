@@ -163,6 +163,12 @@ void TDuvPanelHost::RepaintWindowPartNow(const QRegion& part)
     repaint(part);
 }
 
+void TDuvPanelHost::RepaintWindowNow()
+{
+    if (QThread::currentThread() != thread() || !isVisible()) return RepaintWindow();
+    repaint();
+}
+
 TRect TDuvPanelHost::ClientRect() const { return {0, 0, width(), height()}; }
 
 void TDuvPanelHost::SetRoundRegion(int radius)

@@ -302,6 +302,41 @@ TEST_F(ChartMouseTest, TheFrameLeavesTheScreenBeforeTheNewRangesAreDrawn)
     }
 }
 
+// A line at a bottom axis value: the picture follows the axis' range.
+struct TValueLine {
+    TChart* Chart = nullptr;
+    double Value = 0;
+    void AfterDraw(TObject*)
+    {
+        Chart->Canvas().VertLine3D(Chart->BottomAxis()->CalcPosValue(Value), Chart->ChartRect.Top,
+                                   Chart->ChartRect.Bottom, 0);
+    }
+};
+
+TEST_F(ChartMouseTest, AnAnimatedZoomShowsEveryStep)
+{
+    chart.Zoom().SetAnimated(true);
+    chart.Zoom().SetAnimatedSteps(4);
+    TScreenAtDrawing screen{host.get(), {}};
+    chart.OnBeforeDrawChart = {&screen, &TScreenAtDrawing::BeforeChart};
+    TValueLine line{&chart, 150};
+    chart.OnAfterDraw = {&line, &TValueLine::AfterDraw};
+    chart.Invalidate();
+    Settle();
+    const QPoint from = At(0.3, 0.3), to = At(0.7, 0.7);
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(host.get(), to);
+    QApplication::processEvents();
+    screen.Shown.clear();
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    // Three steps on the way, then the target.
+    ASSERT_EQ(screen.Shown.size(), 4u);
+    for (std::size_t i = 1; i < screen.Shown.size(); ++i)
+        EXPECT_GT(DifferingPixels(screen.Shown[i], screen.Shown[i - 1]), 0) << "step " << i << " was not shown";
+    EXPECT_EQ(StaleOnScreen(*host, chart), 0);
+}
+
 TEST_F(ChartMouseTest, HistoryUndoesOneZoomAtATime)
 {
     chart.Zoom().SetHistory(true);
