@@ -403,7 +403,7 @@ private:
     void MoveZoomCorner(int x, int y);
     void HoverAndCursor(int x, int y);
     // Shows the zoom frame as it stands (gone once the zoom is no longer active).
-    void RefreshZoomFrame();
+    void RefreshZoomFrame(bool showAtOnce = false);
     bool panned_ = false;
     int wheelRest_ = 0;
 

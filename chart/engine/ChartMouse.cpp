@@ -288,11 +288,11 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
 
 // ---------------------------------------------------------------- mouse move
 
-void TCustomChart::RefreshZoomFrame()
+void TCustomChart::RefreshZoomFrame(bool showAtOnce)
 {
     // The frame is on the overlay; drawn by the whole repaint when asked so.
     if (Zoom().FullRepaint) Invalidate();
-    else RepaintLayer(TPanelLayer::Overlay);
+    else RepaintLayer(TPanelLayer::Overlay, showAtOnce);
 }
 
 void TCustomChart::MoveZoomCorner(int x, int y)
@@ -433,7 +433,9 @@ void TCustomChart::ChartMouseUp(TDuvMouseEvent& event)
     TDuvZoom& zoom = Zoom();
     if (zoom.Active && button == zoom.MouseButton()) {
         zoom.Active = false;
-        RefreshZoomFrame();
+        // Off the screen at once: the new ranges of a chart of many points take seconds to draw,
+        // and a frame kept meanwhile looks as if the release had not been heard.
+        RefreshZoomFrame(true);
         Canvas().Pen().SetMode(pmCopy);
         if (!zoom.KeepAspectRatio()) {
             if (zoom.Direction() != tzdVertical) zoom.X1 = event.X;
@@ -520,7 +522,7 @@ void TCustomChart::AnimatedZoomSteps(const double* targets)
             const double maximum = axis->Maximum() + (targets[2 * a + 1] - axis->Maximum()) / kFactor;
             axis->SetRange(minimum, maximum);
         }
-        Invalidate();
+        Repaint();
     }
 }
 

@@ -415,6 +415,12 @@ void TCustomDuvPanel::Invalidate()
     TCustomPanelNoCaption::Invalidate();
 }
 
+void TCustomDuvPanel::Repaint()
+{
+    Invalidate();
+    if (AutoRepaint && !layerOnly_ && Window()) Window()->RepaintWindowNow();
+}
+
 void TCustomDuvPanel::ChangeFlagAndRepaint(bool& field, bool value)
 {
     if (SetIfChanged(field, value)) Invalidate();
@@ -706,7 +712,7 @@ void TCustomDuvPanel::DrawLayerFigures(TPanelLayer layer)
         if (painter->panel_ == this) painter->PaintLayer();
 }
 
-bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
+bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer, bool showAtOnce)
 {
     if (layer == TPanelLayer::Picture) {
         Invalidate();
@@ -737,13 +743,15 @@ bool TCustomDuvPanel::RepaintLayer(TPanelLayer layer)
     bool compared = false;
     // Figures of the layer may change the chart's state; nothing of that repaints meanwhile.
     AutoRepaint = false;
-    const TScopeGuard done([this, buffered, &changed, &compared] {
+    const TScopeGuard done([this, buffered, &changed, &compared, showAtOnce] {
         AutoRepaint = true;
         buffered->EndLayerRepaint(changed, compared && changed.isEmpty());
         // The buffer stays current: the next paint shows it as it is.
         if (changed.isEmpty() || !Window()) return;
         const TRect client = Window()->ClientRect();
-        Window()->RepaintWindowPart(changed.translated(client.Left, client.Top));
+        const QRegion part = changed.translated(client.Left, client.Top);
+        if (showAtOnce) Window()->RepaintWindowPartNow(part);
+        else Window()->RepaintWindowPart(part);
     });
     // A layer that failed to draw leaves the canvas recording no longer.
     const TScopeGuard stopReach([buffered] {

@@ -91,6 +91,10 @@ public:
     virtual void RepaintWindow() = 0;
     // Schedules a paint of that part of the window (client pixels) only.
     virtual void RepaintWindowPart(const QRegion&) { RepaintWindow(); }
+    // Paints that part now, before the caller goes on, where the window can.
+    virtual void RepaintWindowPartNow(const QRegion& part) { RepaintWindowPart(part); }
+    // Paints the whole window now, where the window can.
+    virtual void RepaintWindowNow() { RepaintWindow(); }
     virtual TRect ClientRect() const = 0;
     // Clips the window to a rounded rectangle of that corner radius; 0 or less: no clipping.
     virtual void SetRoundRegion(int radius) = 0;
@@ -390,6 +394,9 @@ public:
 
     // ---------------------------------------------------- repaint helpers
     void Invalidate() override;
+    // Invalidates and paints before returning, so each step of a change shown step by step is
+    // seen; nothing paints while AutoRepaint is off (a drawing in progress, a batch of changes).
+    void Repaint();
     // Store, and repaint only on a change.
     void ChangeFlagAndRepaint(bool& field, bool value);
     void ChangeColorAndRepaint(TColor& field, TColor value);
@@ -438,7 +445,9 @@ public:
     // changed, so a figure moves without the chart (or a lower layer) being drawn again. Where
     // it changes is what the layers drew last time and what they draw now, as the canvas finds
     // it: nobody has to say. Without a current kept picture it invalidates instead; false then.
-    bool RepaintLayer(TPanelLayer layer = TPanelLayer::Live);
+    // showAtOnce: the window shows the change before this returns, not at its next paint (a
+    // figure taken off before a drawing that may take long).
+    bool RepaintLayer(TPanelLayer layer = TPanelLayer::Live, bool showAtOnce = false);
     // The layer's figures drawn on the canvas: for the live layer DrawLiveLayer, then the
     // painters that joined the layer.
     void DrawLayerFigures(TPanelLayer layer);

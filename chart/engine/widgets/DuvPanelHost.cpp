@@ -157,6 +157,18 @@ void TDuvPanelHost::RepaintWindowPart(const QRegion& part)
     update(part);
 }
 
+void TDuvPanelHost::RepaintWindowPartNow(const QRegion& part)
+{
+    if (QThread::currentThread() != thread() || !isVisible()) return RepaintWindowPart(part);
+    repaint(part);
+}
+
+void TDuvPanelHost::RepaintWindowNow()
+{
+    if (QThread::currentThread() != thread() || !isVisible()) return RepaintWindow();
+    repaint();
+}
+
 TRect TDuvPanelHost::ClientRect() const { return {0, 0, width(), height()}; }
 
 void TDuvPanelHost::SetRoundRegion(int radius)

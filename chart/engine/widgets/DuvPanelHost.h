@@ -20,6 +20,8 @@ public:
 
     void RepaintWindow() override;
     void RepaintWindowPart(const QRegion& part) override;
+    void RepaintWindowPartNow(const QRegion& part) override;
+    void RepaintWindowNow() override;
     TRect ClientRect() const override;
     void SetRoundRegion(int radius) override;
     void ShowCursor(TCursor cursor) override;

@@ -212,17 +212,28 @@ TEST_F(ChartMouseTest, ADragToTheLeftUndoesTheZoom)
     EXPECT_EQ((TRange{chart.LeftAxis()->CurMinimum, chart.LeftAxis()->CurMaximum}), left);
 }
 
+// What the window shows on the screen.
+QImage OnScreen(TDuvPanelHost& host)
+{
+    return host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels in which two pictures of the window differ; all of them when the sizes differ.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return std::max(a.width() * a.height(), b.width() * b.height()) + 1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 // The pixels in which the window on the screen differs from the chart drawn anew.
 int StaleOnScreen(TDuvPanelHost& host, TChart& chart)
 {
-    const QImage shown = host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = OnScreen(host);
     chart.Invalidate();
-    const QImage fresh = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != fresh.size()) return shown.width() * shown.height() + 1;
-    int stale = 0;
-    for (int y = 0; y < fresh.height(); ++y)
-        for (int x = 0; x < fresh.width(); ++x) stale += shown.pixel(x, y) != fresh.pixel(x, y);
-    return stale;
+    return DifferingPixels(shown, host.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(ChartMouseTest, ZoomAndUnzoomAreOnTheScreenAfterOneRoundOfEvents)
@@ -252,6 +263,78 @@ TEST_F(ChartMouseTest, ZoomAndUnzoomAreOnTheScreenAfterOneRoundOfEvents)
         // ... and gone, with the new ranges drawn, one round of events after the release.
         EXPECT_EQ(StaleOnScreen(*host, chart), 0) << "after the release";
     }
+}
+
+// What the window showed when each drawing of the chart began.
+struct TScreenAtDrawing {
+    TDuvPanelHost* Host = nullptr;
+    std::vector<QImage> Shown;
+    void BeforeChart(TObject*)
+    {
+        Shown.push_back(OnScreen(*Host));
+    }
+};
+
+// A chart of many points takes seconds to draw after a zoom: meanwhile the screen must not
+// keep the frame, as if the release had not been heard.
+TEST_F(ChartMouseTest, TheFrameLeavesTheScreenBeforeTheNewRangesAreDrawn)
+{
+    struct TStep {
+        const char* Name;
+        double FromX, FromY, ToX, ToY;
+    };
+    const TStep steps[] = {{"zoom", 0.3, 0.3, 0.7, 0.7}, {"unzoom", 0.7, 0.7, 0.3, 0.3}};
+    TScreenAtDrawing screen{host.get(), {}};
+    chart.OnBeforeDrawChart = {&screen, &TScreenAtDrawing::BeforeChart};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        const QImage before = OnScreen(*host);
+        const QPoint from = At(step.FromX, step.FromY), to = At(step.ToX, step.ToY);
+        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(host.get(), to);
+        QApplication::processEvents();
+        ASSERT_GT(DifferingPixels(OnScreen(*host), before), 0) << "the frame is on the screen while dragged";
+        screen.Shown.clear();
+        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        ASSERT_FALSE(screen.Shown.empty());
+        EXPECT_EQ(DifferingPixels(screen.Shown.front(), before), 0) << "the frame was still shown when the drawing began";
+    }
+}
+
+// A line at a bottom axis value: the picture follows the axis' range.
+struct TValueLine {
+    TChart* Chart = nullptr;
+    double Value = 0;
+    void AfterDraw(TObject*)
+    {
+        Chart->Canvas().VertLine3D(Chart->BottomAxis()->CalcPosValue(Value), Chart->ChartRect.Top,
+                                   Chart->ChartRect.Bottom, 0);
+    }
+};
+
+TEST_F(ChartMouseTest, AnAnimatedZoomShowsEveryStep)
+{
+    chart.Zoom().SetAnimated(true);
+    chart.Zoom().SetAnimatedSteps(4);
+    TScreenAtDrawing screen{host.get(), {}};
+    chart.OnBeforeDrawChart = {&screen, &TScreenAtDrawing::BeforeChart};
+    TValueLine line{&chart, 150};
+    chart.OnAfterDraw = {&line, &TValueLine::AfterDraw};
+    chart.Invalidate();
+    Settle();
+    const QPoint from = At(0.3, 0.3), to = At(0.7, 0.7);
+    QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(host.get(), to);
+    QApplication::processEvents();
+    screen.Shown.clear();
+    QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    // Three steps on the way, then the target.
+    ASSERT_EQ(screen.Shown.size(), 4u);
+    for (std::size_t i = 1; i < screen.Shown.size(); ++i)
+        EXPECT_GT(DifferingPixels(screen.Shown[i], screen.Shown[i - 1]), 0) << "step " << i << " was not shown";
+    EXPECT_EQ(StaleOnScreen(*host, chart), 0);
 }
 
 TEST_F(ChartMouseTest, HistoryUndoesOneZoomAtATime)
