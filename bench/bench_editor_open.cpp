@@ -4,7 +4,8 @@
 // nested tab widgets of 7 and 9 tabs, a list of 50 checkable rows with a 24 x 24 icon and a
 // 16 x 16 colour swatch painted by a delegate, six buttons) the same way. Each side is timed from
 // the call that opens it to its list's first paint: the first (cold) opening apart, then the
-// median of 10. Both lists (and the tree) must show 50 rows, else the bench fails.
+// median of 10. Both lists (and the tree) must show 50 rows, else the bench fails. The peer opens at
+// the size the editor took in the same layout, so both paint the same area and rows.
 // Last line: "ratio: <ours/peer>" of the medians, the worse of the two layouts.
 #include <QApplication>
 #include <QDialog>
@@ -83,10 +84,12 @@ struct TOurRun {
     TFirstPaint* watch = nullptr;
     int rows = -1;
     int nodes = -1;
+    QSize size;
     void Shown(QWidget* form)
     {
         auto* editor = dynamic_cast<TChartEditForm*>(form);
         watch = new TFirstPaint(clock, [editor, this] {
+            size = editor->size();
             rows = editor->LBSeries->count();
             nodes = editor->SeriesNode() ? editor->SeriesNode()->childCount() : -1;
             editor->BClose->click();
@@ -97,7 +100,7 @@ struct TOurRun {
 };
 
 // rows: the series list's rows; in tree mode only when the tree has as many series nodes.
-double OpenOurs(TChart& chart, bool tree, int& rows)
+double OpenOurs(TChart& chart, bool tree, int& rows, QSize& size)
 {
     TChartEditor editor;
     editor.SetChart(&chart);
@@ -115,6 +118,7 @@ double OpenOurs(TChart& chart, bool tree, int& rows)
     editor.OnClose = {&close, &TClose::Closed};
     editor.Execute();
     rows = !tree || run.nodes == run.rows ? run.rows : -1;
+    size = run.size;
     return ms;
 }
 
@@ -132,7 +136,7 @@ public:
     }
 };
 
-double OpenPeer(const std::vector<QColor>& colours, const QIcon& icon, int& rows)
+double OpenPeer(const std::vector<QColor>& colours, const QIcon& icon, QSize size, int& rows)
 {
     QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
@@ -163,7 +167,7 @@ double OpenPeer(const std::vector<QColor>& colours, const QIcon& icon, int& rows
         buttons->addWidget(new QPushButton(caption));
     buttons->addStretch();
     row->addLayout(buttons);
-    dialog.resize(414, 329);
+    dialog.resize(size);
     QElapsedTimer clock;
     TFirstPaint watch(clock, [&] {
         rows = list->count();
@@ -223,14 +227,16 @@ int main(int argc, char** argv)
         double worst = 0;
         for (const TLayout& layout : layouts) {
             int ourRows = -1, peerRows = -1;
-            const double ourCold = OpenOurs(*chart, layout.Tree, ourRows);
-            const double peerCold = OpenPeer(colours, icon, peerRows);
+            QSize size;
+            const double ourCold = OpenOurs(*chart, layout.Tree, ourRows, size);
+            if (!size.isValid()) Fail(std::string("the editor (") + layout.Name + ") did not show");
+            const double peerCold = OpenPeer(colours, icon, size, peerRows);
             std::vector<double> ours, peer;
             for (int run = 0; run < kRuns; ++run) {
                 int rows = -1;
-                ours.push_back(OpenOurs(*chart, layout.Tree, rows));
+                ours.push_back(OpenOurs(*chart, layout.Tree, rows, size));
                 if (rows != kSeries) Fail(std::string("the editor (") + layout.Name + ") shows " + std::to_string(rows) + " rows");
-                peer.push_back(OpenPeer(colours, icon, rows));
+                peer.push_back(OpenPeer(colours, icon, size, rows));
                 if (rows != kSeries) Fail("the peer's list shows " + std::to_string(rows) + " rows");
             }
             if (peerRows != kSeries || peerCold < 0) Fail("the peer did not show its 50 rows");
@@ -238,8 +244,8 @@ int main(int argc, char** argv)
             const double ourMedian = Median(ours), peerMedian = Median(peer);
             if (*std::min_element(peer.begin(), peer.end()) < 0) Fail("the peer did not paint its list");
             if (*std::min_element(ours.begin(), ours.end()) < 0) Fail("the editor did not paint its list");
-            std::printf("%s: series: %d of %d points, rows shown: %d and %d\n", layout.Name, kSeries, kPoints, ourRows,
-                        peerRows);
+            std::printf("%s: series: %d of %d points, rows shown: %d and %d, both windows %d x %d\n", layout.Name, kSeries,
+                        kPoints, ourRows, peerRows, size.width(), size.height());
             std::printf("%s: ours (the chart editor), cold:  %.1f ms, median of %d: %.1f ms (goal 150 ms: %s)\n",
                         layout.Name, ourCold, kRuns, ourMedian, ourMedian <= 150 ? "met" : "missed");
             std::printf("%s: peer (a plain Qt dialog), cold: %.1f ms, median of %d: %.1f ms\n", layout.Name, peerCold,
