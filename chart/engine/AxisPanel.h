@@ -362,6 +362,11 @@ public:
     void FitTurnedCube(const TRect& room);
     // The box the projected cube and its walls cover, around the projection's middle, at 100 %.
     TRect TurnedCubeExtent();
+    // Each turned axis' labels keep their flat places projected, which may stand on another side
+    // of the cube than the room the flat layout gave them: up in the title, over the legend,
+    // past the panel. Then the layout starts again in a room smaller by how far they reached,
+    // until they stand clear. room is the rectangle the titles and legend leave.
+    void FitTurnedLabels(const TRect& room);
     void RecalcAxisPixelRanges();
     // Series margins and limits widen the axis ranges.
     void CalcAxisRanges();
@@ -414,10 +419,14 @@ protected:
     void DrawLiveLayer() override;
     // The chart's own parts drawn after the series (legend, titles, walls) reach into place.
     virtual bool DrawsOverSeriesIn(const TRect&) const { return false; }
+    // A title or the legend that took its room beside the chart covers part of r.
+    virtual bool TitlesOrLegendIn(const TRect&) const { return false; }
 
 private:
     bool drawing_ = false;
     unsigned long drawingStamp_ = 0;
+    // From the axes' sizes to their labels measured on the screen, in room.
+    void LayOutAxes(const TRect& room, bool fullRotation);
     // The zoom frame goes with the mouse: it is drawn on the overlay, over everything else.
     void PaintZoomFrame();
     TOwnedPainter<TCustomAxisPanel> zoomFrame_{*this, &TCustomAxisPanel::PaintZoomFrame};

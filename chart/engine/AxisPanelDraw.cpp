@@ -59,24 +59,29 @@ void TCustomAxisPanel::DrawContents(const TRect& r)
         if (TCustomChartSeries* series = seriesList_->GetSeries(i); series->Active()) series->PrepareAxes();
     const TRect room = ChartRect;
     ChartRoom = room;
+    LayOutAxes(room, fullRotation);
+    if (!fullRotation) FitTurnedLabels(room);
+    DrawSeriesAndAxes();
+    DrawTitlesAndLegend(false);
+    KeepPictureUnderLayer();
+    DrawLayerFigures(TPanelLayer::Live);
+}
+
+void TCustomAxisPanel::LayOutAxes(const TRect& room, bool fullRotation)
+{
     CalcAxisSizes();
     if (!fullRotation) FitTurnedCube(room);
     for (int i = 0; i < seriesList_->Count(); ++i)
         if (TCustomChartSeries* series = seriesList_->GetSeries(i); series->Active())
             series->CalcDepthPositions(SeriesDepthWidth);
     CalcAxisRanges();
+    if (fullRotation) return;
     // The flat canvases project with the final chart rectangle.
-    if (!fullRotation) {
-        canvas.SetProjection(DepthWidth, PanelBounds, ChartRect);
-        // Each axis' title and a data table stand beyond the labels as projected, and no axis
-        // draws labels into a table's rows: all are measured before the first axis draws.
-        for (int a = 0; a < axes_->Count(); ++a)
-            if (TChartAxis* axis = axes_->GetAxis(a); axis->AxisIsVisible) axis->MeasureLabelsOnScreen();
-    }
-    DrawSeriesAndAxes();
-    DrawTitlesAndLegend(false);
-    KeepPictureUnderLayer();
-    DrawLayerFigures(TPanelLayer::Live);
+    Canvas().SetProjection(DepthWidth, PanelBounds, ChartRect);
+    // Each axis' title and a data table stand beyond the labels as projected, and no axis
+    // draws labels into a table's rows: all are measured before the first axis draws.
+    for (int a = 0; a < axes_->Count(); ++a)
+        if (TChartAxis* axis = axes_->GetAxis(a); axis->AxisIsVisible) axis->MeasureLabelsOnScreen();
 }
 
 void TCustomAxisPanel::DrawLiveLayer()
@@ -231,6 +236,40 @@ void TCustomAxisPanel::FitTurnedCube(const TRect& room)
         NormalizeChartRect();
         CalcSize3D();
         CalcAxisSizes();
+    }
+}
+
+void TCustomAxisPanel::FitTurnedLabels(const TRect& room)
+{
+    // Zoomed in, the cube and its labels reach past the panel on purpose.
+    if (!View3D() || View3DOptions().Orthogonal() || ChartRectFixed() || View3DOptions().ZoomValue() > 100) return;
+    const int b = BorderAndBevelWidth();
+    const TRect panel = PanelBounds.IsEmpty() ? GetPanelRect() : PanelBounds;
+    const TRect inner{panel.Left + b, panel.Top + b, panel.Right - b, panel.Bottom - b};
+    TRect fit = room;
+    // Each pass moves the labels by about what the room gave up; a few are enough.
+    for (int pass = 0; pass < 6; ++pass) {
+        TRect reach;
+        bool clear = true;
+        for (int a = 0; a < axes_->Count(); ++a) {
+            const TChartAxis* axis = axes_->GetAxis(a);
+            const TRect& labels = axis->LabelsOnScreen;
+            if (!axis->AxisIsVisible || labels.IsEmpty()) continue;
+            reach = reach.IsEmpty() ? labels : TRect{std::min(reach.Left, labels.Left), std::min(reach.Top, labels.Top),
+                                                     std::max(reach.Right, labels.Right), std::max(reach.Bottom, labels.Bottom)};
+            clear = clear && labels.Left >= inner.Left && labels.Top >= inner.Top && labels.Right <= inner.Right &&
+                    labels.Bottom <= inner.Bottom && !TitlesOrLegendIn(labels);
+        }
+        if (clear) return;
+        const TRect next{fit.Left + std::max(room.Left - reach.Left, 0), fit.Top + std::max(room.Top - reach.Top, 0),
+                         fit.Right - std::max(reach.Right - room.Right, 0),
+                         fit.Bottom - std::max(reach.Bottom - room.Bottom, 0)};
+        // Nothing left to give, or no room left to lay out in.
+        if (next == fit || next.Right - next.Left < 2 || next.Bottom - next.Top < 2) return;
+        fit = next;
+        ChartRect = fit;
+        AdjustChartRectFor3D();
+        LayOutAxes(fit, false);
     }
 }
 

@@ -391,6 +391,7 @@ protected:
     // handling unless one of them answered CancelChart.
     void RouteMouse(TDuvMouseEvent& event) override;
     bool DrawsOverSeriesIn(const TRect& place) const override;
+    bool TitlesOrLegendIn(const TRect& r) const override;
 
 private:
     void ChartMouseDown(TDuvMouseEvent& event);

@@ -143,6 +143,19 @@ bool TCustomChart::DrawsOverSeriesIn(const TRect& place) const
     return View3D() && !Canvas().SupportsFullRotation() && ActiveSeriesUseAxes();
 }
 
+bool TCustomChart::TitlesOrLegendIn(const TRect& r) const
+{
+    const auto covers = [&r](const TRect& shape) {
+        return shape.Left < r.Right && r.Left < shape.Right && shape.Top < r.Bottom && r.Top < shape.Bottom;
+    };
+    // One placed by the user or drawn over the chart stands where it was asked to.
+    const TChartLegend& legend = *Legend();
+    if (legend.HasContent() && !legend.CustomPosition() && legend.ResizeChart() && covers(legend.Bounds)) return true;
+    for (const TChartTitle* title : {PeekTitle(), PeekSubTitle(), PeekFoot(), PeekSubFoot()})
+        if (title && title->HasText() && !title->CustomPosition() && covers(title->Bounds)) return true;
+    return false;
+}
+
 void TCustomChart::DrawTitlesAndLegend(bool beforeSeries)
 {
     TCanvas3D& canvas = Canvas();

@@ -53,7 +53,8 @@ TRect Union(const TRect& a, const TRect& b)
 
 // A projected label keeps its flat size: its text stands at the projected place, turned about
 // its middle, however the projection squeezed or stretched the rectangle. The box covers the
-// ways the text may be aligned in it.
+// ways the text may be aligned in it; a projection that turns the rectangle over (seen from
+// high above) leaves the text's top-left corner where the flat one went, below or right of the rest.
 TRect ShownLabelBox(const TRect& flat, const TRect& projected, int angle)
 {
     const TRect n = Normalized(projected);
@@ -62,9 +63,11 @@ TRect ShownLabelBox(const TRect& flat, const TRect& projected, int angle)
     const int w = RndToInt(std::abs(fw * std::cos(theta)) + std::abs(fh * std::sin(theta)));
     const int h = RndToInt(std::abs(fw * std::sin(theta)) + std::abs(fh * std::cos(theta)));
     const int cx = (n.Left + n.Right) / 2, cy = (n.Top + n.Bottom) / 2;
-    TRect box = Union(n, {n.Left, n.Top, n.Left + w, n.Top + h});
-    box = Union(box, {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
-    return Union(box, {n.Right - w, n.Top, n.Right, n.Top + h});
+    TRect box = Union(n, {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
+    for (const int top : {n.Top, projected.Top})
+        for (const int left : {n.Left, projected.Left, cx - w / 2, n.Right - w, projected.Right - w})
+            box = Union(box, {left, top, left + w, top + h});
+    return box;
 }
 
 int LineCountOf(const std::string& text)

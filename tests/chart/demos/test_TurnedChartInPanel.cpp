@@ -1,7 +1,8 @@
 // Every series class the gallery offers on a turned, zoomed 3D chart with walls, axes, titles, a
 // legend, a cursor and the data table tool: drawn into a larger picture or printed on a larger
 // paper, no pixel falls outside the chart's own rectangle; and the layout itself keeps the
-// projected chart, its labels and the table inside the panel.
+// projected chart, its labels and the table inside the panel, the labels clear of the titles
+// and the legend from every side.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,6 +24,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/graphics/RecordingCanvas.h"
+#include "chart/output/DuvGDIPlus.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvCursorTool.h"
@@ -73,6 +75,15 @@ struct TTurnedTableChart {
         cursor->SetParentChart(chart);
     }
 };
+
+// The line series as the gallery offers it.
+const TClassInfo* GalleryLineSeries()
+{
+    demostest::StartDemoModules();
+    for (const TClassInfo* cls : demostest::GallerySeriesClasses())
+        if (cls->Name() == "TLineSeries") return cls;
+    return nullptr;
+}
 
 constexpr QRgb kOutside = 0xFF00FF00;
 
@@ -211,9 +222,9 @@ TEST(TurnedChartInPanel, TheLayoutPlacesTheTurnedChartItsLabelsAndTheTableInside
 namespace {
 
 // Records where each text stands as drawn (the recorded call holds only its anchor), which axis
-// drew it as a label or a title, and where the data table tool drew its texts and lines.
-class TTextBoxCanvas : public TRecordingCanvas {
-public:
+// drew it as a label or a title, and where the data table tool drew its texts and lines. On the
+// recording canvas or on a real one, which measures texts with its fonts.
+struct TTextBoxes {
     enum TKind { Other, Label, Title, Table };
     struct TBox {
         TRect Rect;
@@ -227,7 +238,11 @@ public:
     std::vector<const void*> Axes;
     // Everything the table drew, texts and lines.
     TRect TableRect{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+};
 
+template <class TBase>
+class TTextBoxCanvasOn : public TBase, public TTextBoxes {
+public:
     TDuvTransform* PushTransform(const std::string& name, TDuvTransform* transform, void* visual) override
     {
         const TKind outer = groups_.empty() ? Other : groups_.back().first;
@@ -238,27 +253,27 @@ public:
             groups_.push_back({name == "Labels" ? Label : Title, visual});
         else
             groups_.push_back({name == "DataTable" ? Table : Other, nullptr});
-        return TRecordingCanvas::PushTransform(name, transform, visual);
+        return TBase::PushTransform(name, transform, visual);
     }
     void PopTransform() override
     {
         if (!groups_.empty()) groups_.pop_back();
-        TRecordingCanvas::PopTransform();
+        TBase::PopTransform();
     }
     void TextOut(int x, int y, const std::string& text) override
     {
-        const TSize size = TextExtent(text);
-        const int align = GetTextAlign();
+        const TSize size = this->TextExtent(text);
+        const int align = this->GetTextAlign();
         const int left = (align & TA_CENTER) == TA_CENTER ? x - size.cx / 2 : (align & TA_RIGHT) ? x - size.cx : x;
         const int top = (align & TA_BOTTOM) ? y - size.cy : y;
         Take({left, top, left + size.cx, top + size.cy}, text);
-        TRecordingCanvas::TextOut(x, y, text);
+        TBase::TextOut(x, y, text);
     }
     // Turned a quarter either way about its anchor.
     void RotateLabel(int x, int y, const std::string& text, double angle, bool flag) override
     {
-        const TSize size = TextExtent(text);
-        const int align = GetTextAlign();
+        const TSize size = this->TextExtent(text);
+        const int align = this->GetTextAlign();
         const int back = (align & TA_CENTER) == TA_CENTER ? size.cx / 2 : (align & TA_RIGHT) ? size.cx : 0;
         if (angle == 90)
             Take({x, y - size.cx + back, x + size.cy, y + back}, text);
@@ -266,18 +281,18 @@ public:
             Take({x - size.cy, y - back, x, y + size.cx - back}, text);
         else if (angle == 0)
             Take({x - back, y, x - back + size.cx, y + size.cy}, text);
-        TRecordingCanvas::RotateLabel(x, y, text, angle, flag);
+        TBase::RotateLabel(x, y, text, angle, flag);
     }
     void MoveTo(int x, int y) override
     {
         pen_ = {x, y};
-        TRecordingCanvas::MoveTo(x, y);
+        TBase::MoveTo(x, y);
     }
     void LineTo(int x, int y) override
     {
         if (Kind() == Table) Grow({std::min(pen_.X, x), std::min(pen_.Y, y), std::max(pen_.X, x), std::max(pen_.Y, y)});
         pen_ = {x, y};
-        TRecordingCanvas::LineTo(x, y);
+        TBase::LineTo(x, y);
     }
 
 private:
@@ -296,6 +311,8 @@ private:
     std::vector<std::pair<TKind, const void*>> groups_;
     TPoint pen_{0, 0};
 };
+
+using TTextBoxCanvas = TTextBoxCanvasOn<TRecordingCanvas>;
 
 bool Overlap(const TRect& a, const TRect& b)
 {
@@ -351,10 +368,7 @@ TEST(TurnedChartInPanel, NoAxisLabelOfAZoomedChartIsCutAtThePanel)
 // legend leave as the cursor's lines do: no pixel outside that room changes for the cursor.
 TEST(TurnedChartInPanel, TheCursorsScopeOfAZoomedChartStaysInTheRoomTheTitleLeaves)
 {
-    demostest::StartDemoModules();
-    const TClassInfo* line = nullptr;
-    for (const TClassInfo* cls : demostest::GallerySeriesClasses())
-        if (cls->Name() == "TLineSeries") line = cls;
+    const TClassInfo* line = GalleryLineSeries();
     ASSERT_NE(line, nullptr);
     const auto draw = [](TChart& chart) {
         QImage picture(500, 400, QImage::Format_RGB32);
@@ -498,5 +512,77 @@ TEST(TurnedChartInPanel, ADrawingOfAnySeriesClassFormatsEachLabelValueOnce)
             if (key.first->HasGetAxisLabel()) continue;
             EXPECT_EQ(times, 1) << key.first->AxisGroupName() << " label at " << key.second;
         }
+    }
+}
+
+
+// Turned any way and looked at from anywhere the editor allows, an axis' labels may stand on
+// another side of the cube than the room the flat layout kept for them (from high above, up in
+// the title; from behind, over the legend; from below, in the foot): the layout keeps each label
+// clear of the titles and the legend and inside the panel, on the real canvases with their fonts.
+TEST(TurnedChartInPanel, NoAxisLabelOfATurnedChartStandsInATitleOrTheLegendOrPastThePanel)
+{
+    const TClassInfo* line = GalleryLineSeries();
+    ASSERT_NE(line, nullptr);
+    struct TCanvasCase {
+        const char* Name;
+        std::unique_ptr<TCanvas3D> (*Create)();
+    };
+    const TCanvasCase canvases[] = {
+        {"TRecordingCanvas", []() -> std::unique_ptr<TCanvas3D> { return std::make_unique<TTextBoxCanvas>(); }},
+        {"TDuvCanvas3D", []() -> std::unique_ptr<TCanvas3D> { return std::make_unique<TTextBoxCanvasOn<TDuvCanvas3D>>(); }},
+        {"TGDIPlusCanvas",
+         []() -> std::unique_ptr<TCanvas3D> { return std::make_unique<TTextBoxCanvasOn<TGDIPlusCanvas>>(); }},
+    };
+    // The graph window's panel and the table window's strip.
+    for (const TCanvasCase& kind : canvases) {
+        int labelsSeen = 0;
+        for (const TSize size : {TSize{500, 400}, TSize{900, 250}})
+            for (int rotation = 0; rotation < 360; rotation += 15)
+                for (int elevation = 270; elevation <= 360; elevation += 15) {
+                    SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(size.cx) + " x " + std::to_string(size.cy) +
+                                 ", rotation " + std::to_string(rotation) + ", elevation " + std::to_string(elevation));
+                    const TView view{"", rotation, elevation, 100};
+                    TTurnedTableChart turned(*line, view, kind.Create(), kind.Name, false);
+                    TChart& chart = *turned.chart;
+                    chart.Foot()->SetText("Collected in the field");
+                    chart.SetBounds(0, 0, size.cx, size.cy);
+                    auto& boxes = dynamic_cast<TTextBoxes&>(chart.Canvas()).Boxes;
+                    boxes.clear();
+                    QImage picture(size.cx, size.cy, QImage::Format_RGB32);
+                    QPainter painter(&picture);
+                    chart.DrawToCanvasUnbuffered(&painter, {0, 0, size.cx, size.cy});
+                    painter.end();
+                    const std::pair<const char*, TRect> shapes[] = {
+                        {"title", chart.Title()->GetBounds()},
+                        {"foot", chart.Foot()->GetBounds()},
+                        {"legend", chart.Legend()->Bounds},
+                    };
+                    for (const auto& box : boxes) {
+                        if (box.Kind != TTextBoxes::Label) continue;
+                        ++labelsSeen;
+                        for (const auto& [name, shape] : shapes)
+                            EXPECT_FALSE(Overlap(box.Rect, shape)) << "label \"" << box.Text << "\" at "
+                                                                  << RectText(box.Rect) << ", " << name << " at "
+                                                                  << RectText(shape);
+                        // The layout, the axis titles and a data table go by where the labels were
+                        // measured: each stands there as drawn.
+                        const TRect& measured = static_cast<const TChartAxis*>(box.Axis)->LabelsOnScreen;
+                        EXPECT_TRUE(box.Rect.Left >= measured.Left && box.Rect.Top >= measured.Top &&
+                                    box.Rect.Right <= measured.Right && box.Rect.Bottom <= measured.Bottom)
+                            << "label \"" << box.Text << "\" at " << RectText(box.Rect) << ", measured at "
+                            << RectText(measured);
+                    }
+                    // A label past the panel is left out when drawn: where they were measured tells.
+                    const TRect panel = chart.GetPanelRect();
+                    for (const TChartAxis* axis : chart.AxesList()) {
+                        const TRect& r = axis->LabelsOnScreen;
+                        if (!axis->AxisIsVisible || r.IsEmpty()) continue;
+                        EXPECT_TRUE(r.Left >= panel.Left && r.Top >= panel.Top && r.Right <= panel.Right &&
+                                    r.Bottom <= panel.Bottom)
+                            << axis->AxisGroupName() << " labels at " << RectText(r);
+                    }
+                }
+        EXPECT_GT(labelsSeen, 3000) << kind.Name;
     }
 }
