@@ -1452,21 +1452,32 @@ bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
 }
 
 // The same for a solid line of a one-pixel pen, not smoothed: a cross-hair drawn at every move
-// of the mouse would spend most of its time in the paint engine's line stroking. The pixels are the
+// of the mouse would spend most of its time in the paint engine's line stroking, and so would
+// the upright stretches a line of a million points draws on its pixel columns. The pixels are the
 // engine's for such a pen with a round or square end: those holding the two ends and all
 // between them. Its rounding elsewhere than on whole or half pixels is not repeated here.
-bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to)
+bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, const QRect* clip)
 {
-    if (!buffer_ || !bufferPainter_ || ReferenceCanvas() != bufferPainter_.get()) return false;
+    QPainter* painter = ReferenceCanvas();
+    if (!painter) return false;
+    QImage* picture = nullptr;
+    if (buffer_ && bufferPainter_ && painter == bufferPainter_.get())
+        picture = buffer_.get();
+    else if (painter->device() && painter->device()->devType() == QInternal::Image)
+        picture = static_cast<QImage*>(painter->device());
+    // A picture shared with a copy would part from it at the write, and the painter then draws
+    // on the copy.
+    if (!picture || !picture->isDetached()) return false;
     if (from == to || (from.x() != to.x() && from.y() != to.y())) return false;
-    const QImage::Format format = buffer_->format();
+    const QImage::Format format = picture->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
         return false;
-    QPainter& d = *bufferPainter_;
+    QPainter& d = *painter;
     const QPen& pen = d.pen();
     if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        d.hasClipping() || d.opacity() != 1.0 || d.transform().type() > QTransform::TxTranslate)
+        (d.hasClipping() && !clip) || d.opacity() != 1.0 || d.transform().type() > QTransform::TxTranslate ||
+        d.deviceTransform() != d.transform())
         return false;
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
         pen.isCosmetic() || pen.widthF() != 1 || pen.capStyle() == Qt::FlatCap)
@@ -1478,12 +1489,12 @@ bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to)
                                     static_cast<int>(std::floor(std::min(a.y(), b.y())))),
                              QPoint(static_cast<int>(std::floor(std::max(a.x(), b.x()))),
                                     static_cast<int>(std::floor(std::max(a.y(), b.y())))))
-                           .intersected(buffer_->rect());
+                           .intersected(d.hasClipping() ? picture->rect().intersected(*clip) : picture->rect());
     if (line.isEmpty()) return true;
     ReachesPixels(line);
     const QRgb color = pen.color().rgb() | 0xFF000000u;
-    const auto stride = static_cast<std::ptrdiff_t>(buffer_->bytesPerLine() / 4);
-    auto* bits = reinterpret_cast<QRgb*>(buffer_->bits());
+    const auto stride = static_cast<std::ptrdiff_t>(picture->bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<QRgb*>(picture->bits());
     for (int y = line.top(); y <= line.bottom(); ++y)
         std::fill_n(bits + y * stride + line.left(), line.width(), color);
     return true;

@@ -270,9 +270,10 @@ public:
 protected:
     TDuvBlend* CreateBlend(const TRect& rect) override;
     // A level or upright line of the painter's pen, when that is one pixel wide, unsmoothed and
-    // of one opaque colour, written straight into the buffer with its reach; false (nothing
-    // drawn) otherwise.
-    bool SolidLineIntoBuffer(const QPointF& from, const QPointF& to);
+    // of one opaque colour, written straight into the buffer (or the picture the painter draws
+    // on) with its reach; false (nothing drawn) otherwise. A painter that clips is followed
+    // when the caller knows its clip to be the rectangle of device pixels clip.
+    bool SolidLineIntoBuffer(const QPointF& from, const QPointF& to, const QRect* clip = nullptr);
 
 private:
     static constexpr int kWholeReach = 1 << 28;

@@ -268,6 +268,7 @@ TRect TGDIPlusCanvas::InitWindow(QPainter* destination, TView3DOptions* options,
     }
     clip_ = {};
     clipHistory_.clear();
+    pixelClipKnown_ = false;
     transforms_.clear();
     // A paint cut short inside a blending must not leave the next one drawing faded.
     opacity_ = 255;
@@ -445,7 +446,7 @@ void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool float
     // A thin pen's float lines go on whole pixels.
     const bool thin = floatLine && gdiPen_->widthF() == 0 && Smoothing();
     if (thin) painter->setRenderHint(QPainter::Antialiasing, false);
-    if (!SolidLineIntoBuffer(p0, p1)) {
+    if (!SolidLineIntoBuffer(p0, p1, PixelClip())) {
         Reaches(QRectF(p0, p1));
         if (!LineAsRectangle(*painter, p0, p1)) painter->drawLine(QLineF(p0, p1));
     }
@@ -873,6 +874,49 @@ void TGDIPlusCanvas::PolygonOrPolyline(const TPointArray& points, bool filled, i
 
 void TGDIPlusCanvas::SaveClip() { clipHistory_.push_back(clip_); }
 
+namespace {
+
+// The pixels a clip of one rectangle with whole-pixel corners keeps: those whose centres it
+// holds; none when the figure is anything else.
+std::optional<QRect> WholePixelRect(const QPainterPath& figure)
+{
+    const QList<QPolygonF> outlines = figure.toFillPolygons();
+    if (outlines.size() != 1) return {};
+    const QRectF box = figure.boundingRect();
+    const auto whole = [](qreal v) { return v == std::floor(v) && std::abs(v) < (1 << 28); };
+    if (box.isEmpty() || !whole(box.left()) || !whole(box.top()) || !whole(box.right()) || !whole(box.bottom()))
+        return {};
+    const QPolygonF& outline = outlines.front();
+    double area = 0;
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        const QPointF& a = outline[i];
+        const QPointF& b = outline[(i + 1) % outline.size()];
+        const bool corner = (a.x() == box.left() || a.x() == box.right()) && (a.y() == box.top() || a.y() == box.bottom());
+        if (!corner || (a.x() != b.x() && a.y() != b.y())) return {};
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (std::abs(area) / 2 != box.width() * box.height()) return {};
+    return QRect(QPoint(static_cast<int>(box.left()), static_cast<int>(box.top())),
+                 QPoint(static_cast<int>(box.right()) - 1, static_cast<int>(box.bottom()) - 1));
+}
+
+}  // namespace
+
+const QRect* TGDIPlusCanvas::PixelClip()
+{
+    const QPainter* painter = Painter();
+    // A clip the painter was given from outside is not known here.
+    if (!clip_.Clipping || !painter || !painter->hasClipping()) return nullptr;
+    if (!pixelClipKnown_) {
+        if (clip_.Region)
+            pixelClip_ = clip_.Region->rectCount() == 1 ? std::optional<QRect>(clip_.Region->boundingRect()) : std::nullopt;
+        else
+            pixelClip_ = WholePixelRect(clip_.Path);
+        pixelClipKnown_ = true;
+    }
+    return pixelClip_ ? &*pixelClip_ : nullptr;
+}
+
 const QPainterPath& TGDIPlusCanvas::ClipPath()
 {
     if (clip_.Region && clip_.Path.isEmpty()) clip_.Path.addRegion(*clip_.Region);
@@ -947,6 +991,7 @@ void TGDIPlusCanvas::SetClip(const QPainterPath& path, Qt::ClipOperation operati
     } else {
         clip_ = {true, WithinReach(painter, figure), {}};
     }
+    pixelClipKnown_ = false;
     if (painter) ApplyClip(*painter);
 }
 
@@ -992,6 +1037,7 @@ void TGDIPlusCanvas::Unclip()
     if (clipHistory_.empty()) return;
     clip_ = clipHistory_.back();
     clipHistory_.pop_back();
+    pixelClipKnown_ = false;
     if (QPainter* painter = Painter()) ApplyClip(*painter);
 }
 

@@ -236,6 +236,11 @@ private:
     std::unique_ptr<TDuvCanvas3D> inner_;
     TClipState clip_;
     std::vector<TClipState> clipHistory_;
+    // The clip as the rectangle of whole device pixels it keeps, when it is one; found once
+    // for each clip.
+    std::optional<QRect> pixelClip_;
+    bool pixelClipKnown_ = false;
+    const QRect* PixelClip();
     std::vector<TTransformEntry> transforms_;
     // The advance of a text in the current font; measuring shapes the text, and charts measure
     // the same labels and titles again and again.

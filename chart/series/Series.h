@@ -251,6 +251,13 @@ private:
     // The same found from the values where the positions are their pixels, drawn in index order
     // with the independent values ascending; false, with nothing found, otherwise.
     bool MergeColumnsByValue(const TBatchPositions& positions, std::vector<int>& kept);
+    // Marks the points of order whose segment from the point before sets no pixel that the
+    // segments kept set: on a pixel column, all but one from its least to its greatest position,
+    // and one from the column beside it that both columns' stretches hold.
+    // Each point's position goes to positions.
+    void LeaveOutCoveredSegments(const std::vector<int>& order, std::vector<char>& passed, std::vector<TPoint>& positions);
+    // The line goes on from the point, at its position at, without a segment drawn to it.
+    void PassPoint(int index, const TPoint& at);
     // The corner a stair turns at between (x0, y0) and (x1, y1).
     TPoint StairCorner(int x0, int y0, int x1, int y1) const;
     // Runs action inside a blending over rect when the series is transparent.

@@ -272,7 +272,98 @@ void TCustomSeries::DrawAllPointsOnce()
     }
     TDrawingWatch::Tell(TDrawingStep::ColumnsMerged);
     const TBatchPositions alone;
-    for (int index : order) DrawPoint(index);
+    std::vector<char> passed;
+    std::vector<TPoint> at;
+    LeaveOutCoveredSegments(order, passed, at);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (passed[k])
+            PassPoint(order[k], at[k]);
+        else
+            DrawPoint(order[k]);
+}
+
+void TCustomSeries::PassPoint(int index, const TPoint& at)
+{
+    previous_ = {at.X, at.Y, GetOriginPos(index)};
+    previousColor_ = GetPointColor(index);
+    previousIndex_ = index;
+}
+
+void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::vector<char>& passed,
+                                            std::vector<TPoint>& positions)
+{
+    passed.assign(order.size(), 0);
+    positions.resize(order.size());
+    // An area piece fills beside its segment.
+    if (drawArea_ || order.empty()) return;
+    const bool vertical = Vertical();
+    const TChartValueList* xs = XValues();
+    const TChartValueList* ys = YValues();
+    struct TSpot {
+        int Along, Across;
+        bool Plain;
+    };
+    std::vector<TSpot> spots(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int index = order[k];
+        int x, y;
+        DrawnPosition(index, x, y);
+        positions[k] = {x, y};
+        // A null point or one of its own colour changes the segments around it.
+        const bool odd = StoredPointColor(index) != clDefault || !std::isfinite(xs->GetValueAt(index)) ||
+                         !std::isfinite(ys->GetValueAt(index));
+        spots[k] = {vertical ? x : y, vertical ? y : x, !odd};
+    }
+    struct TRun {
+        std::size_t Begin, End;
+        int Low, High;
+        bool Plain;
+    };
+    const auto within = [](int v) { return v >= -kSeriesFarPixel && v <= kSeriesFarPixel; };
+    // A run of plain points on one column draws the stretch between its extremes whichever of
+    // its segments draw: a run of segments there, each upright, covers that stretch.
+    const auto stretchDrawn = [&](const TRun& run) {
+        if (!run.Plain || run.Low >= run.High || !within(run.Low) || !within(run.High)) return false;
+        const int along = spots[run.Begin].Along;
+        if (!within(along)) return false;
+        const TRect stretch = vertical ? SegmentBounds(along, run.Low, along, run.High)
+                                       : SegmentBounds(run.Low, along, run.High, along);
+        return RectsMeet(stretch, outerBounds_);
+    };
+    TRun before{0, 0, 0, 0, false};
+    bool beforeDrawn = false;
+    for (std::size_t begin = 0; begin < spots.size();) {
+        TRun run{begin, begin, spots[begin].Across, spots[begin].Across, true};
+        for (; run.End < spots.size() && spots[run.End].Along == spots[begin].Along; ++run.End) {
+            run.Low = std::min(run.Low, spots[run.End].Across);
+            run.High = std::max(run.High, spots[run.End].Across);
+            run.Plain = run.Plain && spots[run.End].Plain;
+        }
+        const bool drawn = stretchDrawn(run);
+        if (drawn) {
+            // One segment from the least to the greatest stays; the others lie within it.
+            bool kept = false;
+            for (std::size_t k = run.Begin + 1; k < run.End; ++k) {
+                const int a = spots[k - 1].Across, b = spots[k].Across;
+                const bool whole = std::min(a, b) == run.Low && std::max(a, b) == run.High;
+                passed[k] = kept || !whole;
+                kept = kept || whole;
+            }
+            // Nothing stands for the stretch: every segment stays.
+            if (!kept)
+                for (std::size_t k = run.Begin; k < run.End; ++k) passed[k] = 0;
+        }
+        // A segment from the column before, one pixel over, covers pixels of these two columns
+        // between its ends only: when both ends lie within both stretches, those hold them.
+        if (drawn && beforeDrawn && std::abs(spots[begin].Along - spots[before.Begin].Along) == 1) {
+            const int from = spots[before.End - 1].Across, to = spots[begin].Across;
+            const auto holds = [](const TRun& r, int v) { return v >= r.Low && v <= r.High; };
+            passed[begin] = holds(before, to) && holds(run, from);
+        }
+        before = run;
+        beforeDrawn = drawn;
+        begin = run.End;
+    }
 }
 
 bool TCustomSeries::ColumnsMayMerge(bool pointersApart)
@@ -317,16 +408,27 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
         return p;
     };
     const std::vector<TColor>* colors = PointColors();
+    int length = 1;
     for (int i = FirstVisibleIndex; i < end;) {
         const int column = pixel(i);
-        // The run's end: the first point on another column, found by steps that double.
+        // The run's end: the first point on another column. Runs are mostly as long as the one
+        // before: the search looks there first, then by steps that double.
         int lo = i + 1, hi = end;
-        for (int step = 1; i + step < end; step *= 2) {
-            if (pixel(i + step) != column) {
-                hi = i + step;
+        if (const int guess = i + length; guess < end) {
+            if (pixel(guess) != column) {
+                hi = guess;
+                if (pixel(guess - 1) == column) lo = guess;
+            } else {
+                lo = guess + 1;
+            }
+        }
+        for (int step = 1; lo < hi; step *= 2) {
+            const int probe = std::min(lo + step - 1, hi - 1);
+            if (pixel(probe) != column) {
+                hi = probe;
                 break;
             }
-            lo = i + step + 1;
+            lo = probe + 1;
         }
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
@@ -365,6 +467,7 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
             if (second != first && second != i && second != last) kept.push_back(second);
             if (last != i) kept.push_back(last);
         }
+        length = last - i + 1;
         i = last + 1;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include "chart/graphics/DrawingWatch.h"
@@ -871,7 +872,8 @@ TEST(GDIPlusCanvas, FiguresCoverWhatTheGdiCanvasCoversAwayFromTheirEdges)
 
 // Level and upright lines set the pixels the canvas's painter sets for the same line in the state
 // the canvas left it (pen, smoothing, clip, transform), whichever road the line takes: a thin
-// solid line not smoothed goes straight into the buffer.
+// solid line not smoothed goes straight into the buffer, or into the picture a canvas without a
+// buffer draws on.
 TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
 {
     StartOutputModules();
@@ -892,6 +894,21 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
         {"dotted", [](TGDIPlusCanvas& c) { c.Pen().SetStyle(psDot); }},
         {"translucent", [](TGDIPlusCanvas& c) { c.Pen().SetColor(static_cast<TColor>(0x60C00000)); }},
         {"clipped", [](TGDIPlusCanvas& c) { c.ClipToRect({8, 6, 40, 30}); }},
+        {"clipped twice", [](TGDIPlusCanvas& c) {
+             c.ClipToRect({8, 6, 40, 30});
+             c.ClipToRect({15, 0, 60, 20});
+         }},
+        {"clip taken back", [](TGDIPlusCanvas& c) {
+             c.ClipToRect({8, 6, 40, 30});
+             c.ClipToRect({22, 10, 24, 12});
+             c.Unclip();
+         }},
+        {"clipped to a rounded box", [](TGDIPlusCanvas& c) { c.ClipToRoundRect({8, 6, 40, 30}, 12, 12); }},
+        {"clipped to an ellipse", [](TGDIPlusCanvas& c) { c.ClipToEllipse({8, 6, 40, 30}, false); }},
+        {"clipped, moved by half a pixel", [](TGDIPlusCanvas& c) {
+             c.PushTransform("half", &half, nullptr);
+             c.ClipToRect({8, 6, 40, 30});
+         }},
         {"moved by half a pixel", [](TGDIPlusCanvas& c) { c.PushTransform("half", &half, nullptr); }},
         {"moved by parts of a pixel", [](TGDIPlusCanvas& c) { c.PushTransform("quarter", &quarter, nullptr); }},
         {"turned", [](TGDIPlusCanvas& c) { c.PushTransform("turned", &turned, nullptr); }},
@@ -913,20 +930,33 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
         {"no length", 10, 10, 10, 10},
         {"slanted", 4, 30, 50, 8},
     };
+    for (const bool buffered : {true, false})
     for (const auto& [stateName, set] : states)
         for (const Line& line : lines) {
-            SCOPED_TRACE(std::string(line.name) + ", " + stateName);
-            TSmoothFixture f(60, 40);
-            f.canvas.Pen().SetColor(0x00C000);
-            if (set) {
-                f.canvas.SetFastLineMode(true);
-                set(f.canvas);
+            SCOPED_TRACE(std::string(line.name) + ", " + stateName + (buffered ? "" : ", no buffer"));
+            QImage picture(60, 40, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            std::optional<QPainter> onPicture;
+            // Goes before the painter it draws with.
+            TGDIPlusCanvas canvas;
+            if (buffered) {
+                canvas.InitWindow(nullptr, nullptr, clWhite, false, {0, 0, 60, 40});
+            } else {
+                canvas.SetBufferedDisplay(false);
+                onPicture.emplace(&picture);
+                canvas.InitWindow(&*onPicture, nullptr, clWhite, false, {0, 0, 60, 40});
             }
-            QImage judged = f.Image().copy();
-            if (line.y0 == line.y1) f.canvas.HorizLine(line.x0, line.x1, line.y0);
-            else if (line.x0 == line.x1) f.canvas.VertLine(line.x0, line.y0, line.y1);
-            else f.canvas.Line(line.x0, line.y0, line.x1, line.y1);
-            const QPainter& device = *f.canvas.GetHandle();
+            const QImage& drawn = buffered ? *canvas.BufferBitmap() : picture;
+            canvas.Pen().SetColor(0x00C000);
+            if (set) {
+                canvas.SetFastLineMode(true);
+                set(canvas);
+            }
+            QImage judged = drawn.copy();
+            if (line.y0 == line.y1) canvas.HorizLine(line.x0, line.x1, line.y0);
+            else if (line.x0 == line.x1) canvas.VertLine(line.x0, line.y0, line.y1);
+            else canvas.Line(line.x0, line.y0, line.x1, line.y1);
+            const QPainter& device = *canvas.GetHandle();
             {
                 QPainter judge(&judged);
                 judge.setRenderHints(device.renderHints());
@@ -937,7 +967,7 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
                 if (device.hasClipping()) judge.setClipPath(device.clipPath());
                 judge.drawLine(QLineF(line.x0, line.y0, line.x1, line.y1));
             }
-            ASSERT_EQ(f.Image(), judged);
+            ASSERT_EQ(drawn, judged);
         }
 }
 

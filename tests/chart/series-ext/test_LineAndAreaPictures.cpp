@@ -53,6 +53,14 @@ const TLineCase kCases[] = {
          s.XValues()->SetOrder(loNone);
          s.YValues()->SetOrder(loNone);
      }},
+    {"inverted axes", TData::Noisy, false, true,
+     [](TCustomSeries& s) {
+         s.HorizAxisObject()->SetInverted(true);
+         s.VertAxisObject()->SetInverted(true);
+     }},
+    // Most points far beyond the plot, some beyond the pixels a segment is drawn to.
+    {"values mostly off the plot", TData::Noisy, false, true,
+     [](TCustomSeries& s) { (s.YMandatory() ? s.VertAxisObject() : s.HorizAxisObject())->SetMinMax(495, 505); }},
     {"null points", TData::WithNulls, false, true, {}},
     {"null points skipped", TData::WithNulls, false, true, [](TCustomSeries& s) { s.SetTreatNulls(tnSkip); }},
     {"points of their own colours", TData::OwnColours, false, true, {}},
