@@ -1708,8 +1708,20 @@ void TDuvCanvas3D::StretchVisiblePart(const QRect& target, const QImage& graphic
 
 TSize TDuvCanvas3D::TextExtent(const std::string& text)
 {
+    // Texts of a drawing are few (labels, titles); a text never seen again must not grow it.
+    constexpr std::size_t kKeptWidths = 4096;
+    if (deviceFont_ != widthsFont_ || textWidths_.empty()) {
+        textWidths_.clear();
+        widthsFont_ = deviceFont_;
+    } else if (const auto kept = textWidths_.find(text); kept != textWidths_.end()) {
+        return {kept->second, textHeight_};
+    }
     const QFontMetrics metrics(deviceFont_);
-    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    const int width = metrics.horizontalAdvance(ToQString(text));
+    textHeight_ = metrics.height();
+    if (textWidths_.size() >= kKeptWidths) textWidths_.clear();
+    textWidths_.emplace(text, width);
+    return {width, textHeight_};
 }
 
 TRect TDuvCanvas3D::TextBounds(int x, int y, const std::string& text)

@@ -375,6 +375,11 @@ private:
     std::array<std::pair<TDeviceBrushKey, QBrush>, DeviceCacheSize> brushCache_{};
     int brushCacheUsed_ = 0, brushCacheNext_ = 0;
     QFont deviceFont_;
+    // Text widths in widthsFont_, the device font they were measured in: axes measure the same
+    // labels many times a drawing, and shaping a text costs far more than looking it up.
+    QFont widthsFont_;
+    std::unordered_map<std::string, int> textWidths_;
+    int textHeight_ = 0;
     int compositionMode_ = 0;
     std::optional<QRegion> clip_;
     // The rectangles of a clip of more than one, as spans are cut to them.

@@ -3,14 +3,21 @@
 // (dragging the band, its edges by the markers, the host's own zoom moving the band).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/output/DuvStore.h"
 #include "chart/series/Series.h"
+#include "chart/graphics/DuvCanvas3D.h"
+#include "chart/series/SeriesFastLine.h"
 #include "chart/tools/DuvScrollPagerTool.h"
 #include "chart/tools/support_MouseChart.h"
 #include "chart/tools/support_ToolsTest.h"
@@ -281,6 +288,81 @@ TEST_F(ScrollPagerWindowTest, AMarkerUnderTheMouseTakesTheHighlightColour)
     EXPECT_EQ(pager->EndLinePointer()->Pen().Color(), normal);
     Move({PixelOf(30) + 1, MarkerRow() - 40});
     EXPECT_EQ(pager->StartLinePointer()->Pen().Color(), normal);
+}
+
+// A step of the band on a chart drawn again and again (every canvas class, its overview on the
+// same class) gives the picture of a chart made anew with the band there and drawn once: what a
+// drawing keeps for the next one is never stale.
+
+struct TPagedChart {
+    TChart chart;
+    TScrollPagerTool* pager = nullptr;
+
+    TPagedChart(const std::function<std::unique_ptr<TCanvas3D>()>& canvas, const std::string& className)
+    {
+        chart.SetBounds(0, 0, 500, 300);
+        chart.ReplaceCanvas(canvas(), className);
+        chart.Canvas().SetBufferedDisplay(false);
+        auto* series = new TFastLineSeries(&chart);
+        series->SetParentChart(&chart);
+        series->SetDrawAllPoints(false);
+        series->SetDrawAllPointsStyle(daMinMax);
+        series->SetSeriesColor(clBlue);
+        // A walk of many points a pixel column, with steps that reach over several pixels.
+        std::vector<double> xs, ys;
+        double y = 0;
+        for (int i = 0; i < 20000; ++i) {
+            xs.push_back(i);
+            y += ((i * 7919) % 23 - 11) * 0.37;
+            ys.push_back(y);
+        }
+        series->AddXYArrays(xs, ys);
+        pager = new TScrollPagerTool(&chart);
+        pager->SetParentChart(&chart);
+        pager->SubChartTChart()->ReplaceCanvas(canvas(), className);
+        pager->SetSeries(series);
+    }
+    ~TPagedChart() { FreeComponent(pager); }
+
+    void MoveBand(double start, double end)
+    {
+        pager->ColorBandTool()->SetStartValue(start);
+        pager->ColorBandTool()->SetEndValue(end);
+    }
+
+    QImage Picture()
+    {
+        QImage image(500, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        chart.Invalidate();
+        chart.DrawToCanvas(&painter, {0, 0, 500, 300});
+        return image;
+    }
+};
+
+TEST(ScrollPagerPictures, ABandStepDrawsWhatAChartMadeAnewDraws)
+{
+    toolstest::TModulesStarted modules;
+    ASSERT_NE(CanvasClassList, nullptr);
+    ASSERT_GE(CanvasClassList->size(), 3u) << "the plain, the smoothing and the anti-aliasing canvases";
+    // Forth by a tenth, on by a step that narrows the band, and back where it started.
+    const std::pair<double, double> steps[] = {{8000, 14000}, {9000, 13000}, {6667, 13333}};
+    for (const TCanvasClass& canvasClass : *CanvasClassList) {
+        SCOPED_TRACE(canvasClass.ClassName);
+        TPagedChart reused(canvasClass.Create, canvasClass.ClassName);
+        reused.MoveBand(6667, 13333);
+        const QImage first = reused.Picture();
+        for (const auto& [start, end] : steps) {
+            SCOPED_TRACE(std::to_string(start) + " .. " + std::to_string(end));
+            reused.MoveBand(start, end);
+            const QImage stepped = reused.Picture();
+            TPagedChart made(canvasClass.Create, canvasClass.ClassName);
+            made.MoveBand(start, end);
+            EXPECT_EQ(stepped, made.Picture());
+        }
+        EXPECT_EQ(reused.Picture(), first);
+    }
 }
 
 }  // namespace
