@@ -1736,11 +1736,33 @@ TRect TDuvCanvas3D::TextBounds(int x, int y, const std::string& text)
     return {x, y, x + w, y + h};
 }
 
-void TDuvCanvas3D::DrawPlainText(int x, int y, const QString& text, double angle, TColor color)
+int TDuvCanvas3D::PainterTextWidth(const QFont& font, const QPaintDevice* device, const std::string& text,
+                                   const QString& qtext)
+{
+    constexpr std::size_t kKeptWidths = 4096;
+    // The painter's font is resolved at its device's resolution, which its comparison leaves out.
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (device != painterWidthsDevice_ || dpi != painterWidthsDpi_ || font != painterWidthsFont_ ||
+        painterTextWidths_.empty()) {
+        painterTextWidths_.clear();
+        painterWidthsFont_ = font;
+        painterWidthsDevice_ = device;
+        painterWidthsDpi_ = dpi;
+    } else if (const auto kept = painterTextWidths_.find(text); kept != painterTextWidths_.end()) {
+        return kept->second;
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(qtext);
+    if (painterTextWidths_.size() >= kKeptWidths) painterTextWidths_.clear();
+    painterTextWidths_.emplace(text, width);
+    return width;
+}
+
+void TDuvCanvas3D::DrawPlainText(int x, int y, const std::string& plain, double angle, TColor color)
 {
     QPainter& d = Device();
+    const QString text = ToQString(plain);
     const QFontMetrics metrics(d.font());
-    const int width = metrics.horizontalAdvance(text);
+    const int width = PainterTextWidth(d.font(), d.device(), plain, text);
     int dx = 0, dy = metrics.ascent();
     if ((textAlign_ & TA_CENTER) == TA_CENTER)
         dx = -width / 2;
@@ -1794,7 +1816,7 @@ void TDuvCanvas3D::DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, 
     TDuvBlend* blend = nullptr;
     if (effect.Transparency() > 0)
         blend = BeginBlending(NativeBlending ? TRect{} : TextBounds(ex, ey, text), effect.Transparency());
-    DrawPlainText(ex, ey, ToQString(text), angle, effect.Color());
+    DrawPlainText(ex, ey, text, angle, effect.Color());
     if (effect.Smooth() && buffer_ && ReferenceCanvas() == bufferPainter_.get()) {
         const TSize extent = TextExtent(text);
         int left = ex;
@@ -1821,8 +1843,8 @@ void TDuvCanvas3D::DrawTextWithEffects(int x, int y, const std::string& text, do
     TDuvBrush* fill = font.Brush();
     const bool gradient = fill && fill->HasGradient();
     const bool picture = fill && fill->HasImage();
+    if (!hasOutline && !gradient && !picture) return DrawPlainText(x, y, text, angle, font.Color());
     const QString qtext = ToQString(text);
-    if (!hasOutline && !gradient && !picture) return DrawPlainText(x, y, qtext, angle, font.Color());
     const QPainterPath path = TextPath(x, y, qtext, angle);
     if (gradient || picture) {
         SetCanvasRegion(PolygonClipRegion(path.toFillPolygon().toPolygon()), RGN_AND);

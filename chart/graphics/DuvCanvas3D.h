@@ -6,6 +6,7 @@
 // operations, clips nest through a history of regions, gradients are painted band by band.
 #include <QFont>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPen>
 #include <QRegion>
 #include <QTransform>
@@ -327,7 +328,9 @@ private:
     QFont DeviceFont(double angle) const;
     void DrawTextWithEffects(int x, int y, const std::string& text, double angle);
     void DrawTextEffect(TDuvShadow& effect, int sign, int& x, int& y, const std::string& text, double angle);
-    void DrawPlainText(int x, int y, const QString& text, double angle, TColor color);
+    void DrawPlainText(int x, int y, const std::string& text, double angle, TColor color);
+    // The advance of text in the painter's font, as drawn.
+    int PainterTextWidth(const QFont& font, const QPaintDevice* device, const std::string& text, const QString& qtext);
     QPainterPath TextPath(int x, int y, const QString& text, double angle) const;
     void GradientBands(const TRect& r, bool vertical, const std::function<TColor(int, int)>& color);
     void GradientFromCenter(const TRect& r, const std::function<TColor(int, int)>& color);
@@ -380,6 +383,12 @@ private:
     QFont widthsFont_;
     std::unordered_map<std::string, int> textWidths_;
     int textHeight_ = 0;
+    // The same for the painter's font at the device's resolution, which a font resolved for the
+    // painter's device may size otherwise than deviceFont_: labels are measured there once more.
+    QFont painterWidthsFont_;
+    const QPaintDevice* painterWidthsDevice_ = nullptr;
+    int painterWidthsDpi_ = 0;
+    std::unordered_map<std::string, int> painterTextWidths_;
     int compositionMode_ = 0;
     std::optional<QRegion> clip_;
     // The rectangles of a clip of more than one, as spans are cut to them.

@@ -585,8 +585,13 @@ void TFastLineSeries::ColumnRange(int a, int b, int& minY, int& maxY) const
 void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int threads)
 {
     std::vector<int> starts;
+    const double* xs = XValues()->Values();
     for (int i = start, guess = 1; i <= last;) {
         starts.push_back(i);
+        // Each search reads the x values a run away, which the memory has not yet brought: ask
+        // for those of the search a few columns on, while this one runs.
+        constexpr long long kColumnsAhead = 4;
+        if (const long long ahead = i + (kColumnsAhead + 1) * guess; ahead <= last) __builtin_prefetch(xs + ahead);
         const int end = ColumnEnd(i, last, guess);
         guess = end - i + 1;
         i = end + 1;
@@ -595,7 +600,6 @@ void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int 
     const int columns = static_cast<int>(starts.size()) - 1;
     const TChartAxis& horiz = *HorizAxisObject();
     const TChartAxis& vert = *VertAxisObject();
-    const double* xs = XValues()->Values();
     const double* ys = YValues()->Values();
     std::vector<TColumnRun> runs(static_cast<std::size_t>(columns));
     const bool spans = drawAllPointsStyle_ == daMinMax;
