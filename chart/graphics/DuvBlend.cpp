@@ -78,6 +78,22 @@ uchar* WritableLine(QImage& image, int y)
     return image.paintingActive() ? const_cast<uchar*>(image.constScanLine(y)) : image.scanLine(y);
 }
 
+// Writes a premultiplied part back at (x, y) in the destination's own format.
+void PutBack(const QImage& part, QImage& destination, int x, int y)
+{
+    const QImage converted = part.convertToFormat(destination.format(), destination.colorTable());
+    const int depth = destination.depth();
+    for (int r = 0; r < converted.height(); ++r) {
+        if (depth % 8 == 0) {
+            const int bytes = depth / 8;
+            std::memcpy(WritableLine(destination, y + r) + x * bytes, converted.constScanLine(r),
+                        static_cast<std::size_t>(converted.width() * bytes));
+        } else {
+            for (int c = 0; c < converted.width(); ++c) destination.setPixel(x + c, y + r, converted.pixelIndex(c, r));
+        }
+    }
+}
+
 // Premultiplied pixels mix in all four bytes, the alpha too: mixing premultiplied colours is
 // what drawing with the opacity over the saved background gives.
 template <class TLine>
@@ -125,17 +141,7 @@ void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const
         }
         QImage part = destination.copy(x, y, w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         MixPremultiplied(s, mp, f, w, h, [&](int r) { return reinterpret_cast<QRgb*>(part.scanLine(r)); });
-        part = part.convertToFormat(destination.format(), destination.colorTable());
-        const int depth = destination.depth();
-        for (int r = 0; r < h; ++r) {
-            if (depth % 8 == 0) {
-                const int bytes = depth / 8;
-                std::memcpy(WritableLine(destination, y + r) + x * bytes, part.constScanLine(r),
-                            static_cast<std::size_t>(w * bytes));
-            } else {
-                for (int c = 0; c < w; ++c) destination.setPixel(x + c, y + r, part.pixelIndex(c, r));
-            }
-        }
+        PutBack(part, destination, x, y);
         return;
     }
     const QImage s = As32(source);
@@ -350,26 +356,36 @@ void BlurImageRect(QImage& image, const TRect& rect, int steps)
     const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     const int right = std::min(rect.Right, image.width() - 1), bottom = std::min(rect.Bottom, image.height() - 1);
     if (right < left || bottom < top) return;
-    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    const int w = right - left + 1, h = bottom - top + 1;
+    // Blurred in the image's own format, never replaced: the canvas's painter stays on it.
+    // Premultiplied pixels average all four bytes; plain RGB32 keeps an opaque alpha.
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    QImage part = direct ? QImage() : image.copy(left, top, w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage& work = direct ? image : part;
+    const int ox = direct ? left : 0, oy = direct ? top : 0;
+    const bool opaque = format == QImage::Format_RGB32;
     for (int step = 0; step < steps; ++step) {
-        const QImage before = image.copy(left, top, right - left + 1, bottom - top + 1);
+        const QImage before = work.copy(ox, oy, w, h);
         auto at = [&before](int x, int y) {
             x = std::clamp(x, 0, before.width() - 1);
             y = std::clamp(y, 0, before.height() - 1);
             return reinterpret_cast<const QRgb*>(before.constScanLine(y))[x];
         };
-        for (int y = 0; y < before.height(); ++y) {
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + left;
-            for (int x = 0; x < before.width(); ++x) {
-                int sums[3] = {0, 0, 0};
+        for (int y = 0; y < h; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(WritableLine(work, oy + y)) + ox;
+            for (int x = 0; x < w; ++x) {
+                int sums[4] = {0, 0, 0, 0};
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        for (int k = 0; k < 3; ++k) sums[k] += ByteOf(at(x + dx, y + dy), k);
+                        for (int k = 0; k < 4; ++k) sums[k] += ByteOf(at(x + dx, y + dy), k);
                 for (int& v : sums) v /= 9;
-                out[x] = FromBytes(sums);
+                out[x] = opaque ? FromBytes(sums)
+                                : (FromBytes(sums) & 0x00FFFFFFu) | (static_cast<QRgb>(sums[3]) << 24);
             }
         }
     }
+    if (!direct) PutBack(part, image, left, top);
 }
 
 // ---------------------------------------------------------------- geometry

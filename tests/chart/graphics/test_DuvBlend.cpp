@@ -170,6 +170,27 @@ TEST(DuvBlend, BlendingUnderAPainterKeepsTheImageInItsFormat)
     }
 }
 
+// Blurring (a smooth text effect) works on the painter's image where it stands, in its format.
+TEST(DuvBlend, BlurringUnderAPainterKeepsTheImageInItsFormat)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        QImage image(24, 12, format);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.fillRect(0, 0, 6, 12, Qt::black);
+            BlurImageRect(image, {0, 0, 11, 11}, 1);
+            painter.fillRect(20, 8, 4, 4, Qt::blue);
+        }
+        EXPECT_EQ(image.format(), format);
+        EXPECT_EQ(image.pixel(5, 5), qRgb(85, 85, 85)) << "two black columns of three";
+        EXPECT_EQ(image.pixel(6, 5), qRgb(170, 170, 170)) << "one black column of three";
+        EXPECT_EQ(image.pixel(21, 9), qRgb(0, 0, 255)) << "drawing after the blur lands on the image";
+    }
+}
+
 // Destinations of one or two rows (or columns) are resampled like any other.
 TEST(DuvBlend, ResamplingWritesEveryDestinationSize)
 {
