@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include <QPainter>
@@ -70,6 +71,56 @@ void TDuvBitmapBlend::BlendOnto(int transparency)
 
 // ---------------------------------------------------------------- pixel mixing
 
+namespace {
+// Under an active painter the image keeps the data the painter draws on: a detach would part them.
+uchar* WritableLine(QImage& image, int y)
+{
+    return image.paintingActive() ? const_cast<uchar*>(image.constScanLine(y)) : image.scanLine(y);
+}
+
+// Writes a premultiplied part back at (x, y) in the destination's own format.
+void PutBack(const QImage& part, QImage& destination, int x, int y)
+{
+    const QImage converted = part.convertToFormat(destination.format(), destination.colorTable());
+    const int depth = destination.depth();
+    for (int r = 0; r < converted.height(); ++r) {
+        if (depth % 8 == 0) {
+            const int bytes = depth / 8;
+            std::memcpy(WritableLine(destination, y + r) + x * bytes, converted.constScanLine(r),
+                        static_cast<std::size_t>(converted.width() * bytes));
+        } else {
+            for (int c = 0; c < converted.width(); ++c) destination.setPixel(x + c, y + r, converted.pixelIndex(c, r));
+        }
+    }
+}
+
+// Premultiplied pixels mix in all four bytes, the alpha too: mixing premultiplied colours is
+// what drawing with the opacity over the saved background gives.
+template <class TLine>
+void MixPremultiplied(const QImage& s, const QImage* m, int f, int w, int h, const TLine& line)
+{
+    for (int r = 0; r < h; ++r) {
+        QRgb* d = line(r);
+        const auto* sr = reinterpret_cast<const QRgb*>(s.constScanLine(r));
+        const auto* mr = m ? reinterpret_cast<const QRgb*>(m->constScanLine(r)) : nullptr;
+        for (int c = 0; c < w; ++c) {
+            QRgb dp = d[c];
+            if ((dp & 0xFFFFFF) == 0xFFFFFF) dp = 0xFFFEFFFF;  // pure white loses a step of red
+            int bytes[4];
+            for (int k = 0; k < 4; ++k) {
+                const int weight = !mr ? f : k < 3 ? ByteOf(mr[c], k) : std::max({ByteOf(mr[c], 0), ByteOf(mr[c], 1), ByteOf(mr[c], 2)});
+                const int dk = ByteOf(dp, k);
+                bytes[k] = dk + ((ByteOf(sr[c], k) - dk) * weight >> 8);
+            }
+            // Channels mixed by different mask bytes may overtake the alpha.
+            for (int k = 0; k < 3; ++k) bytes[k] = std::min(bytes[k], bytes[3]);
+            d[c] = static_cast<QRgb>(bytes[0]) | (static_cast<QRgb>(bytes[1]) << 8) | (static_cast<QRgb>(bytes[2]) << 16) |
+                   (static_cast<QRgb>(bytes[3]) << 24);
+        }
+    }
+}
+}  // namespace
+
 void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const QImage* mask, int percent)
 {
     x = std::max(x, 0);
@@ -77,12 +128,26 @@ void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const
     const int w = std::min(source.width(), destination.width() - x);
     const int h = std::min(source.height(), destination.height() - y);
     if (w < 1 || h < 1) return;
-    if (destination.format() != QImage::Format_RGB32) destination = destination.convertToFormat(QImage::Format_RGB32);
+    const int f = 256 - RndToInt(percent * 2.56);
+    // The destination is mixed in its own format, never replaced: a painter may still draw on it.
+    if (destination.format() != QImage::Format_RGB32) {
+        const QImage s = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage m = mask ? As32(*mask) : QImage();
+        const QImage* mp = mask ? &m : nullptr;
+        if (destination.format() == QImage::Format_ARGB32_Premultiplied) {
+            MixPremultiplied(s, mp, f, w, h,
+                             [&](int r) { return reinterpret_cast<QRgb*>(WritableLine(destination, y + r)) + x; });
+            return;
+        }
+        QImage part = destination.copy(x, y, w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        MixPremultiplied(s, mp, f, w, h, [&](int r) { return reinterpret_cast<QRgb*>(part.scanLine(r)); });
+        PutBack(part, destination, x, y);
+        return;
+    }
     const QImage s = As32(source);
     const QImage m = mask ? As32(*mask) : QImage();
-    const int f = 256 - RndToInt(percent * 2.56);
     for (int r = 0; r < h; ++r) {
-        auto* d = reinterpret_cast<QRgb*>(destination.scanLine(y + r)) + x;
+        auto* d = reinterpret_cast<QRgb*>(WritableLine(destination, y + r)) + x;
         const auto* sr = reinterpret_cast<const QRgb*>(s.constScanLine(r));
         const auto* mr = mask ? reinterpret_cast<const QRgb*>(m.constScanLine(r)) : nullptr;
         for (int c = 0; c < w; ++c) {
@@ -291,26 +356,36 @@ void BlurImageRect(QImage& image, const TRect& rect, int steps)
     const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
     const int right = std::min(rect.Right, image.width() - 1), bottom = std::min(rect.Bottom, image.height() - 1);
     if (right < left || bottom < top) return;
-    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    const int w = right - left + 1, h = bottom - top + 1;
+    // Blurred in the image's own format, never replaced: the canvas's painter stays on it.
+    // Premultiplied pixels average all four bytes; plain RGB32 keeps an opaque alpha.
+    const QImage::Format format = image.format();
+    const bool direct = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    QImage part = direct ? QImage() : image.copy(left, top, w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage& work = direct ? image : part;
+    const int ox = direct ? left : 0, oy = direct ? top : 0;
+    const bool opaque = format == QImage::Format_RGB32;
     for (int step = 0; step < steps; ++step) {
-        const QImage before = image.copy(left, top, right - left + 1, bottom - top + 1);
+        const QImage before = work.copy(ox, oy, w, h);
         auto at = [&before](int x, int y) {
             x = std::clamp(x, 0, before.width() - 1);
             y = std::clamp(y, 0, before.height() - 1);
             return reinterpret_cast<const QRgb*>(before.constScanLine(y))[x];
         };
-        for (int y = 0; y < before.height(); ++y) {
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(top + y)) + left;
-            for (int x = 0; x < before.width(); ++x) {
-                int sums[3] = {0, 0, 0};
+        for (int y = 0; y < h; ++y) {
+            auto* out = reinterpret_cast<QRgb*>(WritableLine(work, oy + y)) + ox;
+            for (int x = 0; x < w; ++x) {
+                int sums[4] = {0, 0, 0, 0};
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        for (int k = 0; k < 3; ++k) sums[k] += ByteOf(at(x + dx, y + dy), k);
+                        for (int k = 0; k < 4; ++k) sums[k] += ByteOf(at(x + dx, y + dy), k);
                 for (int& v : sums) v /= 9;
-                out[x] = FromBytes(sums);
+                out[x] = opaque ? FromBytes(sums)
+                                : (FromBytes(sums) & 0x00FFFFFFu) | (static_cast<QRgb>(sums[3]) << 24);
             }
         }
     }
+    if (!direct) PutBack(part, image, left, top);
 }
 
 // ---------------------------------------------------------------- geometry

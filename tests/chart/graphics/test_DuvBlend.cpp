@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
 
 namespace {
@@ -104,6 +108,87 @@ TEST(DuvBlend, ATransformedDrawingBlendsWhereItLands)
     canvas.PopTransform();
     EXPECT_EQ(canvas.GetPixel(25, 5), 0x7F7F7F) << "half of white over black where the drawing went";
     EXPECT_EQ(canvas.GetPixel(5, 5), 0xFFFFFF) << "the place it slid away from stays as it was";
+}
+
+// The mix a blend gives in premultiplied colours: every byte moves from the drawing towards the
+// saved background by the transparency, rounded down.
+QRgb MixedPremultiplied(QRgb drawn, QRgb background, int transparency)
+{
+    const int f = 256 - static_cast<int>(std::lround((100 - transparency) * 2.56));
+    QRgb mixed = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int d = static_cast<int>((drawn >> (8 * k)) & 0xFF), b = static_cast<int>((background >> (8 * k)) & 0xFF);
+        mixed |= static_cast<QRgb>(d + ((b - d) * f >> 8)) << (8 * k);
+    }
+    return mixed;
+}
+
+// A picture drawn straight onto a painter's image (an export, a grab into a transparent picture)
+// blends in that image's own format: the image stays the painter's, later drawing still lands on
+// it, and the mix is the exact one.
+TEST(DuvBlend, BlendingUnderAPainterKeepsTheImageInItsFormat)
+{
+    struct Case {
+        QImage::Format format;
+        QRgb background;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, qRgb(40, 90, 200)},
+        {QImage::Format_ARGB32, qRgba(40, 90, 200, 128)},
+        {QImage::Format_ARGB32_Premultiplied, qRgba(40, 90, 200, 128)},
+        {QImage::Format_ARGB32_Premultiplied, qRgba(0, 0, 0, 0)},
+        {QImage::Format_RGB888, qRgb(40, 90, 200)},
+        {QImage::Format_RGBA8888_Premultiplied, qRgba(40, 90, 200, 128)},
+    };
+    const QRgb drawn = qRgb(200, 30, 10), after = qRgb(10, 160, 20);
+    for (const Case& c : cases) {
+        QImage image(24, 16, c.format);
+        image.fill(QColor::fromRgba(c.background));
+        // pixel() answers premultiplied formats premultiplied.
+        const bool premultiplied = image.pixelFormat().premultiplied() == QPixelFormat::Premultiplied;
+        const QRgb background = premultiplied ? image.pixel(0, 0) : qPremultiply(image.pixel(0, 0));
+        {
+            QPainter painter(&image);
+            TDuvCanvas3D canvas;
+            canvas.SetBufferedDisplay(false);
+            canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, 24, 16});
+            canvas.Pen().SetStyle(psClear);
+            canvas.Brush().SetColor(FromQRgb(drawn));
+            TDuvBlend* blend = canvas.BeginBlending({2, 2, 12, 12}, 30);
+            canvas.FillRect({0, 0, 16, 16});
+            canvas.EndBlending(blend);
+            // The painter goes on drawing after the blend.
+            canvas.Brush().SetColor(FromQRgb(after));
+            canvas.FillRect({16, 0, 24, 16});
+        }
+        SCOPED_TRACE(static_cast<int>(c.format));
+        EXPECT_EQ(image.format(), c.format);
+        const QRgb mixed = MixedPremultiplied(drawn, background, 30);
+        EXPECT_EQ(image.pixel(5, 5), premultiplied ? mixed : qUnpremultiply(mixed));
+        EXPECT_EQ(image.pixel(14, 14), drawn) << "outside the blend rectangle the drawing is opaque";
+        EXPECT_EQ(image.pixel(20, 8), after);
+    }
+}
+
+// Blurring (a smooth text effect) works on the painter's image where it stands, in its format.
+TEST(DuvBlend, BlurringUnderAPainterKeepsTheImageInItsFormat)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        QImage image(24, 12, format);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.fillRect(0, 0, 6, 12, Qt::black);
+            BlurImageRect(image, {0, 0, 11, 11}, 1);
+            painter.fillRect(20, 8, 4, 4, Qt::blue);
+        }
+        EXPECT_EQ(image.format(), format);
+        EXPECT_EQ(image.pixel(5, 5), qRgb(85, 85, 85)) << "two black columns of three";
+        EXPECT_EQ(image.pixel(6, 5), qRgb(170, 170, 170)) << "one black column of three";
+        EXPECT_EQ(image.pixel(21, 9), qRgb(0, 0, 255)) << "drawing after the blur lands on the image";
+    }
 }
 
 // Destinations of one or two rows (or columns) are resampled like any other.
