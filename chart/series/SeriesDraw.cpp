@@ -36,6 +36,20 @@ TRect SegmentBounds(int x0, int y0, int x1, int y1)
 // these and along[0 .. count) are all finite (along is null when known to be). Lane by lane the same comparisons as a plain loop
 // that keeps the first of equal values; the places are found again by value afterwards, which
 // is exact when nothing is NaN (and when something is, the caller keeps every point).
+// The first place of value in values[0 .. count), which holds it.
+int FirstEqual(const double* values, int count, double value)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d wanted = _mm_set1_pd(value);
+    for (; k + 2 <= count; k += 2)
+        if (const int hits = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(values + k), wanted)); hits != 0)
+            return k + ((hits & 1) ? 0 : 1);
+#endif
+    while (values[k] != value) ++k;
+    return k;
+}
+
 struct TRunExtremes {
     int Low = 0, High = 0;
     bool Finite = true;
@@ -79,8 +93,8 @@ TRunExtremes RunExtremes(const double* across, const double* along, int count)
     TRunExtremes found;
     found.Finite = unusual == 0;
     if (!found.Finite) return found;
-    while (across[found.Low] != low) ++found.Low;
-    while (across[found.High] != high) ++found.High;
+    found.Low = FirstEqual(across, count, low);
+    found.High = FirstEqual(across, count, high);
     return found;
 }
 
