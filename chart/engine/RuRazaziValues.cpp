@@ -260,6 +260,23 @@ void TChartValueList::Recalc()
     modified_ = false;
 }
 
+bool TChartValueList::AllFinite() const
+{
+    if (finiteKnown_ && finiteMark_ == changeMark_) return allFinite_;
+    // x - x is 0 for a finite x and NaN otherwise; four sums the compiler turns into vector
+    // instructions.
+    const double* data = values_.data();
+    double unusual[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= count_; i += 4)
+        for (int k = 0; k < 4; ++k) unusual[k] += data[i + k] - data[i + k];
+    for (; i < count_; ++i) unusual[0] += data[i] - data[i];
+    allFinite_ = unusual[0] + unusual[1] + unusual[2] + unusual[3] == 0;
+    finiteMark_ = changeMark_;
+    finiteKnown_ = true;
+    return allFinite_;
+}
+
 void TChartValueList::RecalcTotals()
 {
     if (modified_) Recalc();

@@ -127,6 +127,10 @@ public:
     void SetTotalAbsolute(double value);
     double GetSpan() { return GetMaximum() - GetMinimum(); }
 
+    // No value is infinite or NaN (an empty list has none). The first call after a change scans
+    // once; drawing a long series asks at every paint.
+    bool AllFinite() const;
+
     // The values are 0, 1, 2, ... (an empty list is too). Appends keep the answer; after any other
     // change the next call scans once, so a grid opening a long series asks it cheaply.
     bool IsIndexSequence() const;
@@ -203,6 +207,10 @@ private:
     bool totalsStale_ = true;
     unsigned changeMark_ = 0;
     mutable TIndexSequence indexSequence_ = TIndexSequence::Yes;
+    // AllFinite's answer and the ChangeMark it holds for (none before the first call).
+    mutable bool allFinite_ = true;
+    mutable bool finiteKnown_ = false;
+    mutable unsigned finiteMark_ = 0;
     double maximum_ = 0, minimum_ = 0, total_ = 0, totalAbsolute_ = 0;
     std::string valueSource_;
 };

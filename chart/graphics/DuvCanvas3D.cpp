@@ -1495,6 +1495,12 @@ bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, c
     const QRgb color = pen.color().rgb() | 0xFF000000u;
     const auto stride = static_cast<std::ptrdiff_t>(picture->bytesPerLine() / 4);
     auto* bits = reinterpret_cast<QRgb*>(picture->bits());
+    if (line.width() == 1) {
+        // An upright stretch: one store per row, no fill set up for a single pixel.
+        QRgb* pixel = bits + line.top() * stride + line.left();
+        for (int y = line.top(); y <= line.bottom(); ++y, pixel += stride) *pixel = color;
+        return true;
+    }
     for (int y = line.top(); y <= line.bottom(); ++y)
         std::fill_n(bits + y * stride + line.left(), line.width(), color);
     return true;

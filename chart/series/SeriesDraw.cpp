@@ -1,6 +1,9 @@
 // Drawing of line, point and area series: segments, stairs, ribbons, bands, areas and pointers.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
@@ -27,6 +30,72 @@ TRect SegmentBounds(int x0, int y0, int x1, int y1)
     if (r.Right == r.Left) ++r.Right;
     if (r.Bottom == r.Top) ++r.Bottom;
     return r;
+}
+
+// The first places of the least and the greatest of across[0 .. count) (count > 0), and whether
+// these and along[0 .. count) are all finite (along is null when known to be). Lane by lane the same comparisons as a plain loop
+// that keeps the first of equal values; the places are found again by value afterwards, which
+// is exact when nothing is NaN (and when something is, the caller keeps every point).
+// The first place of value in values[0 .. count), which holds it.
+int FirstEqual(const double* values, int count, double value)
+{
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d wanted = _mm_set1_pd(value);
+    for (; k + 2 <= count; k += 2)
+        if (const int hits = _mm_movemask_pd(_mm_cmpeq_pd(_mm_loadu_pd(values + k), wanted)); hits != 0)
+            return k + ((hits & 1) ? 0 : 1);
+#endif
+    while (values[k] != value) ++k;
+    return k;
+}
+
+struct TRunExtremes {
+    int Low = 0, High = 0;
+    bool Finite = true;
+};
+
+TRunExtremes RunExtremes(const double* across, const double* along, int count)
+{
+    double low = across[0], high = across[0], unusual = 0;
+    int k = 0;
+#if defined(__SSE2__)
+    __m128d lows = _mm_set1_pd(low), highs = lows, zeros = _mm_setzero_pd();
+    // x - x is 0 for a finite x and NaN otherwise.
+    if (along)
+        for (; k + 2 <= count; k += 2) {
+            const __m128d v = _mm_loadu_pd(across + k), w = _mm_loadu_pd(along + k);
+            lows = _mm_min_pd(v, lows);
+            highs = _mm_max_pd(v, highs);
+            zeros = _mm_add_pd(zeros, _mm_add_pd(_mm_sub_pd(v, v), _mm_sub_pd(w, w)));
+        }
+    else
+        for (; k + 2 <= count; k += 2) {
+            const __m128d v = _mm_loadu_pd(across + k);
+            lows = _mm_min_pd(v, lows);
+            highs = _mm_max_pd(v, highs);
+            zeros = _mm_add_pd(zeros, _mm_sub_pd(v, v));
+        }
+    double l[2], h[2], z[2];
+    _mm_storeu_pd(l, lows);
+    _mm_storeu_pd(h, highs);
+    _mm_storeu_pd(z, zeros);
+    low = std::min(l[0], l[1]);
+    high = std::max(h[0], h[1]);
+    unusual = z[0] + z[1];
+#endif
+    for (; k < count; ++k) {
+        const double v = across[k];
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+        unusual += (v - v) + (along ? along[k] - along[k] : 0);
+    }
+    TRunExtremes found;
+    found.Finite = unusual == 0;
+    if (!found.Finite) return found;
+    found.Low = FirstEqual(across, count, low);
+    found.High = FirstEqual(across, count, high);
+    return found;
 }
 
 // Of each run of consecutive items on one pixel column (one row for a series lying on its
@@ -408,6 +477,8 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
         return p;
     };
     const std::vector<TColor>* colors = PointColors();
+    // Spares reading a second million values at every paint.
+    const bool alongFinite = alongList->AllFinite();
     int length = 1;
     for (int i = FirstVisibleIndex; i < end;) {
         const int column = pixel(i);
@@ -438,23 +509,9 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
                 hi = mid;
         }
         const int last = lo - 1;
-        int low = i, high = i;
-        double lowValue = across[i], highValue = across[i];
-        // Stays 0 unless a value is not finite.
-        double unusual = 0;
-        for (int k = i; k <= last; ++k) {
-            const double value = across[k];
-            unusual += (value + along[k]) * 0;
-            if (value < lowValue) {
-                lowValue = value;
-                low = k;
-            }
-            if (value > highValue) {
-                highValue = value;
-                high = k;
-            }
-        }
-        bool whole = unusual != 0;
+        const TRunExtremes extremes = RunExtremes(across + i, alongFinite ? nullptr : along + i, last - i + 1);
+        const int low = i + extremes.Low, high = i + extremes.High;
+        bool whole = !extremes.Finite;
         if (colors)
             for (int k = i; k <= last && !whole; ++k)
                 whole = static_cast<std::size_t>(k) < colors->size() && (*colors)[static_cast<std::size_t>(k)] != clDefault;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -472,6 +474,51 @@ TEST(ValueListsTest, TheIndexSequenceAnswerFollowsEveryChange)
         for (int i = 0; i < list.Count(); ++i) counts = counts && list[i] == i;
         ASSERT_EQ(counts, c.sequence) << "the case's own values";
         EXPECT_EQ(list.IsIndexSequence(), c.sequence);
+    }
+}
+
+// The answer kept from the last scan follows every way the values change: a line of a million
+// points leaves out its per-point checks on it, so a stale "yes" would draw through a NaN.
+TEST(ValueListsTest, AllFiniteFollowsEveryChange)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> xs;
+        std::function<void(TChartValueList&)> change;
+    };
+    const Case cases[] = {
+        {"empty", {}, [](TChartValueList&) {}},
+        {"finite", {0, 1e300, -2}, [](TChartValueList&) {}},
+        {"an infinite value appended", {0, 1}, [&](TChartValueList& l) { l.AddValue(-inf); }},
+        {"a NaN in a batch", {0, 1}, [&](TChartValueList& l) {
+             const double more[] = {2, 3, 4, 5, nan, 7};
+             l.AppendValues(more, 6);
+         }},
+        {"a value set to NaN", {0, 1, 2}, [&](TChartValueList& l) { l.SetValueAt(1, nan); }},
+        {"the NaN set back", {0, nan, 2}, [](TChartValueList& l) { l.SetValueAt(1, 1); }},
+        {"written in place", {0, 1, 2, 3, 4}, [&](TChartValueList& l) { l.WritableValues()[4] = inf; }},
+        {"appended in place", {0, 1}, [&](TChartValueList& l) { l.AppendInPlace(1)[0] = nan; }},
+        {"inserted", {0, 1}, [&](TChartValueList& l) { l.InsertValueAt(1, inf); }},
+        {"the only infinite value deleted", {0, inf, 2}, [](TChartValueList& l) { l.DeleteValue(1); }},
+        {"cleared", {inf}, [](TChartValueList& l) { l.RemoveAllValues(); }},
+        {"cleared keeping storage, then refilled", {nan, nan}, [](TChartValueList& l) {
+             l.EmptyKeepingStorage();
+             l.AddValue(1);
+         }},
+        {"numbered by index", {nan, 1}, [](TChartValueList& l) { l.NumberByIndex(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestSeries series;
+        TChartValueList& list = series.X();
+        list.SetOrder(loNone);
+        for (double x : c.xs) list.AddValue(x);
+        EXPECT_EQ(list.AllFinite(), std::all_of(c.xs.begin(), c.xs.end(), [](double x) { return std::isfinite(x); }));
+        c.change(list);
+        bool finite = true;
+        for (int i = 0; i < list.Count(); ++i) finite = finite && std::isfinite(list[i]);
+        EXPECT_EQ(list.AllFinite(), finite);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ namespace linepictures {
 
 using namespace canvaspictures;
 
-enum class TData { Noisy, Monotone, WithNulls, OwnColours };
+enum class TData { Noisy, Monotone, WithNulls, OwnColours, NotFinite };
 
 struct TLineCase {
     const char* Name;
@@ -61,6 +62,9 @@ const TLineCase kCases[] = {
     // Most points far beyond the plot, some beyond the pixels a segment is drawn to.
     {"values mostly off the plot", TData::Noisy, false, true,
      [](TCustomSeries& s) { (s.YMandatory() ? s.VertAxisObject() : s.HorizAxisObject())->SetMinMax(495, 505); }},
+    // On an axis of fixed range: an automatic one has no span to show them on.
+    {"infinite and NaN values", TData::NotFinite, false, true,
+     [](TCustomSeries& s) { (s.YMandatory() ? s.VertAxisObject() : s.HorizAxisObject())->SetMinMax(0, 1000); }},
     {"null points", TData::WithNulls, false, true, {}},
     {"null points skipped", TData::WithNulls, false, true, [](TCustomSeries& s) { s.SetTreatNulls(tnSkip); }},
     {"points of their own colours", TData::OwnColours, false, true, {}},
@@ -137,7 +141,9 @@ void Fill(TCustomSeries& series, TData data, int count)
     std::mt19937 random(8128);
     std::uniform_real_distribution<double> value(0, 1000);
     for (int i = 0; i < count; ++i) {
-        const double v = data == TData::Monotone ? i : value(random);
+        double v = data == TData::Monotone ? i : value(random);
+        if (data == TData::NotFinite && i % 53 == 7)
+            v = i % 2 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
         if (series.YMandatory())
             series.AddPointXY(i, v);
         else
