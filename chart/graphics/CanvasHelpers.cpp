@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPalette>
 #include <algorithm>
+#include <limits>
 
 #include "chart/graphics/PixelRange.h"
 #include "platform/core/NumText.h"
@@ -48,12 +49,18 @@ TPoint RectCenterPoint(const TRect& rect)
     return p;
 }
 
+// Far-off points (a value that maps past the pixel range) sit at the ends of int: keep them there.
+static int SaturatedInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 void InflateRectBy(TRect& rect, int dx, int dy)
 {
-    rect.Left -= dx;
-    rect.Right += dx;
-    rect.Top -= dy;
-    rect.Bottom += dy;
+    rect.Left = SaturatedInt(static_cast<long long>(rect.Left) - dx);
+    rect.Right = SaturatedInt(static_cast<long long>(rect.Right) + dx);
+    rect.Top = SaturatedInt(static_cast<long long>(rect.Top) - dy);
+    rect.Bottom = SaturatedInt(static_cast<long long>(rect.Bottom) + dy);
 }
 
 void InflateFloatRect(TFloatRect& rect, float dx, float dy)

@@ -429,7 +429,7 @@ TColor TDuvCanvas::ColorWithAlpha(TColor color, std::uint8_t alpha)
 void CalcArrowPoints(const TPoint& from, const TPoint& to, TPointArray& points, int headWidth, int headLength,
                      float bodyPercent)
 {
-    const double dx = to.X - from.X, dy = from.Y - to.Y;
+    const double dx = static_cast<double>(to.X) - from.X, dy = static_cast<double>(from.Y) - to.Y;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0)) {
         points.clear();

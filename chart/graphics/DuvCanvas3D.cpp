@@ -1405,7 +1405,8 @@ void TDuvCanvas3D::MoveTo(int x, int y) { position_ = {x, y}; }
 // the major axis, which keeps the slope and so the pixels before it.
 QPointF TDuvCanvas3D::ThinLineEnd(const TPoint& from, const TPoint& to) const
 {
-    const int dx = to.X - from.X, dy = to.Y - from.Y, n = std::max(std::abs(dx), std::abs(dy));
+    const long long dx = static_cast<long long>(to.X) - from.X, dy = static_cast<long long>(to.Y) - from.Y,
+                    n = std::max(std::llabs(dx), std::llabs(dy));
     if (devicePen_.widthF() > 0 || n == 0) return QPointF(to.X, to.Y);
     return QPointF(to.X - static_cast<double>(dx) / n, to.Y - static_cast<double>(dy) / n);
 }

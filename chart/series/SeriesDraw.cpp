@@ -1,5 +1,6 @@
 // Drawing of line, point and area series: segments, stairs, ribbons, bands, areas and pointers.
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -196,9 +197,12 @@ void TCustomSeries::ClipFarEnd(int& a, int& b, int fromA, int fromB)
     // a runs along the independent axis; b follows the segment from (fromA, fromB).
     if (a >= -kSeriesFarPixel && a <= kSeriesFarPixel) return;
     const int limit = a > 0 ? kSeriesFarPixel : -kSeriesFarPixel;
-    if (a != fromA) b = static_cast<int>(std::lround(fromB + (static_cast<double>(b) - fromB) * (limit - fromA) / (a - fromA)));
+    // In doubles: an end at the ends of int (a value that is not finite) must not overflow.
+    double along = b;
+    if (a != fromA)
+        along = fromB + (along - fromB) * (static_cast<double>(limit) - fromA) / (static_cast<double>(a) - fromA);
     a = limit;
-    b = std::clamp(b, -kSeriesFarPixel, kSeriesFarPixel);
+    b = static_cast<int>(std::lround(std::clamp<double>(along, -kSeriesFarPixel, kSeriesFarPixel)));
 }
 
 void TCustomSeries::ClipEnds(int& x0, int& y0, int& x1, int& y1)
@@ -210,6 +214,16 @@ void TCustomSeries::ClipEnds(int& x0, int& y0, int& x1, int& y1)
     } else {
         ClipFarEnd(y0, x0, sy1, sx1);
         ClipFarEnd(y1, x1, sy0, sx0);
+    }
+    // A position that is not finite lands at the ends of int on the other axis too.
+    const auto atIntEnd = [](int v) { return v == std::numeric_limits<int>::min() || v == std::numeric_limits<int>::max(); };
+    const int tx0 = x0, ty0 = y0, tx1 = x1, ty1 = y1;
+    if (Vertical()) {
+        if (atIntEnd(y0)) ClipFarEnd(y0, x0, ty1, tx1);
+        if (atIntEnd(y1)) ClipFarEnd(y1, x1, ty0, tx0);
+    } else {
+        if (atIntEnd(x0)) ClipFarEnd(x0, y0, tx1, ty1);
+        if (atIntEnd(x1)) ClipFarEnd(x1, y1, tx0, ty0);
     }
 }
 
