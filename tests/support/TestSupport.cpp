@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,12 +68,24 @@ void CheckAppState(const QFont& font, const QPalette& palette, const std::string
 }
 
 constexpr const char* kFreshProcessVariable = "QB_TEST_IN_FRESH_PROCESS";
+
+std::size_t g_threadsAtStart = 0;
+
+std::size_t ThreadsNow()
+{
+    std::error_code ec;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator task("/proc/self/task", ec), end; !ec && task != end; task.increment(ec))
+        ++count;
+    return count;
+}
 }  // namespace
 
 void LeftStateListener::OnTestProgramStart(const testing::UnitTest&)
 {
     g_startFont = QApplication::font();
     g_startPalette = QApplication::palette();
+    g_threadsAtStart = ThreadsNow();
 }
 
 void LeftStateListener::OnTestStart(const testing::TestInfo&)
@@ -102,6 +115,16 @@ void LeftStateListener::OnTestEnd(const testing::TestInfo& test)
 void LeftStateListener::OnTestSuiteEnd(const testing::TestSuite& suite)
 {
     CheckAppState(g_startFont, g_startPalette, std::string("the suite ") + suite.name());
+}
+
+void LeftStateListener::OnTestProgramEnd(const testing::UnitTest&)
+{
+    // Pool threads are detached and outlive the pool's wait: one still ending when the program
+    // exits holds its thread data, which the leak check then counts as lost. Let them end first.
+    QThreadPool::globalInstance()->waitForDone();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (ThreadsNow() > g_threadsAtStart && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void RestoreApplicationFont() { QApplication::setFont(g_startFont); }

@@ -34,6 +34,7 @@ public:
     void OnTestStart(const testing::TestInfo&) override;
     void OnTestEnd(const testing::TestInfo&) override;
     void OnTestSuiteEnd(const testing::TestSuite&) override;
+    void OnTestProgramEnd(const testing::UnitTest&) override;
 };
 
 // Back to the font the test program started with (QFont() is the font set last, not that one).
