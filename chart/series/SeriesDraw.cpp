@@ -401,7 +401,13 @@ void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::
         bool Plain;
     };
     std::vector<TSpot> spots(order.size());
+    // The kept points lie a run apart, each value a fresh read from memory: asked for ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size() && xs->Values() && ys->Values()) {
+            __builtin_prefetch(xs->Values() + order[k + kAhead]);
+            __builtin_prefetch(ys->Values() + order[k + kAhead]);
+        }
         const int index = order[k];
         int x, y;
         DrawnPosition(index, x, y);
@@ -509,6 +515,9 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
     const bool alongFinite = alongList->AllFinite();
     int length = 1;
     for (int i = FirstVisibleIndex; i < end;) {
+        // The search reads the values a run away, which the memory has not yet brought: ask for
+        // those of the next column's search while this one runs.
+        if (const long long ahead = i + 2LL * length; ahead < end) __builtin_prefetch(along + ahead);
         const int column = pixel(i);
         // The run's end: the first point on another column. Runs are mostly as long as the one
         // before: the search looks there first, then by steps that double.
