@@ -454,7 +454,7 @@ void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::
             }
             // Nothing stands for the stretch: every segment stays.
             if (!kept)
-                for (std::size_t k = run.Begin; k < run.End; ++k) passed[k] = 0;
+                for (std::size_t k = run.Begin; k < run.End; ++k) passed[k] = kSegmentDrawn;
         }
         // A segment from the column before, one pixel over, covers pixels of these two columns
         // between its ends only: when both ends lie within both stretches, those hold them.
