@@ -3,7 +3,7 @@
 // labels and grid, against QCustomPlot's line graph on the same points. Both draw with aliased
 // one-pixel pens and have their axis ranges fixed to the data before timing; ours is a 2D chart
 // without legend drawn on its own canvas with smoothing off, the peer draws with its default
-// adaptive sampling. Timed: the first drawing after the data was set, then the median of five
+// adaptive sampling. Timed: the first drawing after the data was set, then the median of 21
 // full redraws; ours must have merged its pixel columns. Both pictures must cover the same share
 // of their plots with the line, column by column, else the bench fails. Last line: "ratio: <ours/peer>" of the redraws.
 #include <QApplication>
@@ -34,7 +34,7 @@ using namespace benchwalk;
 
 constexpr int Points = 1000000;
 constexpr int Width = 1200, Height = 800;
-constexpr int Redraws = 5;
+constexpr int Redraws = 21;
 constexpr QRgb LineColor = 0xFFFF0000;
 
 DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image)

@@ -136,6 +136,14 @@ void TDuvCanvas::ApplyPen() {}
 
 void TDuvCanvas::FastLineTo(int x, int y) { LineTo(x, y); }
 
+void TDuvCanvas::LinesInAnyOrder(const TLineEnds* lines, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        MoveTo(lines[k].From.X, lines[k].From.Y);
+        LineTo(lines[k].To.X, lines[k].To.Y);
+    }
+}
+
 void TDuvCanvas::SetSmoothing(bool) {}
 
 void TDuvCanvas::ApplyPenMode(TDuvPen&) {}

@@ -46,6 +46,11 @@ private:
     TRect rect_;
 };
 
+// A line from one point to another, drawn as MoveTo and LineTo draw it.
+struct TLineEnds {
+    TPoint From, To;
+};
+
 class TDuvCanvas {
 public:
     TDuvCanvas();
@@ -80,6 +85,10 @@ public:
     virtual void ApplyFont();
     virtual void ApplyPen();
     virtual void FastLineTo(int x, int y);
+    // Lines of the current pen in whatever order suits the device: for callers whose lines set
+    // the same pixels drawn in any order (see PaintsWholePixels). The position ends at the last
+    // line's end.
+    virtual void LinesInAnyOrder(const TLineEnds* lines, std::size_t count);
     virtual TColor GetBackColor() = 0;
     virtual int GetBackMode() = 0;
     virtual QPainter* GetHandle() = 0;

@@ -1457,10 +1457,10 @@ bool TDuvCanvas3D::XorLineIntoBuffer(const TPoint& from, const TPoint& to)
 // the upright stretches a line of a million points draws on its pixel columns. The pixels are the
 // engine's for such a pen with a round or square end: those holding the two ends and all
 // between them. Its rounding elsewhere than on whole or half pixels is not repeated here.
-bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, const QRect* clip)
+QImage* TDuvCanvas3D::SolidLinePicture(const QRect* clip, QRect& area)
 {
     QPainter* painter = ReferenceCanvas();
-    if (!painter) return false;
+    if (!painter) return nullptr;
     QImage* picture = nullptr;
     if (buffer_ && bufferPainter_ && painter == bufferPainter_.get())
         picture = buffer_.get();
@@ -1468,32 +1468,48 @@ bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, c
         picture = static_cast<QImage*>(painter->device());
     // A picture shared with a copy would part from it at the write, and the painter then draws
     // on the copy.
-    if (!picture || !picture->isDetached()) return false;
-    if (from == to || (from.x() != to.x() && from.y() != to.y())) return false;
+    if (!picture || !picture->isDetached()) return nullptr;
     const QImage::Format format = picture->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return nullptr;
     QPainter& d = *painter;
     const QPen& pen = d.pen();
     if (d.testRenderHint(QPainter::Antialiasing) || d.compositionMode() != QPainter::CompositionMode_SourceOver ||
         (d.hasClipping() && !clip) || d.opacity() != 1.0 || d.transform().type() > QTransform::TxTranslate ||
         d.deviceTransform() != d.transform())
-        return false;
+        return nullptr;
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
         pen.isCosmetic() || pen.widthF() != 1 || pen.capStyle() == Qt::FlatCap)
-        return false;
-    const QPointF a = d.transform().map(from), b = d.transform().map(to);
+        return nullptr;
+    area = d.hasClipping() ? picture->rect().intersected(*clip) : picture->rect();
+    return picture;
+}
+
+std::optional<QRect> TDuvCanvas3D::SolidLinePixels(const QPointF& from, const QPointF& to) const
+{
+    if (from == to || (from.x() != to.x() && from.y() != to.y())) return std::nullopt;
+    const QTransform& transform = ReferenceCanvas()->transform();
+    const QPointF a = transform.map(from), b = transform.map(to);
     const auto halves = [](qreal v) { return std::abs(v) < kWholeReach && v * 2 == std::floor(v * 2); };
-    if (!halves(a.x()) || !halves(a.y()) || !halves(b.x()) || !halves(b.y())) return false;
-    const QRect line = QRect(QPoint(static_cast<int>(std::floor(std::min(a.x(), b.x()))),
-                                    static_cast<int>(std::floor(std::min(a.y(), b.y())))),
-                             QPoint(static_cast<int>(std::floor(std::max(a.x(), b.x()))),
-                                    static_cast<int>(std::floor(std::max(a.y(), b.y())))))
-                           .intersected(d.hasClipping() ? picture->rect().intersected(*clip) : picture->rect());
+    if (!halves(a.x()) || !halves(a.y()) || !halves(b.x()) || !halves(b.y())) return std::nullopt;
+    return QRect(QPoint(static_cast<int>(std::floor(std::min(a.x(), b.x()))),
+                        static_cast<int>(std::floor(std::min(a.y(), b.y())))),
+                 QPoint(static_cast<int>(std::floor(std::max(a.x(), b.x()))),
+                        static_cast<int>(std::floor(std::max(a.y(), b.y())))));
+}
+
+bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, const QRect* clip)
+{
+    QRect area;
+    QImage* picture = SolidLinePicture(clip, area);
+    if (!picture) return false;
+    const std::optional<QRect> pixels = SolidLinePixels(from, to);
+    if (!pixels) return false;
+    const QRect line = pixels->intersected(area);
     if (line.isEmpty()) return true;
     ReachesPixels(line);
-    const QRgb color = pen.color().rgb() | 0xFF000000u;
+    const QRgb color = ReferenceCanvas()->pen().color().rgb() | 0xFF000000u;
     const auto stride = static_cast<std::ptrdiff_t>(picture->bytesPerLine() / 4);
     auto* bits = reinterpret_cast<QRgb*>(picture->bits());
     if (line.width() == 1) {
@@ -1504,6 +1520,49 @@ bool TDuvCanvas3D::SolidLineIntoBuffer(const QPointF& from, const QPointF& to, c
     }
     for (int y = line.top(); y <= line.bottom(); ++y)
         std::fill_n(bits + y * stride + line.left(), line.width(), color);
+    return true;
+}
+
+bool TDuvCanvas3D::SolidLinesIntoBuffer(const TLineEnds* lines, std::size_t count, const QRect* clip)
+{
+    QRect area;
+    QImage* picture = SolidLinePicture(clip, area);
+    if (!picture) return false;
+    // All or nothing: the caller draws them its own way otherwise.
+    std::vector<QRect> shown;
+    shown.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::optional<QRect> pixels =
+            SolidLinePixels(QPointF(lines[k].From.X, lines[k].From.Y), QPointF(lines[k].To.X, lines[k].To.Y));
+        if (!pixels) return false;
+        if (const QRect line = pixels->intersected(area); !line.isEmpty()) shown.push_back(line);
+    }
+    const QRgb color = ReferenceCanvas()->pen().color().rgb() | 0xFF000000u;
+    const auto stride = static_cast<std::ptrdiff_t>(picture->bytesPerLine() / 4);
+    auto* bits = reinterpret_cast<QRgb*>(picture->bits());
+    int top = area.bottom() + 1, bottom = area.top() - 1;
+    for (const QRect& line : shown) {
+        ReachesPixels(line);
+        if (line.width() > 1) {
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                std::fill_n(bits + y * stride + line.left(), line.width(), color);
+        } else {
+            top = std::min(top, line.top());
+            bottom = std::max(bottom, line.bottom());
+        }
+    }
+    // Upright ones a band of rows at a time: written one after another, each row of a long
+    // stretch would be a cache line and a page of its own.
+    constexpr int kBand = 16;
+    for (int band = top; band <= bottom; band += kBand) {
+        const int bandEnd = std::min(band + kBand - 1, bottom);
+        for (const QRect& line : shown) {
+            if (line.width() > 1) continue;
+            const int from = std::max(band, line.top()), to = std::min(bandEnd, line.bottom());
+            QRgb* pixel = bits + from * stride + line.left();
+            for (int y = from; y <= to; ++y, pixel += stride) *pixel = color;
+        }
+    }
     return true;
 }
 

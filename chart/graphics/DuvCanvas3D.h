@@ -275,6 +275,8 @@ protected:
     // on) with its reach; false (nothing drawn) otherwise. A painter that clips is followed
     // when the caller knows its clip to be the rectangle of device pixels clip.
     bool SolidLineIntoBuffer(const QPointF& from, const QPointF& to, const QRect* clip = nullptr);
+    // The same for lines whose pixels add up in any order, all of them or none.
+    bool SolidLinesIntoBuffer(const TLineEnds* lines, std::size_t count, const QRect* clip = nullptr);
 
 private:
     static constexpr int kWholeReach = 1 << 28;
@@ -295,6 +297,11 @@ private:
     // narrowed to the box's cut at that depth, undone by one Unclip; false when none was needed.
     bool ClippedAtDepth(int left, int top, int right, int bottom, int z);
     QPointF ThinLineEnd(const TPoint& from, const TPoint& to) const;
+    // The picture a solid thin line would go into and the pixels of it open to drawing; null
+    // when the painter's state or pen rule that out.
+    QImage* SolidLinePicture(const QRect* clip, QRect& area);
+    // The pixels of a level or upright line the painter's engine would set, unclipped.
+    std::optional<QRect> SolidLinePixels(const QPointF& from, const QPointF& to) const;
     bool XorLineIntoBuffer(const TPoint& from, const TPoint& to);
     void StretchVisiblePart(const QRect& target, const QImage& graphic);
     void AttachBuffer();

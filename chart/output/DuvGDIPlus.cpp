@@ -485,6 +485,20 @@ void TGDIPlusCanvas::HorizLine(int x0, int x1, int y) { StrokeLine(QPointF(x0, y
 
 void TGDIPlusCanvas::VertLine(int x, int y0, int y1) { StrokeLine(QPointF(x, y0), QPointF(x, y1), true, true); }
 
+void TGDIPlusCanvas::LinesInAnyOrder(const TLineEnds* lines, std::size_t count)
+{
+    QPainter* painter = Painter();
+    // A pen filled with a gradient is laid out over each line's own bounds.
+    if (count > 0 && painter && !XorPen() && !Pen().PeekFill() && GdiPen()) {
+        painter->setPen(*gdiPen_);
+        if (SolidLinesIntoBuffer(lines, count, PixelClip())) {
+            position_ = lines[count - 1].To;
+            return;
+        }
+    }
+    TDuvCanvas3D::LinesInAnyOrder(lines, count);
+}
+
 void TGDIPlusCanvas::FastLineTo(int x, int y)
 {
     QPainter* painter = Painter();

@@ -91,6 +91,7 @@ public:
     void ApplyFont() override;
     void ApplyPen() override;
     void FastLineTo(int x, int y) override;
+    void LinesInAnyOrder(const TLineEnds* lines, std::size_t count) override;
     TColor GetBackColor() override { return backColor_; }
     void SetBackColor(TColor color) override { backColor_ = color; }
     int GetBackMode() override { return backMode_; }

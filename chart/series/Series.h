@@ -254,7 +254,9 @@ private:
     // Marks the points of order whose segment from the point before sets no pixel that the
     // segments kept set: on a pixel column, all but one from its least to its greatest position,
     // and one from the column beside it that both columns' stretches hold.
-    // Each point's position goes to positions.
+    // Each point's position goes to positions. The one segment standing for a column's stretch
+    // is marked apart.
+    enum : char { kSegmentDrawn, kSegmentPassed, kSegmentStretch };
     void LeaveOutCoveredSegments(const std::vector<int>& order, std::vector<char>& passed, std::vector<TPoint>& positions);
     // The line goes on from the point, at its position at, without a segment drawn to it.
     void PassPoint(int index, const TPoint& at);

@@ -358,11 +358,25 @@ void TCustomSeries::DrawAllPointsOnce()
     std::vector<char> passed;
     std::vector<TPoint> at;
     LeaveOutCoveredSegments(order, passed, at);
+    // The columns' stretches go to the canvas together, which may write them a band of rows at
+    // a time: the pieces of one pen add up in any order. A stair draws a corner piece besides;
+    // points of their own colours colour their lines; the line's last point may draw the segment
+    // entering the plot.
+    bool together = !stairs_;
+    if (colorEachLine_)
+        for (std::size_t k = 0; k < order.size() && together; ++k) together = StoredPointColor(order[k]) == clDefault;
+    const int last = LastIndexInDrawOrder();
+    std::vector<TLineEnds> stretches;
     for (std::size_t k = 0; k < order.size(); ++k)
-        if (passed[k])
+        if (passed[k] == kSegmentPassed || (passed[k] == kSegmentStretch && together && order[k] != last)) {
+            if (passed[k] == kSegmentStretch) stretches.push_back({at[k - 1], at[k]});
             PassPoint(order[k], at[k]);
-        else
+        } else {
             DrawPoint(order[k]);
+        }
+    if (stretches.empty()) return;
+    PrepareLinePen(GetSeriesColor());
+    ParentChart()->Canvas().LinesInAnyOrder(stretches.data(), stretches.size());
 }
 
 void TCustomSeries::PassPoint(int index, const TPoint& at)
@@ -387,7 +401,13 @@ void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::
         bool Plain;
     };
     std::vector<TSpot> spots(order.size());
+    // The kept points lie a run apart, each value a fresh read from memory: asked for ahead.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size() && xs->Values() && ys->Values()) {
+            __builtin_prefetch(xs->Values() + order[k + kAhead]);
+            __builtin_prefetch(ys->Values() + order[k + kAhead]);
+        }
         const int index = order[k];
         int x, y;
         DrawnPosition(index, x, y);
@@ -429,19 +449,19 @@ void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::
             for (std::size_t k = run.Begin + 1; k < run.End; ++k) {
                 const int a = spots[k - 1].Across, b = spots[k].Across;
                 const bool whole = std::min(a, b) == run.Low && std::max(a, b) == run.High;
-                passed[k] = kept || !whole;
+                passed[k] = kept || !whole ? kSegmentPassed : kSegmentStretch;
                 kept = kept || whole;
             }
             // Nothing stands for the stretch: every segment stays.
             if (!kept)
-                for (std::size_t k = run.Begin; k < run.End; ++k) passed[k] = 0;
+                for (std::size_t k = run.Begin; k < run.End; ++k) passed[k] = kSegmentDrawn;
         }
         // A segment from the column before, one pixel over, covers pixels of these two columns
         // between its ends only: when both ends lie within both stretches, those hold them.
         if (drawn && beforeDrawn && std::abs(spots[begin].Along - spots[before.Begin].Along) == 1) {
             const int from = spots[before.End - 1].Across, to = spots[begin].Across;
             const auto holds = [](const TRun& r, int v) { return v >= r.Low && v <= r.High; };
-            passed[begin] = holds(before, to) && holds(run, from);
+            passed[begin] = holds(before, to) && holds(run, from) ? kSegmentPassed : kSegmentDrawn;
         }
         before = run;
         beforeDrawn = drawn;
@@ -495,6 +515,9 @@ bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::v
     const bool alongFinite = alongList->AllFinite();
     int length = 1;
     for (int i = FirstVisibleIndex; i < end;) {
+        // The search reads the values a run away, which the memory has not yet brought: ask for
+        // those of the next column's search while this one runs.
+        if (const long long ahead = i + 2LL * length; ahead < end) __builtin_prefetch(along + ahead);
         const int column = pixel(i);
         // The run's end: the first point on another column. Runs are mostly as long as the one
         // before: the search looks there first, then by steps that double.

@@ -874,9 +874,17 @@ TEST(GDIPlusCanvas, FiguresCoverWhatTheGdiCanvasCoversAwayFromTheirEdges)
 // the canvas left it (pen, smoothing, clip, transform), whichever road the line takes: a thin
 // solid line not smoothed goes straight into the buffer, or into the picture a canvas without a
 // buffer draws on.
-TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
+namespace {
+
+struct TJudgedLine {
+    const char* name;
+    int x0, y0, x1, y1;
+};
+
+// The states a canvas may leave its painter in; every state but the first draws without
+// smoothing, as a cross-hair does.
+std::vector<std::pair<const char*, std::function<void(TGDIPlusCanvas&)>>> LineStates()
 {
-    StartOutputModules();
     static TDuvTransform half, quarter, turned;
     half.Enabled = quarter.Enabled = turned.Enabled = true;
     half.TranslateX = half.TranslateY = 0.5F;
@@ -884,8 +892,7 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
     quarter.TranslateY = -0.75F;
     turned.PivotX = turned.PivotY = 30;
     turned.Rotation = 25;
-    // Every state but the first draws without smoothing, as a cross-hair does.
-    const std::pair<const char*, std::function<void(TGDIPlusCanvas&)>> states[] = {
+    return {
         {"smoothed", nullptr},
         {"not smoothed", [](TGDIPlusCanvas&) {}},
         {"square ends", [](TGDIPlusCanvas& c) { c.Pen().SetEndStyle(esSquare); }},
@@ -913,27 +920,15 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
         {"moved by parts of a pixel", [](TGDIPlusCanvas& c) { c.PushTransform("quarter", &quarter, nullptr); }},
         {"turned", [](TGDIPlusCanvas& c) { c.PushTransform("turned", &turned, nullptr); }},
     };
-    struct Line {
-        const char* name;
-        int x0, y0, x1, y1;
-    };
-    const Line lines[] = {
-        {"level", 5, 12, 40, 12},
-        {"level, drawn leftwards", 40, 13, 5, 13},
-        {"upright", 20, 3, 20, 35},
-        {"upright, drawn upwards", 21, 35, 21, 3},
-        {"level, beyond the picture", -30, 20, 90, 20},
-        {"upright, beyond the picture", 30, -30, 30, 90},
-        {"on the picture's edge", 0, 39, 59, 39},
-        {"outside the picture", 70, 5, 70, 30},
-        {"one pixel long", 10, 10, 11, 10},
-        {"no length", 10, 10, 10, 10},
-        {"slanted", 4, 30, 50, 8},
-    };
+}
+
+// Draws on a 60 x 40 canvas in each state, on its buffer and straight on a picture, and checks
+// the pixels against the canvas's painter drawing lines one after another.
+void JudgeLines(const std::function<void(TGDIPlusCanvas&)>& draw, const std::vector<TJudgedLine>& lines)
+{
     for (const bool buffered : {true, false})
-    for (const auto& [stateName, set] : states)
-        for (const Line& line : lines) {
-            SCOPED_TRACE(std::string(line.name) + ", " + stateName + (buffered ? "" : ", no buffer"));
+        for (const auto& [stateName, set] : LineStates()) {
+            SCOPED_TRACE(std::string(stateName) + (buffered ? "" : ", no buffer"));
             QImage picture(60, 40, QImage::Format_RGB32);
             picture.fill(Qt::white);
             std::optional<QPainter> onPicture;
@@ -953,9 +948,7 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
                 set(canvas);
             }
             QImage judged = drawn.copy();
-            if (line.y0 == line.y1) canvas.HorizLine(line.x0, line.x1, line.y0);
-            else if (line.x0 == line.x1) canvas.VertLine(line.x0, line.y0, line.y1);
-            else canvas.Line(line.x0, line.y0, line.x1, line.y1);
+            draw(canvas);
             const QPainter& device = *canvas.GetHandle();
             {
                 QPainter judge(&judged);
@@ -965,10 +958,77 @@ TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
                 judge.setOpacity(device.opacity());
                 judge.setTransform(device.transform());
                 if (device.hasClipping()) judge.setClipPath(device.clipPath());
-                judge.drawLine(QLineF(line.x0, line.y0, line.x1, line.y1));
+                for (const TJudgedLine& line : lines) judge.drawLine(QLineF(line.x0, line.y0, line.x1, line.y1));
             }
             ASSERT_EQ(drawn, judged);
         }
+}
+
+const std::vector<TJudgedLine> kJudgedLines = {
+    {"level", 5, 12, 40, 12},
+    {"level, drawn leftwards", 40, 13, 5, 13},
+    {"upright", 20, 3, 20, 35},
+    {"upright, drawn upwards", 21, 35, 21, 3},
+    {"level, beyond the picture", -30, 20, 90, 20},
+    {"upright, beyond the picture", 30, -30, 30, 90},
+    {"on the picture's edge", 0, 39, 59, 39},
+    {"outside the picture", 70, 5, 70, 30},
+    {"one pixel long", 10, 10, 11, 10},
+    {"no length", 10, 10, 10, 10},
+    {"slanted", 4, 30, 50, 8},
+};
+
+}  // namespace
+
+// Level and upright lines set the pixels the canvas's painter sets for the same line in the state
+// the canvas left it (pen, smoothing, clip, transform), whichever road the line takes: a thin
+// solid line not smoothed goes straight into the buffer, or into the picture a canvas without a
+// buffer draws on.
+TEST(GDIPlusCanvas, LevelAndUprightLinesSetThePixelsTheirPainterSets)
+{
+    StartOutputModules();
+    for (const TJudgedLine& line : kJudgedLines) {
+        SCOPED_TRACE(line.name);
+        JudgeLines(
+            [&line](TGDIPlusCanvas& canvas) {
+                if (line.y0 == line.y1) canvas.HorizLine(line.x0, line.x1, line.y0);
+                else if (line.x0 == line.x1) canvas.VertLine(line.x0, line.y0, line.y1);
+                else canvas.Line(line.x0, line.y0, line.x1, line.y1);
+            },
+            {line});
+    }
+}
+
+// Lines handed over together set the pixels of drawing them one by one, in every state: upright
+// ones of all lengths from every row (written a band of rows at a time), level ones among them,
+// and sets holding a line that goes its own way (slanted, of no length).
+TEST(GDIPlusCanvas, LinesInAnyOrderSetThePixelsOfDrawingThemOneByOne)
+{
+    StartOutputModules();
+    std::vector<TJudgedLine> uprights;
+    for (int x = 0; x < 60; ++x) {
+        const int top = (x * 7) % 43 - 2, length = (x * 13) % 47 + 1;
+        uprights.push_back({"upright", x, x % 2 ? top + length : top, x, x % 2 ? top : top + length});
+    }
+    std::vector<TJudgedLine> withLevel = uprights;
+    withLevel.insert(withLevel.end(), kJudgedLines.begin(), kJudgedLines.begin() + 8);
+    std::vector<TJudgedLine> withSlanted = uprights;
+    withSlanted.push_back(kJudgedLines[10]);
+    std::vector<TJudgedLine> withNoLength = uprights;
+    withNoLength.push_back(kJudgedLines[9]);
+    const std::pair<const char*, std::vector<TJudgedLine>> sets[] = {
+        {"uprights", uprights},
+        {"uprights and level lines", withLevel},
+        {"uprights and a slanted line", withSlanted},
+        {"uprights and a line of no length", withNoLength},
+        {"one upright", {kJudgedLines[2]}},
+    };
+    for (const auto& [name, lines] : sets) {
+        SCOPED_TRACE(name);
+        std::vector<TLineEnds> ends;
+        for (const TJudgedLine& line : lines) ends.push_back({{line.x0, line.y0}, {line.x1, line.y1}});
+        JudgeLines([&ends](TGDIPlusCanvas& canvas) { canvas.LinesInAnyOrder(ends.data(), ends.size()); }, lines);
+    }
 }
 
 // A layer drawn between paints is put back and compared only where its drawing calls said they

@@ -59,6 +59,13 @@ const TLineCase kCases[] = {
          s.HorizAxisObject()->SetInverted(true);
          s.VertAxisObject()->SetInverted(true);
      }},
+    // Drawn from the right, the line's last point also draws the segment entering the plot.
+    {"inverted axis starting past the first points", TData::Noisy, false, true,
+     [](TCustomSeries& s) {
+         TChartAxis* along = s.YMandatory() ? s.HorizAxisObject() : s.VertAxisObject();
+         along->SetInverted(true);
+         along->SetMinMax(100.5, 800);
+     }},
     // Most points far beyond the plot, some beyond the pixels a segment is drawn to.
     {"values mostly off the plot", TData::Noisy, false, true,
      [](TCustomSeries& s) { (s.YMandatory() ? s.VertAxisObject() : s.HorizAxisObject())->SetMinMax(495, 505); }},
