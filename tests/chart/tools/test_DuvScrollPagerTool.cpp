@@ -308,11 +308,12 @@ struct TPagedChart {
         series->SetDrawAllPoints(false);
         series->SetDrawAllPointsStyle(daMinMax);
         series->SetSeriesColor(clBlue);
-        // A walk of many points a pixel column, with steps that reach over several pixels.
+        // A walk of many points a pixel column (some hundreds in the overview's), with steps that
+        // reach over several pixels.
         std::vector<double> xs, ys;
         double y = 0;
-        for (int i = 0; i < 20000; ++i) {
-            xs.push_back(i);
+        for (int i = 0; i < 100000; ++i) {
+            xs.push_back(i * 0.2);
             y += ((i * 7919) % 23 - 11) * 0.37;
             ys.push_back(y);
         }
