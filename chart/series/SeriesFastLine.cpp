@@ -560,6 +560,14 @@ void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int 
     RunParts(0, columns - 1, std::min(partCount, columns), threads, [&](int, int a, int b) {
         for (int c = a; c <= b; ++c) {
             const int first = starts[static_cast<std::size_t>(c)], end = starts[static_cast<std::size_t>(c) + 1] - 1;
+            // A column reads its own values only about its two ends (the rest from the blocks'
+            // extremes), and those lie far apart in memory: ask early for the ends a few columns on.
+            constexpr int kColumnsAhead = 3, kAround = 32;
+            if (spans && c + kColumnsAhead <= b) {
+                const int ahead = starts[static_cast<std::size_t>(c + kColumnsAhead)];
+                for (int i = std::max(ahead - kAround, 0); i < ahead + kAround && i <= last; i += 8)
+                    __builtin_prefetch(ys + i);
+            }
             TColumnRun& run = runs[static_cast<std::size_t>(c)];
             run.X = horiz.CalcPosValue(xs[first]);
             run.FirstY = vert.CalcPosValue(ys[first]);
