@@ -337,7 +337,30 @@ bool TChartValueList::Extremes(int first, int last, double& low, double& high) c
     if (!FoldExtremes(data, first + 1, from * B - 1, low, high)) return false;
     const double* block = blockExtremes_.data();
     bool unordered = false;
-    for (int k = from; k < to; ++k) {
+    int k = from;
+#if defined(__SSE2__)
+    // A block's pair at a time: the smaller of the lows in lane 0 of one register, the larger
+    // of the highs in lane 1 of another; two of each so that the steps do not wait on each other.
+    if (to - k >= 4) {
+        __m128d lo[2] = {_mm_set1_pd(low), _mm_set1_pd(low)}, hi[2] = {_mm_set1_pd(high), _mm_set1_pd(high)};
+        __m128d nan = _mm_setzero_pd();
+        for (; k + 2 <= to; k += 2) {
+            const __m128d p0 = _mm_loadu_pd(block + 2 * k), p1 = _mm_loadu_pd(block + 2 * k + 2);
+            lo[0] = _mm_min_pd(p0, lo[0]);
+            lo[1] = _mm_min_pd(p1, lo[1]);
+            hi[0] = _mm_max_pd(p0, hi[0]);
+            hi[1] = _mm_max_pd(p1, hi[1]);
+            nan = _mm_or_pd(nan, _mm_cmpunord_pd(p0, p1));
+        }
+        double ls[2], hs[2];
+        _mm_storeu_pd(ls, _mm_min_pd(lo[0], lo[1]));
+        _mm_storeu_pd(hs, _mm_max_pd(hi[0], hi[1]));
+        low = ls[0];
+        high = hs[1];
+        unordered = _mm_movemask_pd(nan) != 0;
+    }
+#endif
+    for (; k < to; ++k) {
         const double l = block[2 * k], h = block[2 * k + 1];
         low = l < low ? l : low;
         high = h > high ? h : high;
