@@ -549,7 +549,10 @@ TEST(ValueListsTest, ExtremesAreThoseOfTheValuesAfterEveryChange)
         {"written in place to infinity", [&](TChartValueList& l) { l.WritableValues()[64] = inf; }},
         {"appended", [](TChartValueList& l) { l.AddValue(50); }},
         {"appended in a batch", [&](TChartValueList& l) { l.AppendValues(other.data(), 200); }},
-        {"appended in place", [](TChartValueList& l) { l.AppendInPlace(40)[39] = -70; }},
+        {"appended in place", [](TChartValueList& l) {
+             double* at = l.AppendInPlace(40);
+             for (int i = 0; i < 40; ++i) at[i] = i == 39 ? -70 : 0;
+         }},
         {"inserted at the front", [](TChartValueList& l) { l.InsertValueAt(0, 0); }},
         {"deleted at the front", [](TChartValueList& l) { l.DeleteValue(0); }},
         {"a range deleted", [](TChartValueList& l) { l.DeleteRange(100, 333); }},
