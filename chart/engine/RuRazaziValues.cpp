@@ -69,6 +69,53 @@ bool CountsFrom(const double* values, int count, int first)
     return true;
 }
 
+// Folds values[a..b] (none when b < a) into low and high; false when any of them is NaN. Eight
+// values a step in independent vector registers, so the loop runs at memory speed.
+bool FoldExtremes(const double* values, int a, int b, double& low, double& high)
+{
+    bool unordered = false;
+    int i = a;
+#if defined(__SSE2__)
+    if (b - i + 1 >= 16) {
+        // min and max keep their second operand when the first is NaN, as the loop below does.
+        __m128d lo[4], hi[4];
+        for (int k = 0; k < 4; ++k) {
+            lo[k] = _mm_set1_pd(low);
+            hi[k] = _mm_set1_pd(high);
+        }
+        __m128d nan = _mm_setzero_pd();
+        for (; i + 8 <= b + 1; i += 8) {
+            const __m128d v0 = _mm_loadu_pd(values + i), v1 = _mm_loadu_pd(values + i + 2);
+            const __m128d v2 = _mm_loadu_pd(values + i + 4), v3 = _mm_loadu_pd(values + i + 6);
+            lo[0] = _mm_min_pd(v0, lo[0]);
+            lo[1] = _mm_min_pd(v1, lo[1]);
+            lo[2] = _mm_min_pd(v2, lo[2]);
+            lo[3] = _mm_min_pd(v3, lo[3]);
+            hi[0] = _mm_max_pd(v0, hi[0]);
+            hi[1] = _mm_max_pd(v1, hi[1]);
+            hi[2] = _mm_max_pd(v2, hi[2]);
+            hi[3] = _mm_max_pd(v3, hi[3]);
+            nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(v0, v1), _mm_cmpunord_pd(v2, v3)));
+        }
+        const __m128d l = _mm_min_pd(_mm_min_pd(lo[0], lo[1]), _mm_min_pd(lo[2], lo[3]));
+        const __m128d h = _mm_max_pd(_mm_max_pd(hi[0], hi[1]), _mm_max_pd(hi[2], hi[3]));
+        double ls[2], hs[2];
+        _mm_storeu_pd(ls, l);
+        _mm_storeu_pd(hs, h);
+        low = ls[0] < ls[1] ? ls[0] : ls[1];
+        high = hs[0] > hs[1] ? hs[0] : hs[1];
+        unordered = _mm_movemask_pd(nan) != 0;
+    }
+#endif
+    for (; i <= b; ++i) {
+        const double v = values[i];
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+        unordered |= v != v;
+    }
+    return !unordered;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TChartValueList
@@ -275,6 +322,89 @@ bool TChartValueList::AllFinite() const
     finiteMark_ = changeMark_;
     finiteKnown_ = true;
     return allFinite_;
+}
+
+bool TChartValueList::Extremes(int first, int last, double& low, double& high) const
+{
+    constexpr int B = kExtremesBlock;
+    const double* data = values_.data();
+    low = high = data[first];
+    if (low != low) return false;
+    // The whole blocks inside first..last: from .. to - 1.
+    const int from = (first + B - 1) / B, to = (last + 1) / B;
+    if (summaryMark_ != changeMark_ || to - from < 1 || from < summaryFirst_ || to > summaryEnd_)
+        return FoldExtremes(data, first + 1, last, low, high);
+    if (!FoldExtremes(data, first + 1, from * B - 1, low, high)) return false;
+    const double* block = blockExtremes_.data();
+    bool unordered = false;
+    int k = from;
+#if defined(__SSE2__)
+    // A block's pair at a time: the smaller of the lows in lane 0 of one register, the larger
+    // of the highs in lane 1 of another; two of each so that the steps do not wait on each other.
+    if (to - k >= 4) {
+        __m128d lo[2] = {_mm_set1_pd(low), _mm_set1_pd(low)}, hi[2] = {_mm_set1_pd(high), _mm_set1_pd(high)};
+        __m128d nan = _mm_setzero_pd();
+        for (; k + 2 <= to; k += 2) {
+            const __m128d p0 = _mm_loadu_pd(block + 2 * k), p1 = _mm_loadu_pd(block + 2 * k + 2);
+            lo[0] = _mm_min_pd(p0, lo[0]);
+            lo[1] = _mm_min_pd(p1, lo[1]);
+            hi[0] = _mm_max_pd(p0, hi[0]);
+            hi[1] = _mm_max_pd(p1, hi[1]);
+            nan = _mm_or_pd(nan, _mm_cmpunord_pd(p0, p1));
+        }
+        double ls[2], hs[2];
+        _mm_storeu_pd(ls, _mm_min_pd(lo[0], lo[1]));
+        _mm_storeu_pd(hs, _mm_max_pd(hi[0], hi[1]));
+        low = ls[0];
+        high = hs[1];
+        unordered = _mm_movemask_pd(nan) != 0;
+    }
+#endif
+    for (; k < to; ++k) {
+        const double l = block[2 * k], h = block[2 * k + 1];
+        low = l < low ? l : low;
+        high = h > high ? h : high;
+        unordered |= l != l;
+    }
+    return !unordered && FoldExtremes(data, to * B, last, low, high);
+}
+
+void TChartValueList::SummarizeExtremes(int first, int last) const
+{
+    constexpr int B = kExtremesBlock;
+    first = std::max(first, 0);
+    last = std::min(last, count_ - 1);
+    // Blocks that Extremes may read for a range inside first..last.
+    const int from = (first + B - 1) / B, to = (last + 1) / B;
+    if (to <= from) return;
+    if (summaryMark_ != changeMark_ || to < summaryFirst_ || from > summaryEnd_) {
+        summaryFirst_ = summaryEnd_ = from;
+        summaryMark_ = changeMark_;
+    }
+    if (from >= summaryFirst_ && to <= summaryEnd_) return;
+    if (blockExtremes_.size() < 2 * static_cast<std::size_t>(to)) {
+        try {
+            blockExtremes_.resize(2 * static_cast<std::size_t>(to));
+        } catch (const std::bad_alloc&) {
+            // Without room Extremes reads every value, as it does for ranges never summarised.
+            summaryFirst_ = summaryEnd_ = 0;
+            return;
+        }
+    }
+    const double* data = values_.data();
+    double* block = blockExtremes_.data();
+    const auto summarize = [&](int a, int b) {
+        for (int k = a; k < b; ++k) {
+            double l = data[k * B], h = l;
+            if (!FoldExtremes(data, k * B + 1, k * B + B - 1, l, h) || l != l) l = h = std::nan("");
+            block[2 * k] = l;
+            block[2 * k + 1] = h;
+        }
+    };
+    summarize(from, std::min(to, summaryFirst_));
+    summarize(std::max(from, summaryEnd_), to);
+    summaryFirst_ = std::min(from, summaryFirst_);
+    summaryEnd_ = std::max(to, summaryEnd_);
 }
 
 void TChartValueList::RecalcTotals()

@@ -131,6 +131,15 @@ public:
     // once; drawing a long series asks at every paint.
     bool AllFinite() const;
 
+    // The smallest and largest of the values first..last (0 <= first <= last < Count); false when
+    // any of them is NaN (low and high then mean nothing). Blocks summarised by SummarizeExtremes
+    // since the last change are read as their two extremes, so a long series drawn again over
+    // unchanged values reads a small part of them. Only reads: safe on several threads at once.
+    bool Extremes(int first, int last, double& low, double& high) const;
+    // Keeps the extremes of the blocks inside first..last until the next change; a range next to
+    // or over the blocks kept adds to them. Not to be called beside other calls on the list.
+    void SummarizeExtremes(int first, int last) const;
+
     // The values are 0, 1, 2, ... (an empty list is too). Appends keep the answer; after any other
     // change the next call scans once, so a grid opening a long series asks it cheaply.
     bool IsIndexSequence() const;
@@ -211,6 +220,13 @@ private:
     mutable bool allFinite_ = true;
     mutable bool finiteKnown_ = false;
     mutable unsigned finiteMark_ = 0;
+    // Values per block of SummarizeExtremes; a column of a long line spans dozens.
+    static constexpr int kExtremesBlock = 32;
+    // Smallest and largest value of each block (both NaN for a block holding one), valid for
+    // blocks summaryFirst_ .. summaryEnd_ - 1 while ChangeMark is summaryMark_.
+    mutable std::vector<double> blockExtremes_;
+    mutable int summaryFirst_ = 0, summaryEnd_ = 0;
+    mutable unsigned summaryMark_ = 0;
     double maximum_ = 0, minimum_ = 0, total_ = 0, totalAbsolute_ = 0;
     std::string valueSource_;
 };

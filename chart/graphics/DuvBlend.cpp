@@ -8,6 +8,10 @@
 
 #include <QPainter>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "chart/graphics/CanvasHelpers.h"
 #include "platform/core/NumText.h"
 
@@ -119,6 +123,37 @@ void MixPremultiplied(const QImage& s, const QImage* m, int f, int w, int h, con
         }
     }
 }
+#if defined(__SSE2__)
+// The RGB32 mix below, four pixels a step, for 0 <= f <= 256; answers how many pixels it mixed
+// (the rest is left to the loop that follows).
+int MixRow32(const QRgb* source, QRgb* destination, int w, int f)
+{
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF), white = _mm_set1_epi32(static_cast<int>(0xFFFEFFFFu));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+    // d + ((s - d) * f >> 8) in 16-bit lanes: the 32-bit product's bits 8..23 are its shifted
+    // value, which lies in -255 .. 255.
+    const auto mix = [&](__m128i d, __m128i s) {
+        const __m128i delta = _mm_sub_epi16(s, d);
+        const __m128i low = _mm_mullo_epi16(delta, weight), high = _mm_mulhi_epi16(delta, weight);
+        return _mm_add_epi16(d, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+    };
+    int c = 0;
+    for (; c + 4 <= w; c += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + c));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + c));
+        // Pure white loses a step of red.
+        const __m128i isWhite = _mm_cmpeq_epi32(_mm_and_si128(d, colour), colour);
+        d = _mm_or_si128(_mm_andnot_si128(isWhite, d), _mm_and_si128(isWhite, white));
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + c), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+    return c;
+}
+#else
+int MixRow32(const QRgb*, QRgb*, int, int) { return 0; }
+#endif
 }  // namespace
 
 void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const QImage* mask, int percent)
@@ -150,7 +185,8 @@ void BlendBitmaps(const QImage& source, QImage& destination, int x, int y, const
         auto* d = reinterpret_cast<QRgb*>(WritableLine(destination, y + r)) + x;
         const auto* sr = reinterpret_cast<const QRgb*>(s.constScanLine(r));
         const auto* mr = mask ? reinterpret_cast<const QRgb*>(m.constScanLine(r)) : nullptr;
-        for (int c = 0; c < w; ++c) {
+        const int c0 = mr || f < 0 || f > 256 ? 0 : MixRow32(sr, d, w, f);
+        for (int c = c0; c < w; ++c) {
             QRgb dp = d[c];
             if ((dp & 0xFFFFFF) == 0xFFFFFF) dp = 0xFFFEFFFF;  // pure white loses a step of red
             int bytes[3];

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
@@ -17,52 +13,6 @@ namespace {
 
 // Below this many points per part, splitting costs more than it saves.
 constexpr int kMinPointsPerPart = 16384;
-
-// The smallest and largest of values[a..b] that are numbers, starting from values[a]; false when
-// any of them is NaN. Eight values a step in independent vector registers, so the loop runs at
-// memory speed.
-bool ValueRange(const double* values, int a, int b, double& low, double& high)
-{
-    low = high = values[a];
-    bool unordered = values[a] != values[a];
-    int i = a + 1;
-#if defined(__SSE2__)
-    if (b - i + 1 >= 16) {
-        // min and max keep their second operand when the first is NaN, as the loop below does.
-        __m128d lo[4], hi[4];
-        for (int k = 0; k < 4; ++k) lo[k] = hi[k] = _mm_set1_pd(low);
-        __m128d nan = _mm_setzero_pd();
-        for (; i + 8 <= b + 1; i += 8) {
-            const __m128d v0 = _mm_loadu_pd(values + i), v1 = _mm_loadu_pd(values + i + 2);
-            const __m128d v2 = _mm_loadu_pd(values + i + 4), v3 = _mm_loadu_pd(values + i + 6);
-            lo[0] = _mm_min_pd(v0, lo[0]);
-            lo[1] = _mm_min_pd(v1, lo[1]);
-            lo[2] = _mm_min_pd(v2, lo[2]);
-            lo[3] = _mm_min_pd(v3, lo[3]);
-            hi[0] = _mm_max_pd(v0, hi[0]);
-            hi[1] = _mm_max_pd(v1, hi[1]);
-            hi[2] = _mm_max_pd(v2, hi[2]);
-            hi[3] = _mm_max_pd(v3, hi[3]);
-            nan = _mm_or_pd(nan, _mm_or_pd(_mm_cmpunord_pd(v0, v1), _mm_cmpunord_pd(v2, v3)));
-        }
-        const __m128d l = _mm_min_pd(_mm_min_pd(lo[0], lo[1]), _mm_min_pd(lo[2], lo[3]));
-        const __m128d h = _mm_max_pd(_mm_max_pd(hi[0], hi[1]), _mm_max_pd(hi[2], hi[3]));
-        double ls[2], hs[2];
-        _mm_storeu_pd(ls, l);
-        _mm_storeu_pd(hs, h);
-        low = ls[0] < ls[1] ? ls[0] : ls[1];
-        high = hs[0] > hs[1] ? hs[0] : hs[1];
-        unordered |= _mm_movemask_pd(nan) != 0;
-    }
-#endif
-    for (; i <= b; ++i) {
-        const double v = values[i];
-        low = v < low ? v : low;
-        high = v > high ? v : high;
-        unordered |= v != v;
-    }
-    return !unordered;
-}
 
 // Several parts per thread, so that a worker held up by a busy machine delays little.
 int PartCount(int pointCount, int threads)
@@ -566,9 +516,10 @@ int TFastLineSeries::ColumnEnd(int index, int last, int guess) const
 void TFastLineSeries::ColumnRange(int a, int b, int& minY, int& maxY) const
 {
     const TChartAxis& vert = *VertAxisObject();
-    const double* ys = YValues()->Values();
+    const TChartValueList& list = *YValues();
+    const double* ys = list.Values();
     double low, high;
-    if (ValueRange(ys, a, b, low, high)) {
+    if (list.Extremes(a, b, low, high)) {
         const int p = vert.CalcPosValue(low), q = vert.CalcPosValue(high);
         minY = std::min(p, q);
         maxY = std::max(p, q);
@@ -603,9 +554,20 @@ void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int 
     const double* ys = YValues()->Values();
     std::vector<TColumnRun> runs(static_cast<std::size_t>(columns));
     const bool spans = drawAllPointsStyle_ == daMinMax;
+    // Another drawing over the same values (a scroll, a zoom, a pager's band) then reads each
+    // column's blocks instead of its values.
+    if (spans) YValues()->SummarizeExtremes(start, last);
     RunParts(0, columns - 1, std::min(partCount, columns), threads, [&](int, int a, int b) {
         for (int c = a; c <= b; ++c) {
             const int first = starts[static_cast<std::size_t>(c)], end = starts[static_cast<std::size_t>(c) + 1] - 1;
+            // A column reads its own values only about its two ends (the rest from the blocks'
+            // extremes), and those lie far apart in memory: ask early for the ends a few columns on.
+            constexpr int kColumnsAhead = 3, kAround = 32;
+            if (spans && c + kColumnsAhead <= b) {
+                const int ahead = starts[static_cast<std::size_t>(c + kColumnsAhead)];
+                for (int i = std::max(ahead - kAround, 0); i < ahead + kAround && i <= last; i += 8)
+                    __builtin_prefetch(ys + i);
+            }
             TColumnRun& run = runs[static_cast<std::size_t>(c)];
             run.X = horiz.CalcPosValue(xs[first]);
             run.FirstY = vert.CalcPosValue(ys[first]);

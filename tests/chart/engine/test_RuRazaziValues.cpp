@@ -522,6 +522,97 @@ TEST(ValueListsTest, AllFiniteFollowsEveryChange)
     }
 }
 
+// The block extremes kept for drawing follow every way the values change: a stale block would
+// draw a column of a long line to a height its values no longer reach. Each case summarises the
+// list, changes it and then asks ranges of every length and offset, before and after the blocks
+// are summarised again over a part, next to it and apart from it.
+TEST(ValueListsTest, ExtremesAreThoseOfTheValuesAfterEveryChange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    constexpr int n = 1000;
+    std::vector<double> walk, other;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> step(-1, 1);
+    for (double y = 0, z = 0; static_cast<int>(walk.size()) < n;) {
+        walk.push_back(y += step(random));
+        other.push_back(z += step(random));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(TChartValueList&)> change;
+    };
+    const Case cases[] = {
+        {"unchanged", [](TChartValueList&) {}},
+        {"one value set", [](TChartValueList& l) { l.SetValueAt(517, 100); }},
+        {"one value set to NaN", [&](TChartValueList& l) { l.SetValueAt(300, nan); }},
+        {"written in place", [](TChartValueList& l) { l.WritableValues()[700] = -100; }},
+        {"written in place to infinity", [&](TChartValueList& l) { l.WritableValues()[64] = inf; }},
+        {"appended", [](TChartValueList& l) { l.AddValue(50); }},
+        {"appended in a batch", [&](TChartValueList& l) { l.AppendValues(other.data(), 200); }},
+        {"appended in place", [](TChartValueList& l) {
+             double* at = l.AppendInPlace(40);
+             for (int i = 0; i < 40; ++i) at[i] = i == 39 ? -70 : 0;
+         }},
+        {"inserted at the front", [](TChartValueList& l) { l.InsertValueAt(0, 0); }},
+        {"deleted at the front", [](TChartValueList& l) { l.DeleteValue(0); }},
+        {"a range deleted", [](TChartValueList& l) { l.DeleteRange(100, 333); }},
+        {"the tail deleted", [](TChartValueList& l) { l.DeleteRange(900, 100); }},
+        {"cleared and refilled", [&](TChartValueList& l) {
+             l.RemoveAllValues();
+             l.AppendValues(other.data(), n);
+         }},
+        {"emptied into new storage and refilled", [&](TChartValueList& l) {
+             l.EmptyInto(TValueStorage(n));
+             l.AppendValues(other.data(), n);
+         }},
+        {"rotated", [](TChartValueList& l) { l.RotateLeft(); }},
+        {"the largest value exchanged", [](TChartValueList& l) {
+             l.Exchange(static_cast<int>(std::max_element(l.Values(), l.Values() + l.Count()) - l.Values()), 500);
+         }},
+        {"numbered by index", [](TChartValueList& l) { l.NumberByIndex(); }},
+        {"sorted", [](TChartValueList& l) {
+             l.SetOrder(loDescending);
+             l.SortOwnerPoints();
+         }},
+    };
+    const auto check = [](const TChartValueList& list, const char* when) {
+        SCOPED_TRACE(when);
+        int wrong = 0;
+        for (int length : {1, 2, 31, 32, 33, 64, 97, 300, 1000})
+            for (int first = 0; first + length <= list.Count(); first += 5) {
+                const int last = first + length - 1;
+                const double* v = list.Values() + first;
+                const bool numbers = std::none_of(v, v + length, [](double x) { return std::isnan(x); });
+                double low = 0, high = 0;
+                const bool answered = list.Extremes(first, last, low, high);
+                if (answered != numbers ||
+                    (numbers && (low != *std::min_element(v, v + length) || high != *std::max_element(v, v + length))))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestSeries series;
+        TChartValueList& list = series.Y();
+        list.AppendValues(walk.data(), n);
+        // The points sort whole.
+        series.X().AppendValues(other.data(), n);
+        list.SummarizeExtremes(0, n - 1);
+        check(list, "summarised");
+        c.change(list);
+        check(list, "changed");
+        list.SummarizeExtremes(200, 499);
+        check(list, "a part summarised again");
+        list.SummarizeExtremes(450, 800);
+        check(list, "the part widened");
+        list.SummarizeExtremes(0, 90);
+        check(list, "a part apart");
+        list.SummarizeExtremes(0, list.Count() - 1);
+        check(list, "all summarised again");
+    }
+}
+
 // The warning goes to the loader, which decides; the model shows no box of its own.
 TEST(ValueListsTest, AnOldScaledValueListStillLoadsAfterAWarning)
 {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/DuvCanvas3D.h"
@@ -38,6 +39,40 @@ TEST(DuvBlend, BlendBitmapsMixesByPercent)
         BlendBitmaps(Filled(4, 3, qRgb(200, 100, 50)), destination, 0, 0, nullptr, c.percent);
         EXPECT_EQ(destination.pixel(2, 1), c.expected) << c.percent;
     }
+}
+
+// Every channel of every pixel mixes alike, whatever its place in a row (wide rows are mixed
+// several pixels at once, their rest one by one): random pictures, white pixels among them, at
+// widths about a step, against the mix worked out pixel by pixel.
+TEST(DuvBlend, BlendBitmapsMixesEveryPixelOfARowAlike)
+{
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int width : {1, 3, 4, 5, 8, 13})
+        for (int percent : {0, 1, 33, 50, 99, 100}) {
+            SCOPED_TRACE(std::to_string(width) + " pixels at " + std::to_string(percent) + " %");
+            QImage source(width, 3, QImage::Format_RGB32), destination(width + 2, 4, QImage::Format_RGB32);
+            for (QImage* image : {&source, &destination})
+                for (int r = 0; r < image->height(); ++r)
+                    for (int c = 0; c < image->width(); ++c)
+                        image->setPixel(c, r, next() % 5 == 0 ? 0xFFFFFFFFu : next());
+            const QImage before = destination;
+            BlendBitmaps(source, destination, 1, 1, nullptr, percent);
+            const int f = 256 - static_cast<int>(std::lround(percent * 2.56));
+            int wrong = 0;
+            for (int r = 0; r < destination.height(); ++r)
+                for (int c = 0; c < destination.width(); ++c) {
+                    QRgb expected = before.pixel(c, r);
+                    if (r >= 1 && c >= 1 && c <= width) {
+                        const QRgb d = (expected & 0xFFFFFF) == 0xFFFFFF ? qRgb(254, 255, 255) : expected;
+                        const QRgb s = source.pixel(c - 1, r - 1);
+                        const auto mix = [&](int dk, int sk) { return dk + static_cast<int>(std::floor((sk - dk) * f / 256.0)); };
+                        expected = qRgb(mix(qRed(d), qRed(s)), mix(qGreen(d), qGreen(s)), mix(qBlue(d), qBlue(s)));
+                    }
+                    if (destination.pixel(c, r) != expected) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
 }
 
 TEST(DuvBlend, BlendBitmapsStopsAtTheDestinationEdge)

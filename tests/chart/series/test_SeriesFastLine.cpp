@@ -13,6 +13,7 @@
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/SeriesFastLine.h"
+#include "platform/core/Streams.h"
 #include "support_SeriesTest.h"
 
 using namespace seriestest;
@@ -310,6 +311,63 @@ TEST_F(FastLineTest, WorkerThreadsDrawTheSameReductionAndPreparedPoints)
         if (c.drawAll) {
             EXPECT_EQ(four.series.PreparedPoints().size(), static_cast<std::size_t>(four.series.LastVisibleIndex + 1));
         }
+    }
+}
+
+// A drawing keeps what it learnt of the values for the next over the same values (a scroll, a
+// pager's band). After each kind of change, drawn at both ranges again, the line is the one a
+// chart made afresh with the changed points draws.
+TEST_F(FastLineTest, ADrawingAfterAChangeOfThePointsDrawsAsAFreshChart)
+{
+    constexpr int n = 20000;
+    TFastLineChart source(500, n);
+    source.AddWalk(n, 21);
+    struct Case {
+        const char* name;
+        std::function<void(TFastLineSeries&)> change;
+    };
+    const Case cases[] = {
+        {"a point added within", [](TFastLineSeries& s) { s.AddPointXY(7000.5, 99); }},
+        {"a point added at the end", [](TFastLineSeries& s) { s.AddPointXY(n, 1); }},
+        {"the first point deleted", [](TFastLineSeries& s) { s.DeletePoint(0); }},
+        {"points deleted", [](TFastLineSeries& s) { s.DeletePoints(5000, 3000); }},
+        {"one value changed", [](TFastLineSeries& s) { s.YValues()->SetValueAt(9001, 2); }},
+        {"cleared and filled again", [&](TFastLineSeries& s) {
+             s.ClearPoints();
+             s.AddXYArrays(source.series.XValues()->Values(), source.series.YValues()->Values(), n);
+         }},
+        {"sorted the other way", [](TFastLineSeries& s) {
+             s.XValues()->SetOrder(loDescending);
+             s.XValues()->SortOwnerPoints();
+         }},
+        {"loaded", [&](TFastLineSeries& s) {
+             TMemoryStream stream;
+             source.series.WriteData(stream);
+             stream.SetPosition(0);
+             s.ReadDataStream(stream);
+         }},
+        {"copied from another series", [&](TFastLineSeries& s) { s.LoadFromSourceSeries(&source.series); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFastLineChart reused(500, n), fresh(500, n);
+        for (TFastLineChart* f : {&reused, &fresh}) {
+            f->series.SetDrawAllPoints(false);
+            f->series.SetDrawAllPointsStyle(daMinMax);
+        }
+        reused.AddWalk(n);
+        reused.Draw();
+        reused.chart.BottomAxis()->SetMinMax(n / 3.0, 2 * n / 3.0);
+        reused.Draw();
+        c.change(reused.series);
+        fresh.series.XValues()->SetOrder(reused.series.XValues()->Order());
+        fresh.series.AddXYArrays(reused.series.XValues()->Values(), reused.series.YValues()->Values(),
+                                 reused.series.PointCount());
+        fresh.chart.BottomAxis()->SetMinMax(n / 3.0, 2 * n / 3.0);
+        EXPECT_EQ(reused.Draw(), fresh.Draw());
+        reused.chart.BottomAxis()->SetMinMax(0, n);
+        fresh.chart.BottomAxis()->SetMinMax(0, n);
+        EXPECT_EQ(reused.Draw(), fresh.Draw());
     }
 }
 

@@ -308,15 +308,17 @@ struct TPagedChart {
         series->SetDrawAllPoints(false);
         series->SetDrawAllPointsStyle(daMinMax);
         series->SetSeriesColor(clBlue);
-        // A walk of many points a pixel column, with steps that reach over several pixels.
+        // A walk of many points a pixel column (some hundreds in the overview's), with steps that
+        // reach over several pixels.
         std::vector<double> xs, ys;
         double y = 0;
-        for (int i = 0; i < 20000; ++i) {
-            xs.push_back(i);
+        for (int i = 0; i < 100000; ++i) {
+            xs.push_back(i * 0.2);
             y += ((i * 7919) % 23 - 11) * 0.37;
             ys.push_back(y);
         }
         series->AddXYArrays(xs, ys);
+        this->series = series;
         pager = new TScrollPagerTool(&chart);
         pager->SetParentChart(&chart);
         pager->SubChartTChart()->ReplaceCanvas(canvas(), className);
@@ -339,6 +341,8 @@ struct TPagedChart {
         chart.DrawToCanvas(&painter, {0, 0, 500, 300});
         return image;
     }
+
+    TFastLineSeries* series = nullptr;
 };
 
 TEST(ScrollPagerPictures, ABandStepDrawsWhatAChartMadeAnewDraws)
@@ -363,6 +367,46 @@ TEST(ScrollPagerPictures, ABandStepDrawsWhatAChartMadeAnewDraws)
         }
         EXPECT_EQ(reused.Picture(), first);
     }
+}
+
+// Both charts keep what they learnt of the values between drawings; after the values change
+// (the overview's copy follows the series), a band step still draws what a chart made anew with
+// the changed values draws.
+TEST(ScrollPagerPictures, AChangedSeriesDrawsWhatAChartMadeAnewDraws)
+{
+    toolstest::TModulesStarted modules;
+    ASSERT_NE(CanvasClassList, nullptr);
+    struct Change {
+        const char* name;
+        std::function<void(TFastLineSeries&)> apply;
+    };
+    const Change changes[] = {
+        {"one value", [](TFastLineSeries& s) { s.YValues()->SetValueAt(50011, 400); }},
+        {"a point deleted", [](TFastLineSeries& s) { s.DeletePoint(30000); }},
+        {"a point added", [](TFastLineSeries& s) { s.AddPointXY(9000.1, -300); }},
+        {"cleared and refilled", [](TFastLineSeries& s) {
+             std::vector<double> xs, ys;
+             for (int i = 0; i < 60000; ++i) {
+                 xs.push_back(i / 3.0);
+                 ys.push_back((i * 7919) % 1009 * 0.1);
+             }
+             s.ClearPoints();
+             s.AddXYArrays(xs, ys);
+         }},
+    };
+    for (const TCanvasClass& canvasClass : *CanvasClassList)
+        for (const Change& change : changes) {
+            SCOPED_TRACE(canvasClass.ClassName + " " + change.name);
+            TPagedChart reused(canvasClass.Create, canvasClass.ClassName);
+            reused.MoveBand(6667, 13333);
+            (void)reused.Picture();
+            change.apply(*reused.series);
+            reused.MoveBand(8000, 14000);
+            TPagedChart made(canvasClass.Create, canvasClass.ClassName);
+            change.apply(*made.series);
+            made.MoveBand(8000, 14000);
+            EXPECT_EQ(reused.Picture(), made.Picture());
+        }
 }
 
 }  // namespace
