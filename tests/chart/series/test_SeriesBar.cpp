@@ -1119,7 +1119,12 @@ TEST_F(SeriesBarTest, ShadedSidesOfThinBarsIn3DCostAboutWhatPlainSidesCost)
         EXPECT_TRUE(picture);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const double plain = seconds(false), shaded = seconds(true);
+    // Taken in turns, the best of three each: a busy machine slows one drawing, not all of them.
+    double plain = 1e9, shaded = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, seconds(false));
+        shaded = std::min(shaded, seconds(true));
+    }
     std::printf("%d bars in 3D: plain sides %.2f s, shaded sides %.2f s\n", bars, plain, shaded);
 #if !QB_TEST_ASAN
     EXPECT_LT(shaded, 1.6 * plain);
