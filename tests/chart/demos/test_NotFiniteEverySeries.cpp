@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "platform/core/Random.h"
 
 namespace {
+
+// Built from the sequence of prices, whatever their dates: a point whose date is not finite still
+// brings its price, at the sequence's end or start, and so its bricks or turns.
+const std::set<std::string> kPriceSequences = {"TRenkoSeries", "TKagiSeries"};
 
 const double kOdd[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()};
@@ -116,7 +121,9 @@ TEST(NotFiniteEverySeries, OddValuesDrawAndLeaveTheAutomaticAxesToTheOrdinaryOne
                 EXPECT_TRUE(std::isfinite(got[i].Minimum) && std::isfinite(got[i].Maximum));
                 // Where copies of points already there move the axis, it counts points rather than
                 // spanning their values (columns, bricks, slots): finite is all there is to ask.
-                if (copied[i].Minimum != plain[i].Minimum || copied[i].Maximum != plain[i].Maximum) continue;
+                if (copied[i].Minimum != plain[i].Minimum || copied[i].Maximum != plain[i].Maximum ||
+                    kPriceSequences.count(cls->Name()))
+                    continue;
                 EXPECT_EQ(got[i].Minimum, plain[i].Minimum);
                 EXPECT_EQ(got[i].Maximum, plain[i].Maximum);
             }
