@@ -548,6 +548,8 @@ double TCustomAxisPanel::CalcMinMax(TChartAxis* axis, bool wantMinimum, bool hor
     bool found = false;
     double result = 0;
     auto take = [&](double value) {
+        // A value that is not finite has no place on an axis: the range is the other values'.
+        if (!std::isfinite(value)) return;
         if (!found || (wantMinimum ? value < result : value > result)) result = value;
         found = true;
     };

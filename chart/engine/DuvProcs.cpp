@@ -25,6 +25,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -232,6 +233,15 @@ int DaysOfMonth(int year, int month) { return DaysInMonth(year, month); }
 std::string DateOrTimeFormat(double span)
 {
     return span > 1 ? FormatSettings().ShortDateFormat : FormatSettings().ShortTimeFormat;
+}
+
+std::string DateTimeText(const std::string& format, double value)
+{
+    try {
+        return FormatDateTime(format, value);
+    } catch (const EConvertError&) {
+        return FloatToStr(value);
+    }
 }
 
 double NextLargerDateTimeStep(double step)

@@ -91,6 +91,9 @@ inline constexpr int NoDateTimeStep = DateTimeStepCount;
 int DaysOfMonth(int year, int month);
 // The locale's short date format for spans above one day, else its short time format.
 std::string DateOrTimeFormat(double span);
+// value as a date-time in format; one no date holds (not finite, or outside the years 1..9999)
+// reads as its number, so a chart holding such a value still draws.
+std::string DateTimeText(const std::string& format, double value);
 double NextLargerDateTimeStep(double step);
 int MatchDateTimeStep(double step);
 TDateTime RoundDateToStep(int step, TDateTime date);

@@ -455,7 +455,7 @@ std::string TChartAxis::FormatLabelValue(double value)
         if (const auto at = texts.Texts.find(bits); at != texts.Texts.end()) return at->second;
     }
     TLabelFormatWatch::Tell(*this, value);
-    std::string text = IsDateTimeAxis ? FormatDateTime(format, value) : FormatFloat(format, value);
+    std::string text = IsDateTimeAxis ? DateTimeText(format, value) : FormatFloat(format, value);
     FireGetAxisLabel(nullptr, -1, text);
     if (multiLine) {
         std::string broken;
@@ -870,7 +870,7 @@ std::string TChartAxis::SeriesLabelOf(TCustomChartSeries* series, int index, TAx
         if (index < list->Count()) {
             const double v = list->GetValueAt(index);
             text = IsDateTimeAxis || list->DateTime()
-                       ? FormatDateTime(dateTimeFormat_.empty() ? DateOrTimeFormat(CurRange) : dateTimeFormat_, v)
+                       ? DateTimeText(dateTimeFormat_.empty() ? DateOrTimeFormat(CurRange) : dateTimeFormat_, v)
                        : FormatFloat(axisValuesFormat_, v);
         }
     }

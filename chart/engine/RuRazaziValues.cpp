@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <sys/mman.h>
@@ -282,27 +283,25 @@ void TChartValueList::SetValueAt(int index, double value)
 void TChartValueList::Recalc()
 {
     // Minimum and maximum in one pass that the compiler turns into vector instructions; the
-    // totals wait until someone asks (they add up in point order).
-    if (count_ == 0) {
-        minimum_ = maximum_ = 0;
-    } else {
-        const double* data = values_.data();
-        double low[4] = {data[0], data[0], data[0], data[0]};
-        double high[4] = {data[0], data[0], data[0], data[0]};
-        int i = 0;
-        for (; i + 4 <= count_; i += 4)
-            for (int k = 0; k < 4; ++k) {
-                const double x = data[i + k];
-                low[k] = x < low[k] ? x : low[k];
-                high[k] = x > high[k] ? x : high[k];
-            }
-        for (; i < count_; ++i) {
-            low[0] = data[i] < low[0] ? data[i] : low[0];
-            high[0] = data[i] > high[0] ? data[i] : high[0];
-        }
-        minimum_ = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
-        maximum_ = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
-    }
+    // totals wait until someone asks (they add up in point order). Values that are not finite
+    // (x - x is NaN for them) stay out: an axis spans the values it can show.
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const double* data = values_.data();
+    double low[4] = {kNone, kNone, kNone, kNone};
+    double high[4] = {-kNone, -kNone, -kNone, -kNone};
+    const auto take = [](double x, double& lo, double& hi) {
+        const bool finite = x - x == 0;
+        lo = finite && x < lo ? x : lo;
+        hi = finite && x > hi ? x : hi;
+    };
+    int i = 0;
+    for (; i + 4 <= count_; i += 4)
+        for (int k = 0; k < 4; ++k) take(data[i + k], low[k], high[k]);
+    for (; i < count_; ++i) take(data[i], low[0], high[0]);
+    minimum_ = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+    maximum_ = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+    // No finite value: as an empty list.
+    if (minimum_ > maximum_) minimum_ = maximum_ = 0;
     totalsStale_ = true;
     modified_ = false;
 }
@@ -413,6 +412,8 @@ void TChartValueList::RecalcTotals()
     total_ = totalAbsolute_ = 0;
     for (int i = 0; i < count_; ++i) {
         const double x = values_[static_cast<std::size_t>(i)];
+        // As the extremes: one value that is not finite must not swallow the others' sum.
+        if (!(x - x == 0)) continue;
         total_ += x;
         totalAbsolute_ += std::fabs(x);
     }

@@ -7,6 +7,7 @@
 // loops of long series pay no call per point. A list belongs to the series that created it and
 // sits in that series' ValueLists from construction to destruction.
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +58,19 @@ using TValueStorage = std::vector<double, TUninitializedAllocator<double>>;
 // (and put it back). Growth is at least doubling, so long series append in amortised
 // constant time.
 extern int ValueListGrowthStep;
+
+// The larger (smaller) of a and b, leaving out one that is not finite (the axes span only finite
+// values); NaN when neither is.
+inline double FiniteMax(double a, double b)
+{
+    if (!(b - b == 0)) return a - a == 0 ? a : std::numeric_limits<double>::quiet_NaN();
+    return a - a == 0 && a > b ? a : b;
+}
+inline double FiniteMin(double a, double b)
+{
+    if (!(b - b == 0)) return a - a == 0 ? a : std::numeric_limits<double>::quiet_NaN();
+    return a - a == 0 && a < b ? a : b;
+}
 
 class TChartValueList : public TPersistent {
     QB_CLASS(TChartValueList, TPersistent)
@@ -117,7 +131,8 @@ public:
     // Value 0 goes to the end; statistics and owner untouched.
     void RotateLeft();
 
-    // Statistics, recomputed in one pass after a change.
+    // Statistics, recomputed in one pass after a change, over the finite values (the extremes are
+    // 0 when there is none).
     double GetMaximum();
     double GetMinimum();
     double GetTotal();

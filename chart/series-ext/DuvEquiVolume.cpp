@@ -467,7 +467,7 @@ std::string TEquiVolumeSeries::LabelTextOf(double x) const
     if (!DateValues()->DateTime()) return FloatToStr(x);
     const TChartAxis* axis = HorizAxisObject();
     const double span = axis ? axis->CurMaximum - axis->CurMinimum : 0;
-    return FormatDateTime(DateOrTimeFormat(span), x);
+    return DateTimeText(DateOrTimeFormat(span), x);
 }
 
 void TEquiVolumeSeries::DrawAxisLabels()

@@ -1,7 +1,10 @@
 #include "chart/series-ext/DuvKagiSeries.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -14,6 +17,14 @@
 TKagiLines ComputeKagiLines(const double* prices, int count, double reversal, bool absolute)
 {
     TKagiLines result;
+    // Prices that are not finite turn no line: the others draw as if alone.
+    const auto finite = [](double p) { return std::isfinite(p); };
+    std::vector<double> finitePrices;
+    if (count > 0 && !std::all_of(prices, prices + count, finite)) {
+        std::copy_if(prices, prices + count, std::back_inserter(finitePrices), finite);
+        prices = finitePrices.data();
+        count = static_cast<int>(finitePrices.size());
+    }
     if (count < 2) return result;
     int v = 1;
     while (v < count && prices[v] == prices[0]) ++v;

@@ -342,28 +342,28 @@ bool TBubble3DSeries::AcceptsSourceSeries(const TChartSeries* source) const
 double TBubble3DSeries::MaxYValue()
 {
     double result = TPoint3DSeries::MaxYValue();
-    for (int i = 0; i < PointCount(); ++i) result = std::max(result, YValues()->GetValueAt(i) + Radius(i));
+    for (int i = 0; i < PointCount(); ++i) result = FiniteMax(result, YValues()->GetValueAt(i) + Radius(i));
     return result;
 }
 
 double TBubble3DSeries::MinYValue()
 {
     double result = TPoint3DSeries::MinYValue();
-    for (int i = 0; i < PointCount(); ++i) result = std::min(result, YValues()->GetValueAt(i) - Radius(i));
+    for (int i = 0; i < PointCount(); ++i) result = FiniteMin(result, YValues()->GetValueAt(i) - Radius(i));
     return result;
 }
 
 double TBubble3DSeries::MaxZValue()
 {
     double result = TPoint3DSeries::MaxZValue();
-    for (int i = 0; i < PointCount(); ++i) result = std::max(result, ZValues()->GetValueAt(i) + Radius(i));
+    for (int i = 0; i < PointCount(); ++i) result = FiniteMax(result, ZValues()->GetValueAt(i) + Radius(i));
     return result;
 }
 
 double TBubble3DSeries::MinZValue()
 {
     double result = TPoint3DSeries::MinZValue();
-    for (int i = 0; i < PointCount(); ++i) result = std::min(result, ZValues()->GetValueAt(i) - Radius(i));
+    for (int i = 0; i < PointCount(); ++i) result = FiniteMin(result, ZValues()->GetValueAt(i) - Radius(i));
     return result;
 }
 

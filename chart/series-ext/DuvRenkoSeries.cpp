@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "chart/texts/DuvProCo.h"
@@ -40,6 +41,14 @@ std::int64_t RenkoBrickCount(double a, double b, double boxSize)
 TRenkoBricks ComputeRenkoBricks(const double* prices, int count, double boxSize)
 {
     TRenkoBricks result;
+    // Prices that are not finite make no bricks: the others build them as if alone.
+    const auto finite = [](double p) { return std::isfinite(p); };
+    std::vector<double> finitePrices;
+    if (count > 0 && !std::all_of(prices, prices + count, finite)) {
+        std::copy_if(prices, prices + count, std::back_inserter(finitePrices), finite);
+        prices = finitePrices.data();
+        count = static_cast<int>(finitePrices.size());
+    }
     if (count <= 0) return result;
     const auto [low, high] = std::minmax_element(prices, prices + count);
     result.Lowest = *low;

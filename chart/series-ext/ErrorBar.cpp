@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -265,14 +266,14 @@ double TCustomErrorSeries::MaxYValue()
     const double* y = YValues()->Values();
     if (showBar_) {
         double result = TBarSeries::MaxYValue();
-        for (int i = 0; i < n; ++i) result = std::max(result, y[i] >= 0 ? y[i] + ErrorAt(i) : y[i] - ErrorAt(i));
+        for (int i = 0; i < n; ++i) result = FiniteMax(result, y[i] >= 0 ? y[i] + ErrorAt(i) : y[i] - ErrorAt(i));
         return result;
     }
     if (n == 0) return 0;
     const bool inverted = VertAxisObject() && VertAxisObject()->Inverted();
     const bool withError = errorStyle_ == essTopBottom || (errorStyle_ == essTop && !inverted);
-    double result = y[0] + (withError ? ErrorAt(0) : 0);
-    for (int i = 1; i < n; ++i) result = std::max(result, y[i] + (withError ? ErrorAt(i) : 0));
+    double result = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < n; ++i) result = FiniteMax(result, y[i] + (withError ? ErrorAt(i) : 0));
     return result;
 }
 
@@ -282,14 +283,14 @@ double TCustomErrorSeries::MinYValue()
     const double* y = YValues()->Values();
     if (showBar_) {
         double result = TBarSeries::MinYValue();
-        for (int i = 0; i < n; ++i) result = std::min(result, y[i] >= 0 ? y[i] + ErrorAt(i) : y[i] - ErrorAt(i));
+        for (int i = 0; i < n; ++i) result = FiniteMin(result, y[i] >= 0 ? y[i] + ErrorAt(i) : y[i] - ErrorAt(i));
         return result;
     }
     if (n == 0) return 0;
     const bool inverted = VertAxisObject() && VertAxisObject()->Inverted();
     const bool withError = errorStyle_ == essTopBottom || (errorStyle_ == essBottom && !inverted);
-    double result = y[0] - (withError ? ErrorAt(0) : 0);
-    for (int i = 1; i < n; ++i) result = std::min(result, y[i] - (withError ? ErrorAt(i) : 0));
+    double result = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < n; ++i) result = FiniteMin(result, y[i] - (withError ? ErrorAt(i) : 0));
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "chart/series-ext/ImaPoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/texts/DuvProCo.h"
 #include "chart/engine/AxisPanel.h"
@@ -76,6 +77,8 @@ void TCustomImagePointSeries::DrawPicture(int index, TDuvPicture& picture)
 {
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || IsNullPoint(index)) return;
+    // A position that is not finite has no place on the chart: no picture.
+    if (!std::isfinite(XValues()->GetValueAt(index)) || !std::isfinite(YValues()->GetValueAt(index))) return;
     if (OnGetImage) OnGetImage(this, index, &picture);
     const int x = GetPointScreenX(index), y = GetPointScreenY(index);
     const int w = Pointer().HorizSize(), h = Pointer().VertSize();

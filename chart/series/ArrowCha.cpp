@@ -104,6 +104,9 @@ void TArrowSeries::DrawPoint(int index)
 {
     const TColor color = GetPointColor(index);
     if (color == clNone) return;
+    // An end that is not finite has no place on the chart: no arrow.
+    for (const TChartValueList* list : {XValues(), YValues(), endXValues_, endYValues_})
+        if (!std::isfinite(list->GetValueAt(index))) return;
     TCanvas3D& canvas = ParentChart()->Canvas();
     const bool filled = DrawsFilled();
     if (filled)

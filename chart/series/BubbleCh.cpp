@@ -1,6 +1,7 @@
 #include "chart/series/BubbleCh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
@@ -85,6 +86,7 @@ double TBubbleSeries::RadiusExtreme(bool maximum) const
     for (int i = 0; i < count; ++i) {
         if (!countNulls && IsNullPoint(i)) continue;
         const double value = maximum ? ys[i] + radii[i] : ys[i] - radii[i];
+        if (!std::isfinite(value)) continue;
         if (!found || (maximum ? value > result : value < result)) result = value;
         found = true;
     }

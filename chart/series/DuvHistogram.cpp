@@ -193,15 +193,14 @@ void THistogramFunction::CalculateFromSources(TChartSeries* source)
     output->ClearPoints();
     TChartValueList* list = source->MandatoryList();
     const int count = std::min(source->PointCount(), list->Count());
-    // The list keeps its range between changes. Finite, it is the range of the counted values (a
-    // NaN is passed over, an infinity would be the minimum or the maximum); else the values are
-    // scanned here.
+    // The list keeps its range (of its finite values) between changes. With every value finite it
+    // is the range of the counted values; else the values are scanned here.
     double range[2] = {0, 0};
     bool known = false;
-    if (count == list->Count()) {
+    if (count == list->Count() && list->AllFinite()) {
         range[0] = list->GetMinimum();
         range[1] = list->GetMaximum();
-        known = std::isfinite(range[0]) && std::isfinite(range[1]);
+        known = true;
     }
     const THistogramBins bins = CountInBins(list->Values(), count, source->PointColors(), IncludeNulls(), numBins_,
                                             dataStyle_, cumulative_, known ? range : nullptr);

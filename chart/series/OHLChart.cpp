@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "chart/engine/AxisPanel.h"
@@ -80,16 +81,14 @@ double TOHLCSeries::CalcExtremeValue(bool minimum) const
     const double* highs = high_->Values();
     const double* lows = low_->Values();
     const double* closes = YValues()->Values();
-    bool found = false;
-    double result = 0;
+    // Only finite prices count: the axis spans what it can show.
+    double result = std::numeric_limits<double>::quiet_NaN();
     for (int i = 0; i < PointCount(); ++i) {
         if (!countNulls && IsNullPoint(i)) continue;
-        const double bar = minimum ? std::min({opens[i], lows[i], highs[i], closes[i]})
-                                   : std::max({opens[i], lows[i], highs[i], closes[i]});
-        result = !found ? bar : minimum ? std::min(result, bar) : std::max(result, bar);
-        found = true;
+        for (const double price : {opens[i], lows[i], highs[i], closes[i]})
+            result = minimum ? FiniteMin(result, price) : FiniteMax(result, price);
     }
-    return result;
+    return std::isfinite(result) ? result : 0;
 }
 
 void TOHLCSeries::AddRandomSamples(int count, bool)
@@ -357,12 +356,21 @@ int TPointFigureSeries::CalcColumns(bool draw)
     const double reversal = reversalAmount_ * box;
     const double* highs = HighValues()->Values();
     const double* lows = LowValues()->Values();
+    // A price that is not finite has no boxes: its point starts or moves no column.
+    const auto finite = [&](int i) { return std::isfinite(highs[i]) && std::isfinite(lows[i]); };
+    int first = 0;
+    while (first < count && !finite(first)) ++first;
+    if (first == count) return 0;
     bool rising = false;
-    double low = lows[0], high = highs[0];
+    double low = lows[first], high = highs[first];
     int column = 0;
     int x = draw ? ValueToScreenX(0) : 0;
     if (draw) DrawColumn(*downSymbol_, x, low, high);
-    for (int i = 1; i < count; ++i) {
+    for (int i = first + 1; i < count; ++i) {
+        if (!finite(i)) {
+            columns_[static_cast<std::size_t>(i)] = column;
+            continue;
+        }
         if (!rising) {
             if (lows[i] <= low - box) {
                 if (draw) DrawColumn(*downSymbol_, x, lows[i], low - box);

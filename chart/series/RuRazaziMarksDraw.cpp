@@ -3,6 +3,7 @@
 // While marks are drawn the chart does not repaint itself: texts, fonts and shadow settings of
 // the mark formats change for each mark and must not ask for another paint.
 #include <algorithm>
+#include <cmath>
 
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvGradient.h"
@@ -352,7 +353,7 @@ void TChartSeries::DrawAllMarks()
     for (int index = FirstVisibleIndex; index <= LastVisibleIndex && index < PointCount(); ++index) {
         if (!MarkShown(index)) continue;
         const std::string text = MarkTextOf(index);
-        if (text.empty()) continue;
+        if (text.empty() || !AllValuesFinite(index)) continue;
         TCustomTextShape& format = *marks_.FormatFor(index);
         if (!format.Visible()) continue;
         for (int c = 0; c < marks_.Children()->Count(); ++c)
@@ -368,6 +369,15 @@ void TChartSeries::DrawAllMarks()
         MeasureMark(index, text, position);
         DrawPointMark(index, text, position);
     }
+}
+
+// A point holding a value that is not finite has no place for its mark.
+bool TChartSeries::AllValuesFinite(int index) const
+{
+    const TChartValueLists& lists = ValueLists();
+    for (int i = 0; i < lists.Count(); ++i)
+        if (index < lists[i]->Count() && !std::isfinite(lists[i]->GetValueAt(index))) return false;
+    return true;
 }
 
 void TChartSeries::DrawPointMark(int index, const std::string&, TSeriesMarkPosition& position)

@@ -405,6 +405,7 @@ public:
     virtual void DrawPointShape(int index, int gap, double breakStart, double breakEnd, const TChartAxis* axis);
     // Whether point index gets a mark: DrawEvery, null points and SoftClip.
     bool MarkShown(int index);
+    bool AllValuesFinite(int index) const;
 
     // ------------------------------------------------------------ mark drawing
     bool HasMarks() const override { return true; }

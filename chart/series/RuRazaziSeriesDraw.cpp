@@ -322,7 +322,7 @@ void TChartSeries::GetLegendText(int index, TLegendTextStyle style, std::string&
     if (style == ltsPlain) return;
     TChartValueList* list = MandatoryList();
     const double value = GetMandatoryValue(point);
-    const std::string valueText = list->DateTime() ? FormatDateTime(DateOrTimeFormat(value), value)
+    const std::string valueText = list->DateTime() ? DateTimeText(DateOrTimeFormat(value), value)
                                                    : FormatFloat(valueFormat_, value);
     const double total = list->GetTotalAbsolute();
     const std::string percentText = FormatFloat(percentFormat_, total == 0 ? 100.0 : value * 100.0 / total);

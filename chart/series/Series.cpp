@@ -235,6 +235,8 @@ double TCustomSeries::CalcExtremeValue(bool minimum) const
     for (int i = 0; i < list->Count(); ++i) {
         if (!countNulls && IsNullPoint(i)) continue;
         const double value = list->GetValueAt(i);
+        // Infinite and NaN values have no place on the axis.
+        if (!std::isfinite(value)) continue;
         if (!found || (minimum ? value < result : value > result)) result = value;
         found = true;
     }
@@ -248,7 +250,8 @@ double OverStackedEnds(const TCustomSeries& series, double start, Pick pick)
 {
     double result = start;
     for (int i = 0; i < series.PointCount(); ++i)
-        result = pick(result, series.CumulatedValue(i, false) + series.GetMandatoryValue(i));
+        if (const double end = series.CumulatedValue(i, false) + series.GetMandatoryValue(i); std::isfinite(end))
+            result = pick(result, end);
     return result;
 }
 }  // namespace

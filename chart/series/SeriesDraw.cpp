@@ -1041,13 +1041,18 @@ void TCustomSeries::DrawEnteringSegment(int index, int x, int y)
         const bool inverted = HorizAxisObject()->Inverted();
         const int edge = inverted ? chart->ChartRect.Right : chart->ChartRect.Left;
         int edgeY = ay;
-        if (!stairs_ && x != ax) edgeY = static_cast<int>(std::lround(ay + (static_cast<double>(y) - ay) * (edge - ax) / (x - ax)));
+        // In doubles: a point of a value that is not finite sits at the ends of int.
+        if (!stairs_ && x != ax)
+            edgeY = SaturatedPixel(std::nearbyint(ay + (static_cast<double>(y) - ay) * (static_cast<double>(edge) - ax) /
+                                                  (static_cast<double>(x) - ax)));
         previous_ = {edge, edgeY, origin_};
     } else {
         const bool inverted = VertAxisObject()->Inverted();
         const int edge = inverted ? chart->ChartRect.Bottom : chart->ChartRect.Top;
         int edgeX = ax;
-        if (!stairs_ && y != ay) edgeX = static_cast<int>(std::lround(ax + (static_cast<double>(x) - ax) * (edge - ay) / (y - ay)));
+        if (!stairs_ && y != ay)
+            edgeX = SaturatedPixel(std::nearbyint(ax + (static_cast<double>(x) - ax) * (static_cast<double>(edge) - ay) /
+                                                  (static_cast<double>(y) - ay)));
         previous_ = {edgeX, edge, origin_};
     }
     previousColor_ = GetPointColor(from);

@@ -181,7 +181,7 @@ std::string TDataTableTool::FormattedValue(const TChartSeries& series, int index
 {
     const TChartValueList* list = MandatoryList(series);
     const double value = list->GetValueAt(index);
-    if (list->DateTime()) return FormatDateTime(DateOrTimeFormat(value), value);
+    if (list->DateTime()) return DateTimeText(DateOrTimeFormat(value), value);
     return FormatFloat(series.ValueFormat(), value);
 }
 
