@@ -1047,12 +1047,6 @@ void TFormChartProp::AddRegressionClick()
     ShowOwned(form, this);
 }
 
-TSeriesValueArrays SortedSeriesValues(const TChartSeries& series)
-{
-    const int n = series.PointCount();
-    return {SortedFloatArray(ValuesOf(*series.XValues(), n)), SortedFloatArray(ValuesOf(*series.YValues(), n))};
-}
-
 void TFormChartProp::BasicStatisticsClick()
 {
     WithSelected([this](TChartSeries& series) {

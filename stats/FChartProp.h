@@ -202,10 +202,3 @@ extern TFormChartProp* FormChartProp;
 void ShowChartProperties(TCustomChart* chart, QWidget* owner = nullptr);
 
 const TControlTable& FormChartPropTable();
-
-// Every X and every Y of a series in ascending order, each array copied and sorted once.
-struct TSeriesValueArrays {
-    TFloatArray X;
-    TFloatArray Y;
-};
-TSeriesValueArrays SortedSeriesValues(const TChartSeries& series);

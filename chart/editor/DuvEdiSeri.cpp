@@ -1230,8 +1230,12 @@ int TFormDuvSeries::DataSourceStyleOf(TChartSeries* series) const
 {
     if (series->Function()) return dsFunction;
     TComponent* source = series->DataSource();
-    // Points read from a file, typed in or written by the program are the series' own, not samples.
-    if (!source) return series->PointCount() > 0 && !series->ManualData && !series->DataLoaded ? dsRandom : dsManual;
+    // Only values made up as samples are random; points read from a file, typed in or written by
+    // the program are the series' own, whoever wrote them.
+    if (!source)
+        return series->PointCount() > 0 && series->HoldsSamplePoints() && !series->ManualData && !series->DataLoaded
+                   ? dsRandom
+                   : dsManual;
     if (dynamic_cast<TChartSeries*>(source)) return dsSeries;
     for (int i = dsFirstKind; i < CBDataSourcestyle->count(); ++i) {
         std::unique_ptr<TDuvSeriesSource> sample = SampleSource(ItemObject<const TClassInfo>(CBDataSourcestyle, i));

@@ -502,10 +502,12 @@ void TChartValueList::Exchange(int i, int j)
 
 void TChartValueList::NumberByIndex()
 {
+    // Numbering a list that already counts 0, 1, 2, ... changes no value: readers keep what they
+    // derived from it (a pie numbers its slices before every drawing).
+    if (!IsIndexSequence()) ++changeMark_;
     for (int i = 0; i < count_; ++i) values_[static_cast<std::size_t>(i)] = i;
     indexSequence_ = TIndexSequence::Yes;
     modified_ = true;
-    ++changeMark_;
     if (owner_) owner_->NotifyDependents(TDependentChange::ValueModified, 0);
 }
 

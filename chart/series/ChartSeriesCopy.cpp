@@ -63,6 +63,8 @@ TChartSeries* DuplicateSeriesInto(TChartSeries* series, TComponent* owner, TCust
     const TClassInfo* functionClass = series->Function() ? &series->Function()->ClassType() : nullptr;
     TChartSeries* copy = CreateChartSeries(owner, chart, series->ClassType(), functionClass);
     copy->Assign(series);
+    // A copy of made-up values is made up too.
+    if (series->HoldsSamplePoints()) copy->NoteSamplePoints();
     return copy;
 }
 
@@ -154,6 +156,7 @@ void CloneChartContents(TCustomAxisPanel* destination, TCustomAxisPanel* source,
 void ReplaceSeries(TChartSeries* oldSeries, TChartSeries* newSeries)
 {
     if (oldSeries == newSeries) return;
+    const bool samples = oldSeries->HoldsSamplePoints();
     newSeries->Assign(oldSeries);
     newSeries->AfterDrawValues = oldSeries->AfterDrawValues;
     newSeries->BeforeDrawValues = oldSeries->BeforeDrawValues;
@@ -191,6 +194,8 @@ void ReplaceSeries(TChartSeries* oldSeries, TChartSeries* newSeries)
     if (chart) chart->NotifySeriesEvent(newSeries, TSeriesEventKind::TitleChanged);
     newSeries->RefreshFromSources();
     if (newSeries->DataLoaded) newSeries->NotifyDataChanged();
+    // Made-up values stay made up in a series of another type.
+    if (samples) newSeries->NoteSamplePoints();
 }
 
 TChartSeries* ConvertSeriesClass(TChartSeries*& series, const TClassInfo& newClass)

@@ -31,7 +31,18 @@ void TChartSeries::FillSampleValues(int numValues)
         SortByOrder();
     }
     DataLoaded = false;
+    NoteSamplePoints();
 }
+
+std::pair<unsigned long long, int> TChartSeries::ValuesMark() const
+{
+    unsigned long long sum = 0;
+    const TChartValueLists& lists = ValueLists();
+    for (int i = 0; i < lists.Count(); ++i) sum += lists[i]->ChangeMark();
+    return {sum, PointCount()};
+}
+
+bool TChartSeries::HoldsSamplePoints() const { return sampleMark_ && *sampleMark_ == ValuesMark(); }
 
 TChartSeries::TSampleRanges TChartSeries::SampleValueRanges(int count)
 {

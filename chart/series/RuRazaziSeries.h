@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/engine/AxisPanel.h"
@@ -370,6 +372,11 @@ public:
     // ------------------------------------------------------------ whole series
     void FillSampleValues(int numValues) override;
     virtual void AddRandomSamples(int count, bool valuesOnly);
+    // The points are the made-up ones FillSampleValues gave (or a copy of such) and no value was
+    // changed since. Points added any other way are real data, whoever wrote them.
+    bool HoldsSamplePoints() const;
+    // The points as they are now count as sample values: a whole copy of a series holding samples.
+    void NoteSamplePoints() { sampleMark_ = ValuesMark(); }
     struct TSampleRanges {
         double StartX = 0, XStep = 0, StartY = 0, MinY = 0, YRange = 0;
     };
@@ -466,6 +473,7 @@ protected:
 private:
     // The part of the data copy that the table does not take from a series of this class.
     void CopyWhatTheTableLeaves(TChartSeries* source);
+    std::pair<unsigned long long, int> ValuesMark() const;
     friend class TDataSourcesList;
     friend class TDuvFunction;
     friend class TFunctionResults;
@@ -524,6 +532,9 @@ private:
     int listsInFlux_ = 0;
     TSeriesMarks marks_{this};
     bool clearingSources_ = false;
+    // The value lists' change marks summed, and the point count, as sample values left them; a
+    // change of any value moves a mark. Unset while the points are not samples.
+    std::optional<std::pair<unsigned long long, int>> sampleMark_;
     // Cleared to be filled again from the sources: the value storage stays for the new points.
     bool refilling_ = false;
     // Read from a file, and no loop runs through this series' sources, however far back.

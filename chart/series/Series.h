@@ -298,6 +298,7 @@ private:
     TDuvFunction* smoothing_ = nullptr;
     TComponentRef<TComponent> savedSource_{this};
     bool savedDataLoaded_ = false;
+    bool savedSamples_ = false;
 
     // Drawing state.
     TSegmentEnd previous_;

@@ -272,6 +272,7 @@ void TCustomSeries::StartSmoothing()
     if (!linked && (!DataSource() || refresh_)) {
         savedSource_ = DataSource();
         savedDataLoaded_ = DataLoaded;
+        savedSamples_ = HoldsSamplePoints();
         auto* function = new TSmoothingFunction;
         function->SetInterpolate(true);
         function->SetFactor(8);
@@ -297,6 +298,7 @@ void TCustomSeries::EndSmoothing()
         CopyPoints(*copy, *this);
         // Points read from a chart file are written again.
         DataLoaded = savedDataLoaded_;
+        if (savedSamples_) NoteSamplePoints();
     }
     FreeComponent(copy);
     refresh_ = false;

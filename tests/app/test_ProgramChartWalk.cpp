@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QRadioButton>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <set>
 
@@ -40,11 +43,18 @@
 #include "chart/output/DuvComma.h"
 #include "chart/output/DuvStore.h"
 #include "chart/output/widgets/DuvNavigator.h"
+#include "chart/series/ArrowCha.h"
+#include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "stats/FAddRegression.h"
+#include "stats/FBrokenLine.h"
 #include "stats/FChartProp.h"
+#include "stats/FGraph.h"
+#include "stats/FSeriesTransform.h"
+#include "stats/FStatResults.h"
 #include "support/TestSupport.h"
 #include "support/WindowChecks.h"
 
@@ -648,4 +658,139 @@ TEST_F(ProgramChartWalkTest, TheDataSourceTabNamesWhereEverySeriesTakesItsValues
     });
     queried->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// The chart properties dialog's line of the series made current and its popup prepared, as a
+// right click on it does.
+void ChartPropLine(TChartSeries* series)
+{
+    TFormChartProp* dialog = FormChartProp;
+    dialog->FormActivate();
+    for (int row = 0; row < dialog->ListSeries->count(); ++row)
+        if (dialog->SeriesOfLine(row) == series) dialog->ListSeries->setCurrentRow(row);
+    ASSERT_EQ(dialog->SeriesOfLine(dialog->ListSeries->currentRow()), series) << series->Title();
+    dialog->ListSeriesContextPopup();
+    dialog->PopupSeriesPopup();
+}
+
+void ChartPropTrigger(std::initializer_list<const char*> path)
+{
+    QAction* action = MenuItem(FormChartProp->PopupSeries, path);
+    ASSERT_NE(action, nullptr) << *path.begin();
+    action->trigger();
+}
+
+void ChartPropCommand(TChartSeries* series, std::initializer_list<const char*> path)
+{
+    ChartPropLine(series);
+    ChartPropTrigger(path);
+}
+
+TChartSeries* SeriesTitled(TCustomAxisPanel& chart, const std::string& title)
+{
+    for (int i = 0; i < chart.CountSeries(); ++i)
+        if (chart.GetSeries(i)->Title() == title) return dynamic_cast<TChartSeries*>(chart.GetSeries(i));
+    return nullptr;
+}
+
+}  // namespace
+
+// Every series the statistics windows write into a chart holds values of its own: the regression
+// line, the broken-line window's lines (in its graph window and on the chart), a transformation's
+// result, points turned into arrows and series merged into one. Their "Data Source" tab shows
+// "Manual", never "Random", which would tell the user the values are made up and offer to
+// replace them.
+TEST_F(ProgramChartWalkTest, EverySeriesTheStatisticsWindowsWriteShowsItsValuesAsItsOwn)
+{
+    AddRecords();
+    TFormFieldGraph* graph = FrequencyGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(FormChartProp, nullptr);
+    TCustomAxisPanel& chart = *graph->Chart1();
+    ASSERT_EQ(chart.CountSeries(), 1);
+    auto* bars = dynamic_cast<TChartSeries*>(chart.GetSeries(0));
+    ASSERT_NE(bars, nullptr);
+
+    ChartPropCommand(bars, {"Add regression"});
+    ASSERT_NE(FormAddRegression, nullptr);
+    FormAddRegression->BtnCalculate->click();
+    FormAddRegression->BtnAddLine->click();
+    ASSERT_EQ(chart.CountSeries(), 2) << "the regression line";
+    auto* regression = dynamic_cast<TChartSeries*>(chart.GetSeries(1));
+
+    // The scan fills the graph window's lines; Draw puts the chosen break's two lines on the chart.
+    ChartPropCommand(bars, {"Statistics", "Broken line regression"});
+    ASSERT_NE(FormBrokenLine, nullptr);
+    main.Ui.Push(TUiAnswer::ChooseCase(0));
+    FormBrokenLine->btnCalculate->click();
+    main.Ui.Push(TUiAnswer::ChooseCase(3));
+    FormBrokenLine->btnBPgraph->click();
+    FormBrokenLine->btnDraw->click();
+    ASSERT_NE(FormGraph, nullptr);
+    TCustomAxisPanel& graphChart = *FormGraph->Chart();
+    ASSERT_EQ(graphChart.CountSeries(), 3) << "two statistics lines and the chosen one";
+    ASSERT_EQ(chart.CountSeries(), 4) << "the two regression lines of the break";
+
+    main.Ui.Push(TUiAnswer::Press(mrNo));  // the source series stays
+    ChartPropCommand(regression, {"Y value transformation"});
+    ASSERT_NE(FormSeriesTransform, nullptr);
+    FormSeriesTransform->rb_normalize->setChecked(true);
+    FormSeriesTransform->ChangeSet();
+    FormSeriesTransform->btnProcess->click();
+    ASSERT_EQ(chart.CountSeries(), 5) << "the transformation's result";
+
+    // A line turned into points (the editor's Change type), then the points into arrows in their place.
+    TChartSeries* second = SeriesTitled(chart, "Set 2 regression");
+    ASSERT_NE(second, nullptr);
+    ConvertSeriesClass(second, TPointSeries::StaticClass());
+    for (const char* answer : {"0", "0", "1", "1"}) main.Ui.Push(TUiAnswer::Input(answer));
+    ChartPropCommand(second, {"&Point series", "Point to &arrow"});
+    ASSERT_EQ(chart.CountSeries(), 5) << "the arrows in the points' place";
+    ASSERT_NE(dynamic_cast<TArrowSeries*>(SeriesTitled(chart, "Set 2 regression")), nullptr);
+
+    // The first break line takes the transformation's points.
+    TChartSeries* first = SeriesTitled(chart, "Set 1 regression");
+    TChartSeries* transformed = SeriesTitled(chart, "Trans(" + regression->Title() + ")");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(transformed, nullptr);
+    ChartPropLine(first);
+    for (int row = 0; row < FormChartProp->ListSeries->count(); ++row) {
+        TChartSeries* line = FormChartProp->SeriesOfLine(row);
+        FormChartProp->ListSeries->item(row)->setSelected(line == first || line == transformed);
+    }
+    ChartPropTrigger({"&Merge"});
+    ASSERT_EQ(chart.CountSeries(), 4) << "the transformation's result merged into the first break line";
+    main.TakeMessages();
+    // Their work done, the windows go; the graph window stays with its lines.
+    FreeFormStatResults();
+    delete FormSeriesTransform;
+    delete FormBrokenLine;
+    delete FormAddRegression;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    struct Walked {
+        const char* name;
+        TCustomAxisPanel* chart;
+        std::function<void()> showProperties;
+    };
+    const Walked charts[] = {
+        {"the frequency graph's chart", &chart, [graph] { graph->BtnProperties->click(); }},
+        {"the broken line's graph window", &graphChart, [] { FormGraph->btnProperties->click(); }},
+    };
+    for (const Walked& walked : charts) {
+        SCOPED_TRACE(walked.name);
+        walked.showProperties();
+        ASSERT_EQ(FormChartProp->Chart(), walked.chart);
+        InEditor([] { FormChartProp->BtnEditor->click(); }, [&](TChartEditForm& form) {
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i < walked.chart->CountSeries(); ++i)
+                    EXPECT_EQ(SourceTabOf(form, walked.chart->GetSeries(i)).Kind, "Manual")
+                        << walked.chart->GetSeries(i)->Title() << ", round " << round;
+            Shot(std::string("data-source-of-") + walked.name);
+        });
+        ExpectNoMessage("the data source tabs");
+    }
+    delete FormGraph;
 }

@@ -962,7 +962,9 @@ TEST_F(SeriesTab, EnteringDataSourceSelectsTheStyleOfTheSeries)
         const char* Style;
     } cases[] = {
         {"function", [](TLineSeries& s) { s.SetFunction(new TAddDuvFunction(s.Owner())); }, "Function"},
-        {"points, not manual", [](TLineSeries&) {}, "Random"},
+        {"points written by the program", [](TLineSeries&) {}, "Manual"},
+        {"sample values", [](TLineSeries& s) { s.FillSampleValues(5); }, "Random"},
+        {"sample values, one changed by the program", [](TLineSeries& s) { s.FillSampleValues(5); s.YValues()->SetValueAt(2, 7); }, "Manual"},
         {"points typed in", [](TLineSeries& s) { s.ManualData = true; }, "Manual"},
         {"points of its own, as read from a file", [](TLineSeries& s) { s.DataLoaded = true; }, "Manual"},
         {"empty", [](TLineSeries& s) { s.ClearPoints(); }, "Manual"},

@@ -265,6 +265,32 @@ TEST(ValueListsTest, ValueListsAndLabelsKeepTheirRules)
 // flag that changes marks the list changed (readers that keep text made from it make it again)
 // and repaints the chart once. The name and the values stay the list's own, and the value source
 // asks no refill: the series' data copy brings the values.
+// Numbering a list that already counts 0, 1, 2, ... changes nothing a reader derived from it (a
+// pie numbers its slices before every drawing); any other list is changed.
+TEST(ValueListsTest, NumberingMovesTheChangeMarkOnlyWhenAValueChanges)
+{
+    const struct {
+        const char* About;
+        std::initializer_list<double> Values;
+        bool Moves;
+    } cases[] = {
+        {"empty", {}, false},
+        {"already numbered", {0, 1, 2, 3}, false},
+        {"numbered but the last", {0, 1, 2, 7}, true},
+        {"other values", {5, 3}, true},
+        {"a number missing", {0, NAN, 2}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.About);
+        TTestSeries series;
+        TChartValueList& list = ListWith(series, loNone, c.Values);
+        const unsigned mark = list.ChangeMark();
+        list.NumberByIndex();
+        EXPECT_EQ(list.ChangeMark() != mark, c.Moves);
+        for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetValueAt(i), i);
+    }
+}
+
 TEST(ValueListsTest, ACopiedListTakesItsSettingsAsItsSettersDo)
 {
     enginetest::TCountedChart counted;
