@@ -202,29 +202,32 @@ void TCanvas3D::CalcPerspective(const TRect& chartRect)
 
 void TCanvas3D::ProjectXYZ(int& x, int& y, int z)
 {
+    // The differences in doubles and the offsets added in long long: a point far off the chart
+    // (a value at the end of an axis) sits at an end of int instead of overflowing.
+    const double rx = static_cast<double>(x) - XCenter, ry = static_cast<double>(y) - YCenter;
     if (IsOrthogonal) {
         if (z == 0) {
-            x = RndToInt((x - XCenter) * S_) + OX_;
-            y = RndToInt((y - YCenter) * S_) + OY_;
+            x = RndPlus(rx * S_, OX_);
+            y = RndPlus(ry * S_, OY_);
         } else {
-            x = RndToInt((z * DX_ + (x - XCenter)) * S_) + OX_;
-            y = RndToInt(((y - YCenter) - z * DY_) * S_) + OY_;
+            x = RndPlus((z * DX_ + rx) * S_, OX_);
+            y = RndPlus((ry - z * DY_) * S_, OY_);
         }
         return;
     }
     if (!is3D_) return;
-    const int rx = x - XCenter, ry = y - YCenter, rz = z - ZCenter;
+    const double rz = static_cast<double>(z) - ZCenter;
     const double a = static_cast<double>(rz * CR_ - rx * SR_);
     double f = S_;
     if (hasPerspective_) f = S_ / (static_cast<double>(CE_ * a + ry * SE_) * PF_ + 1);
     if (tilted_) {
         const double b = static_cast<double>(rx * CR_ + rz * SR_);
         const double c = static_cast<double>(ry * CE_ - SE_ * a);
-        x = RndToInt(static_cast<double>(CT_ * b - ST_ * c) * f) + OX_;
-        y = RndToInt(static_cast<double>(CT_ * c + ST_ * b) * f) + OY_;
+        x = RndPlus(static_cast<double>(CT_ * b - ST_ * c) * f, OX_);
+        y = RndPlus(static_cast<double>(CT_ * c + ST_ * b) * f, OY_);
     } else {
-        x = RndToInt(static_cast<double>(rx * CR_ + rz * SR_) * f) + OX_;
-        y = RndToInt(static_cast<double>(ry * CE_ - SE_ * a) * f) + OY_;
+        x = RndPlus(static_cast<double>(rx * CR_ + rz * SR_) * f, OX_);
+        y = RndPlus(static_cast<double>(ry * CE_ - SE_ * a) * f, OY_);
     }
 }
 

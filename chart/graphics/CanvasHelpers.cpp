@@ -4,12 +4,20 @@
 #include <QImage>
 #include <QPalette>
 #include <algorithm>
+#include <climits>
 #include <limits>
 
 #include "chart/graphics/PixelRange.h"
 #include "platform/core/NumText.h"
 
 int RndToInt(double value) { return static_cast<int>(Rnd(value)); }
+
+int RndPlus(double value, int offset)
+{
+    constexpr long long kEnd = 1LL << 40;  // beyond any int, with room for the offset
+    const long long sum = std::clamp(Rnd(value), -kEnd, kEnd) + offset;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
 
 TPoint PointOf(int x, int y) { return {x, y}; }
 

@@ -13,6 +13,8 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 
 // Rnd narrowed to int: nearest integer, halves to even.
 int RndToInt(double value);
+// RndToInt(value) + offset, held at the ends of int.
+int RndPlus(double value, int offset);
 
 TPoint PointOf(int x, int y);
 void OffsetPoint(TPoint& point, int amount);

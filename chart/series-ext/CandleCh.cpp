@@ -303,11 +303,13 @@ namespace {
 // A flat candle's body: a pixel taller when no outline is drawn, and at least a pixel tall.
 TRect FlatCandleBody(const TCandlePos& p, int width, bool outlined)
 {
-    const int wl = width / 2, wr = width - wl;
-    int yOpen = p.Open, yClose = p.Close;
+    // In long long: a price far off the axis sits at an end of int.
+    const long long wl = width / 2, wr = width - wl;
+    long long yOpen = p.Open, yClose = p.Close;
     if (yOpen == yClose) --yClose;
     if (!outlined) (yOpen < yClose ? yOpen : yClose) -= 1;
-    return {p.X - wl, yOpen, p.X + wr + 1, yClose};
+    const auto pixel = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return {pixel(p.X - wl), pixel(yOpen), pixel(p.X + wr + 1), pixel(yClose)};
 }
 
 bool PlainThinPen(const TDuvPen& pen)
