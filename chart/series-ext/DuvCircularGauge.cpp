@@ -909,7 +909,10 @@ void TClockGauge::UpdateTime()
                                                     86400000 - 1) / 1000;
     const long long h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
     const double minutes = m + s / 60.0;
+    // The hands' move is the clock's own: values that were samples stay samples.
+    const bool samples = HoldsSamplePoints();
     SetValue(h + minutes / 60);
+    if (samples) NoteSamplePoints();
     if (Hands()->Count() > 1) Hands()->Hand(1)->SetValue(minutes * 12 / 60);
     if (Hands()->Count() > 2) Hands()->Hand(2)->SetValue(s * 12.0 / 60);
     RunTimer();

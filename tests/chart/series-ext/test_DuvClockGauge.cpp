@@ -117,6 +117,28 @@ TEST(ClockGauge, TheTimerRunsWhileActiveWithoutACustomTime)
     EXPECT_DOUBLE_EQ(gauge->Time(), At(9, 0, 0));
 }
 
+// A tick moves the hands by the clock's own hand: a clock holding sample values keeps them as
+// samples (the Data Source tab shows Random, as for a new clock), however many seconds pass.
+TEST(ClockGauge, ATickKeepsSampleValuesSamples)
+{
+    seriesexttest::StartSeriesExtModules();
+    FixedClock clock(At(10, 9, 8));
+    TTestChart chart;
+    auto* gauge = AddSeriesTo<TClockGauge>(chart);
+    gauge->FillSampleValues(1);
+    ASSERT_TRUE(gauge->HoldsSamplePoints());
+    for (const TDateTime time : {At(10, 9, 9), At(23, 59, 59), At(0, 0, 0)}) {
+        clock.Time = time;
+        gauge->UpdateTime();
+        EXPECT_TRUE(gauge->HoldsSamplePoints());
+    }
+    // A value written by anyone else is the series' own.
+    gauge->SetValue(7);
+    EXPECT_FALSE(gauge->HoldsSamplePoints());
+    gauge->UpdateTime();
+    EXPECT_FALSE(gauge->HoldsSamplePoints());
+}
+
 TEST(ClockGauge, DialLabelsRomanOrDecimal)
 {
     seriesexttest::StartSeriesExtModules();
