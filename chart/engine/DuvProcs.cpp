@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -488,6 +489,18 @@ bool SegmentsIntersection(double x1, double y1, double x2, double y2, double x3,
     const double s1 = (y4 - y3) * x1 - dx2 * y1 - c2;
     const double s2 = (y4 - y3) * x2 - dx2 * y2 - c2;
     return ((s3 > 0) != (s4 > 0) && (s1 > 0) != (s2 > 0)) || ((s3 != 0) != (s4 != 0) && (s1 != 0) != (s2 != 0));
+}
+
+// ---------------------------------------------------------------- finite values
+
+const double* FiniteValues(const double* values, int& count, std::vector<double>& kept)
+{
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (count <= 0 || std::all_of(values, values + count, finite)) return values;
+    kept.clear();
+    std::copy_if(values, values + count, std::back_inserter(kept), finite);
+    count = static_cast<int>(kept.size());
+    return kept.data();
 }
 
 // ---------------------------------------------------------------- sorting

@@ -121,6 +121,12 @@ bool PointInsideEllipseRect(const TPoint& p, const TRect& r);
 bool SegmentsIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
                           double& x, double& y);
 
+// ---------------------------------------------------------------- finite values
+
+// The finite ones of count values, in their order: values itself when every one is finite, else a
+// copy of them in kept. count becomes their number.
+const double* FiniteValues(const double* values, int& count, std::vector<double>& kept);
+
 // ---------------------------------------------------------------- sorting
 
 using TSortCompare = std::function<int(int a, int b)>;  // negative: item a sorts before item b

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -18,13 +17,8 @@ TKagiLines ComputeKagiLines(const double* prices, int count, double reversal, bo
 {
     TKagiLines result;
     // Prices that are not finite turn no line: the others draw as if alone.
-    const auto finite = [](double p) { return std::isfinite(p); };
     std::vector<double> finitePrices;
-    if (count > 0 && !std::all_of(prices, prices + count, finite)) {
-        std::copy_if(prices, prices + count, std::back_inserter(finitePrices), finite);
-        prices = finitePrices.data();
-        count = static_cast<int>(finitePrices.size());
-    }
+    prices = FiniteValues(prices, count, finitePrices);
     if (count < 2) return result;
     int v = 1;
     while (v < count && prices[v] == prices[0]) ++v;

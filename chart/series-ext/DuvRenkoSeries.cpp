@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 #include "chart/texts/DuvProCo.h"
@@ -42,13 +41,8 @@ TRenkoBricks ComputeRenkoBricks(const double* prices, int count, double boxSize)
 {
     TRenkoBricks result;
     // Prices that are not finite make no bricks: the others build them as if alone.
-    const auto finite = [](double p) { return std::isfinite(p); };
     std::vector<double> finitePrices;
-    if (count > 0 && !std::all_of(prices, prices + count, finite)) {
-        std::copy_if(prices, prices + count, std::back_inserter(finitePrices), finite);
-        prices = finitePrices.data();
-        count = static_cast<int>(finitePrices.size());
-    }
+    prices = FiniteValues(prices, count, finitePrices);
     if (count <= 0) return result;
     const auto [low, high] = std::minmax_element(prices, prices + count);
     result.Lowest = *low;
