@@ -214,7 +214,7 @@ TFormFieldGraph::~TFormFieldGraph()
     // The host paints the chart, so it goes before it; the series go with the chart, their owner.
     delete Chart1Host;
     chart_.reset();
-    Query.Close();
+    RunRestore([this] { Query.Close(); });
 }
 
 void TFormFieldGraph::BuildControls()

@@ -169,10 +169,11 @@ TFormMain::~TFormMain()
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
     Table.AfterPost = Table.BeforeDelete = nullptr;
     FreePanels();
-    Table.Close();
-    Query.Close();
-    TableImp.Close();
-    Database1.Close();
+    // A close that writes and fails is told; the others still close.
+    RunRestore([this] { Table.Close(); });
+    RunRestore([this] { Query.Close(); });
+    RunRestore([this] { TableImp.Close(); });
+    RunRestore([this] { Database1.Close(); });
 }
 
 void TFormMain::SetupDatabase()

@@ -25,6 +25,7 @@
 #include "app/UORUCommon.h"
 #include "app/ULng.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlLexer.h"
@@ -441,8 +442,8 @@ TFormSetQuery::~TFormSetQuery()
     DBNavigator->SetDataSource(nullptr);
     DS_table.SetDataSet(nullptr);
     DS_query.SetDataSet(nullptr);
-    Query.Close();
-    Table.Close();
+    RunRestore([this] { Query.Close(); });
+    RunRestore([this] { Table.Close(); });
 }
 
 void TFormSetQuery::BuildControls()

@@ -437,13 +437,12 @@ void DestinationFieldNames(TTable& table, TStringList& names)
 class TPlaceKept {
 public:
     explicit TPlaceKept(TDataSet& dataSet) : dataSet_(dataSet), place_(dataSet.Active() ? dataSet.GetBookmark() : -1) {}
+    // A copy's own failure is what the user hears of; the cursor then stays where it ended.
     ~TPlaceKept()
     {
-        try {
+        RunRestore([this] {
             if (dataSet_.BookmarkValid(place_)) dataSet_.GotoBookmark(place_);
-        } catch (const Exception&) {
-            // the copy's own outcome is what the user hears of; the cursor stays where it ended
-        }
+        }, unwinding_);
     }
     TPlaceKept(const TPlaceKept&) = delete;
     TPlaceKept& operator=(const TPlaceKept&) = delete;
@@ -451,6 +450,7 @@ public:
 private:
     TDataSet& dataSet_;
     TBookmark place_;
+    const int unwinding_ = std::uncaught_exceptions();
 };
 
 }  // namespace
@@ -486,12 +486,13 @@ public:
         window_.PanelPrg->show();
         window_.PanelPrg->raise();
     }
+    // The grid shows the dataset again, which reads records: as a guard, it throws nothing.
     ~TGridDetached()
     {
         progress_.Close();
         window_.PanelPrg->hide();
-        window_.DBGrid->SetDataSource(window_.keptDataSource_);
-        window_.keptDataSource_ = nullptr;
+        TDataSource* kept = std::exchange(window_.keptDataSource_, nullptr);
+        RunRestore([this, kept] { window_.DBGrid->SetDataSource(kept); }, unwinding_);
     }
     TGridDetached(const TGridDetached&) = delete;
     TGridDetached& operator=(const TGridDetached&) = delete;
@@ -508,6 +509,7 @@ public:
 private:
     TFormTable& window_;
     TProgressWindow progress_;
+    const int unwinding_ = std::uncaught_exceptions();
 };
 
 TFormTable::TFormTable(QWidget* parent)

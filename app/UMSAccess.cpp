@@ -152,12 +152,13 @@ bool CopyRecords(TDataSet& source, std::vector<TExportFlds>& fields, const std::
 class TConnectedFor {
 public:
     explicit TConnectedFor(TDatabase& database) : database_(database) {}
-    ~TConnectedFor() { database_.Close(); }
+    ~TConnectedFor() { RunRestore([this] { database_.Close(); }, unwinding_); }
     TConnectedFor(const TConnectedFor&) = delete;
     TConnectedFor& operator=(const TConnectedFor&) = delete;
 
 private:
     TDatabase& database_;
+    const int unwinding_ = std::uncaught_exceptions();
 };
 
 }  // namespace

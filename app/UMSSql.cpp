@@ -8,6 +8,7 @@
 #include "app/FInfo.h"
 #include "app/FSelectCase.h"
 #include "app/UMSAccess.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/Database.h"
 #include "platform/db/Odbc.h"
@@ -181,9 +182,12 @@ bool ChooseIndex(TOdbcTable& table, QWidget* owner)
 class TClosedAfterCopy {
 public:
     TClosedAfterCopy() = default;
-    ~TClosedAfterCopy() { CloseMSSqlDatabase(); }
+    ~TClosedAfterCopy() { RunRestore(CloseMSSqlDatabase, unwinding_); }
     TClosedAfterCopy(const TClosedAfterCopy&) = delete;
     TClosedAfterCopy& operator=(const TClosedAfterCopy&) = delete;
+
+private:
+    const int unwinding_ = std::uncaught_exceptions();
 };
 
 // The existing table and the copy mode the user picks; nil after the abort message.

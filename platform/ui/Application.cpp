@@ -18,6 +18,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallTableAccessibility();
     InstallFocusKeys();
     InstallComboAccessibility();
+    InstallGuardFailureRoad();
+}
+
+void InstallGuardFailureRoad()
+{
+    SetGuardFailureReport([](std::exception_ptr error) { ShowException(ExceptionMessage(error)); });
 }
 
 namespace {

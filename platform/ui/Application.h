@@ -27,6 +27,10 @@ private:
     QPointer<QWidget> mainForm_;
 };
 
+// A scope guard whose restore fails after its scope ended normally tells it through
+// ShowException, as a failed command does (the application object installs it).
+void InstallGuardFailureRoad();
+
 // The default exception handler. Call inside a catch block: shows the exception being handled.
 void HandleException();
 // Error box with the message through the UI services; a failure to show it goes to stderr.

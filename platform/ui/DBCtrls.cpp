@@ -78,11 +78,11 @@ void TFieldDataLink::UpdateData()
 
 TFieldControl::TFieldControl(QWidget* control, bool namedByField) : control_(control), namedByField_(namedByField)
 {
+    // A value that cannot be read (a damaged memo) leaves the control following the records.
     link_.OnDataChange = [this] {
         if (loading_) return;
-        loading_ = true;
+        const QScopedValueRollback<bool> loading(loading_, true);
         DataChange();
-        loading_ = false;
     };
     // A value its field refuses (on leaving, on Enter, on a post from anywhere) takes the user
     // back to the control that holds it.

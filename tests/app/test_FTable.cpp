@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <QToolButton>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,6 +39,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbfFile.h"
 #include "platform/db/ParadoxFile.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -1037,6 +1039,79 @@ TEST_F(FormTableTest, SaveAsTextAsksForTheFileThenTheFields)
     EXPECT_EQ(window->SaveDlg.FilterIndex, 1);
     EXPECT_EQ(chooserCaption, "Fields to export");
     EXPECT_EQ(AnsiToUtf8(qbtest::ReadFileBytes(path)), "line\tNAME\r\n1\tAnna\r\n2\tBohumil Říha\r\n3\t\r\n");
+}
+
+// A record whose memo pointer lies past the end of its memo file stops every copy with the
+// table's own message, and the program goes on: the grid and the panels show the table again, on
+// the record the user was on, and no file is left. Save as text writes no memos: it writes its
+// file, and the panels, shown again on the last record, tell the damage through the error box.
+// Both ended the program: what shows the panels again read the damaged record and threw.
+TEST_F(FormTableTest, ADamagedMemoStopsEveryCopyWithItsMessage)
+{
+    const std::string path = dir_.file("notes.dbf");
+    {
+        TTable notes;
+        notes.SetTableName(path);
+        notes.FieldDefs().Add("NAME", ftString, 10);
+        notes.FieldDefs().Add("NOTE", ftMemo);
+        notes.CreateTable();
+        notes.Open();
+        for (const char* name : {"Ab", "Cd", "Ef"}) {
+            notes.Append();
+            notes.FieldByName("NAME").SetAsString(name);
+            notes.FieldByName("NOTE").SetAsString(std::string("remark of ") + name);
+            notes.Post();
+        }
+    }
+    {
+        TDbfFile file(path, false);
+        std::string record(file.RecordLength(), ' ');
+        file.ReadRecord(2, record.data());
+        std::memcpy(record.data() + file.Fields()[1].Offset, "        99", 10);
+        file.WriteRecord(2, record.data());
+    }
+    TTable notes;
+    notes.SetTableName(path);
+    notes.Open();
+    TDataSource link;
+    link.SetDataSet(&notes);
+    TDBMemo memo;  // as an input panel of the main window shows the memo
+    memo.SetDataSource(&link);
+    memo.SetDataField("NOTE");
+    TFormTable* window = OpenWindow(0, &link);
+    const std::string damage = "memo block 99 lies outside the file";
+    for (const char* name : {"copy.dbf", "copy.db", "copy.txt", "copy.xlsx", "sheet.xls"}) {
+        std::string message;
+        try {
+            window->CopyToFile(dir_.file(name));
+        } catch (const EDatabaseError& error) {
+            message = error.what();
+        }
+        EXPECT_NE(message.find(damage), std::string::npos) << name << ": " << message;
+        EXPECT_FALSE(std::filesystem::exists(dir_.file(name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("sheet.xlsx"))) << name;
+        EXPECT_EQ(window->DBGrid->DataSource(), &link) << name;
+        EXPECT_EQ(notes.FieldByName("NAME").AsString(), "Ab") << name;
+        EXPECT_EQ(memo.toPlainText().toStdString(), "remark of Ab") << name;
+    }
+    // The memo panel that could not read the damaged record follows the records still.
+    notes.Next();
+    EXPECT_EQ(memo.toPlainText().toStdString(), "remark of Cd");
+    notes.First();
+    ui_.Push(TUiAnswer::SaveFile(dir_.file("export.txt")));
+    ui_.Push(TUiAnswer::Press(mrOk));
+    qbtest::WhenDialogShows<TFormSelectField>([](TFormSelectField& chooser) {
+        chooser.ListBox->item(0)->setSelected(true);
+        chooser.ListBoxClick();
+        chooser.accept();
+    });
+    window->BtnExport->click();
+    ASSERT_EQ(ui_.Log().size(), 2u);
+    EXPECT_EQ(ui_.Log()[1].MsgType, TMsgDlgType::mtError);
+    EXPECT_NE(ui_.Log()[1].Text.find(damage), std::string::npos) << ui_.Log()[1].Text;
+    EXPECT_EQ(qbtest::ReadFileBytes(dir_.file("export.txt")), "line\tNAME\r\n1\tAb\r\n2\tCd\r\n3\tEf\r\n");
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Counts what the controls of a data source are told while a command runs.
