@@ -288,6 +288,7 @@ std::string TemporaryFolder()
 class TWorkbookWriter {
 public:
     static constexpr size_t kCellCharacters = 32767;
+    static constexpr int kSheetRows = 1048576;
     static constexpr size_t kNamedRecords = 10;
 
     explicit TWorkbookWriter(std::string path)
@@ -975,6 +976,12 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
 {
     const std::string path = WorkbookPath(fileName);
     TDataSet& dataSet = GridDataSet();
+    // The field names take the first row of the sheet: a table with more records than the rest
+    // is refused before anything is written, not after writing them all.
+    if (const int records = dataSet.RecordCount(); records > TWorkbookWriter::kSheetRows - 1)
+        throw Exception("Cannot write the workbook " + path + ": the table has " + std::to_string(records) +
+                        " records, and a worksheet holds at most " + std::to_string(TWorkbookWriter::kSheetRows) +
+                        " rows, the field names and " + std::to_string(TWorkbookWriter::kSheetRows - 1) + " records");
     std::string cutTexts;
     {
         const TPlaceKept place(dataSet);

@@ -805,6 +805,52 @@ TEST_F(FormTableTest, WorkbookThatCannotBeWrittenWholeLeavesTheOldOne)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A sheet holds 1,048,576 rows, the field names in the first: a table of one record more is
+// refused at once, naming the limit and its count, and the old workbook stays. It was refused by
+// the library after every record was written (seconds and hundreds of megabytes).
+TEST_F(FormTableTest, WorkbookCopyOverTheSheetsRowsIsRefusedBeforeWriting)
+{
+    constexpr int kRecords = 1048576;
+    const std::string bigPath = dir_.file("rows.dbf");
+    {
+        TTable table;
+        table.SetTableName(bigPath);
+        table.FieldDefs().Add("A", ftString, 1);
+        table.CreateTable();
+    }
+    {
+        // Records of two bytes: not deleted, the letter blank.
+        std::string bytes = qbtest::ReadFileBytes(bigPath);
+        const size_t header = size_t(uint8_t(bytes[8])) | size_t(uint8_t(bytes[9])) << 8;
+        bytes.resize(header);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = char(uint32_t(kRecords) >> (8 * i));
+        bytes.append(size_t(kRecords) * 2, ' ');
+        qbtest::WriteFileBytes(bigPath, bytes);
+    }
+    TTable big;
+    big.SetTableName(bigPath);
+    TDataSource link;
+    link.SetDataSet(&big);
+    big.Open();
+    ASSERT_EQ(big.RecordCount(), kRecords);
+    TFormTable* window = OpenWindow(1, &link);
+    const std::string path = dir_.file("copy.xlsx");
+    qbtest::WriteFileBytes(path, "old workbook");
+    std::string message;
+    try {
+        window->CopyToFile(path);
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Cannot write the workbook " + path +
+                           ": the table has 1048576 records, and a worksheet holds at most 1048576 rows, the field names "
+                           "and 1048575 records");
+    EXPECT_EQ(qbtest::ReadFileBytes(path), "old workbook");
+    EXPECT_EQ(big.RecNo(), 1);
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A memo longer than a workbook cell takes (32,767 characters) is cut there, at a whole
 // character, and a message names the records and the field; the rest of the workbook is whole.
 TEST_F(FormTableTest, WorkbookCutsTextsLongerThanACellAndSaysWhere)
