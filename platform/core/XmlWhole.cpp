@@ -49,10 +49,16 @@ void TXmlWholeCheck::Add(const char* bytes, std::size_t count)
     if (pending_.empty()) {
         const std::size_t used = Scan(bytes, count);
         pending_.assign(bytes + used, count - used);
+        held_ = pending_.size();
         return;
     }
     pending_.append(bytes, count);
+    // A construct that goes on over many pieces is scanned again only once the bytes held have
+    // doubled, not at every piece: each byte is scanned a few times at most, however small the
+    // pieces and however long the construct.
+    if (pending_.size() < 2 * held_) return;
     pending_.erase(0, Scan(pending_.data(), pending_.size()));
+    held_ = pending_.size();
 }
 
 bool TXmlWholeCheck::Whole()

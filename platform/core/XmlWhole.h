@@ -22,7 +22,8 @@ private:
     std::size_t Markup(const char* bytes, std::size_t count, std::size_t at);
     std::size_t Tag(const char* bytes, std::size_t count, std::size_t at);
 
-    std::string pending_;  // the start of a construct the last piece ended inside
+    std::string pending_;  // the start of a construct the last scan ended inside, and what came since
+    std::size_t held_ = 0;  // the size of pending_ after the last scan
     std::vector<std::string> open_;  // reused as elements open and close
     std::size_t depth_ = 0;
     bool rootSeen_ = false;

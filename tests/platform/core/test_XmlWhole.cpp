@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/core/XmlWhole.h"
@@ -83,5 +84,39 @@ TEST(XmlWhole, DocumentsWithAPieceMissingOrWrongAreNotWhole)
     for (const Case& c : cases) {
         EXPECT_FALSE(WholeInPieces(c.document, 1)) << c.why;
         EXPECT_FALSE(WholeInPieces(c.document, 1000)) << c.why;
+    }
+}
+
+// A construct that goes on over many pieces (a long name, comment or value) is not scanned again
+// from its start at every piece: the pieces cost about what the document in one piece costs. A
+// 20 MB name in 64 KB pieces took 17 s.
+TEST(XmlWhole, LongConstructsInSmallPiecesCostWhatOnePieceCosts)
+{
+    constexpr std::size_t kLong = 2 << 20;
+    struct Case {
+        const char* what;
+        std::string document;
+        std::size_t piece;
+    };
+    const Case cases[] = {
+        {"an element name", "<a" + std::string(kLong, 'n') + "/>", 1024},
+        {"a comment", "<!--" + std::string(kLong, 'c') + "--><a/>", 64},
+        {"an attribute value", "<a b=\"" + std::string(kLong, 'v') + "\"/>", 1024},
+        {"attributes", "<a" + [] {
+             std::string attributes;
+             while (attributes.size() < kLong) attributes += " b" + std::to_string(attributes.size()) + "='1'";
+             return attributes;
+         }() + "/>", 1024},
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    for (const Case& c : cases) {
+        const auto whole = Clock::now();
+        ASSERT_TRUE(WholeInPieces(c.document, c.document.size())) << c.what;
+        const double onePiece = seconds(whole);
+        const auto pieces = Clock::now();
+        ASSERT_TRUE(WholeInPieces(c.document, c.piece)) << c.what;
+        // Scanned again from its start at every piece it took a thousand times as long.
+        EXPECT_LT(seconds(pieces), 10 * onePiece + 0.2) << c.what << " in pieces of " << c.piece << " bytes";
     }
 }
