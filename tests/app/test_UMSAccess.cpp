@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <cstring>
 #include <filesystem>
 
 #include "app/FInfo.h"
@@ -10,6 +11,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbfFile.h"
 #include "platform/db/Odbc.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ProgressWindow.h"
@@ -376,6 +378,30 @@ TEST_F(AccessExportTest, CancelledExportLeavesTheFileAsItWas)
         EXPECT_TRUE(qbtest::ReadFileBytes(file_) == before);
     }
     EXPECT_EQ(People(), people);
+}
+
+// A source record whose memo pointer lies past the end of its memo file stops the export with
+// the table's message, and the file it made goes again.
+TEST_F(AccessExportTest, ADamagedMemoStopsTheExportWithItsMessage)
+{
+    source_.Close();
+    {
+        TDbfFile file(source_.FilePath(), false);
+        std::string record(file.RecordLength(), ' ');
+        file.ReadRecord(0, record.data());
+        std::memcpy(record.data() + file.Fields()[5].Offset, "        99", 10);
+        file.WriteRecord(0, record.data());
+    }
+    source_.Open();
+    ui_.Push(TUiAnswer::Input("People"));
+    std::string message;
+    try {
+        Export({1});
+    } catch (const EDatabaseError& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("memo block 99 lies outside the file"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(file_));
 }
 
 TEST_F(AccessExportTest, TheChosenFileWinsOverADbqSetting)
