@@ -819,12 +819,12 @@ TEST_F(FormTableTest, WorkbookCopyOverTheSheetsRowsIsRefusedBeforeWriting)
         table.CreateTable();
     }
     {
-        // Records of two bytes: not deleted, the letter blank.
+        // Records of two bytes: not deleted, the letter x.
         std::string bytes = qbtest::ReadFileBytes(bigPath);
         const size_t header = size_t(uint8_t(bytes[8])) | size_t(uint8_t(bytes[9])) << 8;
         bytes.resize(header);
         for (int i = 0; i < 4; ++i) bytes[4 + i] = char(uint32_t(kRecords) >> (8 * i));
-        bytes.append(size_t(kRecords) * 2, ' ');
+        for (int i = 0; i < kRecords; ++i) bytes += " x";
         qbtest::WriteFileBytes(bigPath, bytes);
     }
     TTable big;
