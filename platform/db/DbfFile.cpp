@@ -783,6 +783,22 @@ void TDbfFile::ReadRecords(uint32_t first, uint32_t count, char* records)
                     size_t(count - fromDisk) * recordLength_);
 }
 
+uint32_t TDbfFile::FirstRecordWithData(uint32_t first) const
+{
+    if (first >= recordCount_) return first;
+    const uint64_t offset = uint64_t(headerLength_) + uint64_t(first) * recordLength_;
+    uint64_t data = 0;
+    if (const off_t found = ::lseek(fd_, off_t(offset), SEEK_DATA); found >= 0) {
+        data = uint64_t(found);
+    } else {
+        struct stat info{};
+        if (errno != ENXIO || ::fstat(fd_, &info) != 0) return first;
+        data = uint64_t(info.st_size);  // a hole up to the end; records past it are not there to skip
+    }
+    if (data <= offset) return first;
+    return uint32_t(std::min<uint64_t>((data - uint64_t(headerLength_)) / uint64_t(recordLength_), recordCount_));
+}
+
 void TDbfFile::WriteHeaderCount(uint32_t count)
 {
     if (readOnly_) FailReadOnly();

@@ -147,6 +147,9 @@ public:
     // A run of whole records into one buffer (count * RecordLength bytes), for walks over the
     // whole table: one read for the run instead of one copy per record.
     void ReadRecords(uint32_t first, uint32_t count, char* records);
+    // The first counted record at or after first that the file may hold bytes for: those before
+    // it lie in a hole of a sparse file and read as zero bytes. first when it cannot tell.
+    uint32_t FirstRecordWithData(uint32_t first) const;
     static bool IsDeleted(const char* record) { return record[0] == '*'; }
     uint32_t AppendRecord(const char* record);  // answers the new record's index
     // Between these two, AppendRecord collects its records (readable at once through ReadRecord)

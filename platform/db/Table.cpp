@@ -343,8 +343,10 @@ void TTable::InternalClose()
 }
 
 // Visits every record of the file in order (index, raw bytes), reading runs of a few megabytes.
+// With skipZeros, records in a hole of a sparse file (all zero bytes) are not visited: the visit
+// must take nothing from such a record.
 template <class Visit>
-void TTable::ForEachRecord(Visit visit)
+void TTable::ForEachRecord(Visit visit, bool skipZeros)
 {
     constexpr size_t kRunBytes = 4 << 20;
     const uint32_t count = file_->RecordCount();
@@ -352,6 +354,7 @@ void TTable::ForEachRecord(Visit visit)
     const size_t length = size_t(file_->RecordLength());
     std::string records;
     for (uint32_t first = 0; first < count; first += std::min(run, count - first)) {
+        if (skipZeros && (first = file_->FirstRecordWithData(first)) >= count) break;
         const uint32_t n = std::min(run, count - first);
         records.resize(size_t(n) * length);
         file_->ReadRecords(first, n, records.data());
@@ -372,11 +375,12 @@ void TTable::ReadOrder()
         ForEachRecord([&](uint32_t index, const char* record) {
             if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
             else TakeLargest(field, index, record, largest);
-        });
+        }, ZerosHoldNoNumber(field));
     } else {
+        // A record of zero bytes is not deleted: the holes of a sparse file are not read.
         ForEachRecord([&deleted](uint32_t index, const char* record) {
             if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
-        });
+        }, true);
     }
     order_.SetFileOrder(file_->RecordCount(), std::move(deleted));
     largestFound_ = largest;
@@ -409,8 +413,19 @@ std::optional<double> TTable::LargestNumber(const std::string& fieldName)
     std::optional<double> largest;
     ForEachRecord([&](uint32_t index, const char* record) {
         if (!TDbfFile::IsDeleted(record)) TakeLargest(field, index, record, largest);
-    });
+    }, ZerosHoldNoNumber(field));
     return largest;
+}
+
+// Whether a record of zero bytes holds no value in the number field: a text number reads its
+// zero bytes as blanks (a binary integer reads them as 0).
+bool TTable::ZerosHoldNoNumber(int field) const
+{
+    const TDbfField& f = file_->Fields()[field];
+    bool blank = false;
+    int64_t whole = 0;
+    const std::string zeros(size_t(f.Length), '\0');
+    return (f.Type == 'N' || f.Type == 'F') && f.Decimals == 0 && ReadPlainInteger(zeros.data(), f.Length, blank, whole) && blank;
 }
 
 std::vector<int> TTable::IndexFields() const

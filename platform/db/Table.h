@@ -102,7 +102,8 @@ private:
     };
 
     template <class Visit>
-    void ForEachRecord(Visit visit);
+    void ForEachRecord(Visit visit, bool skipZeros);
+    bool ZerosHoldNoNumber(int field) const;
     void TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest);
     void RefuseTooManyRecords() const;
     void DefineFields(const TDbfFile& file);

@@ -778,3 +778,59 @@ TEST_F(TableTest, ATableWithMoreRecordsThanTheProgramCountsIsRefusedAtOnce)
         EXPECT_LT(BytesReadSoFar() - before, 1 << 20) << "its records are not walked";
     }
 }
+
+// A sparse table (a file whose holes take no disk and read as zero bytes) opens without reading
+// its holes: such records are neither deleted nor hold an ID. The records written among the holes
+// are read: the deleted ones leave the order and the largest ID is found. The open read every
+// record (2,147,483,647 of them in 9-21 s).
+TEST_F(TableTest, ASparseTableOpensWithoutReadingItsHoles)
+{
+    constexpr uint32_t kRecords = 1u << 26;
+    const std::string path = dir_.file("sparse.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NAME", 'C', 2, 0}}, 4, 1250);
+    const uint64_t headerLength = std::filesystem::file_size(path) - 1;
+    constexpr uint64_t kLength = 9;
+    struct Written {
+        uint32_t index;
+        const char* bytes;
+    };
+    const Written written[] = {
+        {0, "     5ab"}, {1, "*    99cd"}, {kRecords / 2, "    70ef"}, {kRecords - 2, "    -3gh"}, {kRecords - 1, "*   120ij"},
+    };
+    std::filesystem::resize_file(path, headerLength + uint64_t(kRecords) * kLength + 1);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const char count[4] = {char(kRecords & 0xFF), char((kRecords >> 8) & 0xFF), char((kRecords >> 16) & 0xFF),
+                               char(kRecords >> 24)};
+        file.seekp(4);
+        file.write(count, sizeof count);
+        for (const Written& w : written) {
+            const std::string record = w.bytes[0] == '*' ? std::string(w.bytes) : " " + std::string(w.bytes);
+            ASSERT_EQ(record.size(), kLength);
+            file.seekp(std::streamoff(headerLength + w.index * kLength));
+            file.write(record.data(), std::streamsize(kLength));
+        }
+    }
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_LT(uint64_t(info.st_blocks) * 512, uint64_t(info.st_size) / 100) << "the file system made no holes";
+    for (const char* largestField : {"ID", ""}) {
+        SCOPED_TRACE(largestField);
+        TTable table;
+        table.SetTableName(path);
+        table.LargestNumberField = largestField;
+        const long long before = BytesReadSoFar();
+        table.Open();
+        EXPECT_LT(BytesReadSoFar() - before, 64 << 20) << "the holes were read";
+        EXPECT_EQ(table.RecordCount(), int(kRecords) - 2);
+        std::optional<double> largest;
+        EXPECT_EQ(table.LargestNumberFound(largest), *largestField != 0);
+        EXPECT_EQ(largest, *largestField ? std::optional<double>(70.0) : std::nullopt);
+        table.Last();
+        EXPECT_EQ(table.FieldByName("NAME").AsString(), "gh");
+        table.First();
+        table.Next();
+        EXPECT_TRUE(table.FieldByName("ID").IsNull());
+        EXPECT_EQ(table.LargestNumber("ID"), 70.0);
+    }
+}
