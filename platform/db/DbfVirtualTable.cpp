@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
@@ -21,6 +23,10 @@ namespace {
 struct DbfTable {
     sqlite3_vtab base{};
     std::unique_ptr<TDbfFile> file;
+    // A statement's changes until it commits: where the table's appends began and each record
+    // it changed in place as it was before, so a statement that fails takes them all back.
+    std::optional<TDbfFile::TAppendMark> start;
+    std::map<uint32_t, std::string> before;
 };
 
 struct DbfCursor {
@@ -285,6 +291,52 @@ void FillRecord(TDbfFile& file, std::string& record, sqlite3_value** values)
         if (!sqlite3_value_nochange(values[i])) file.SetValue(record.data(), int(i), VariantOf(file.Fields()[i], values[i]));
 }
 
+// A record the statement changes for the first time, as it was (appended ones go as a whole).
+void KeepBefore(DbfTable& table, uint32_t index, const std::string& record)
+{
+    if (table.start && index < table.start->Records) table.before.emplace(index, record);
+}
+
+// Each statement is one transaction over every table it writes (the engine runs no others): its
+// records reach the file as it goes, and a failure puts back what it changed.
+int Begin(sqlite3_vtab* vtab)
+{
+    return Guarded(vtab, [&] {
+        DbfTable& table = *TableOf(vtab);
+        table.before.clear();
+        table.start.reset();
+        if (!table.file->ReadOnly()) table.start = table.file->AppendMark();
+        return SQLITE_OK;
+    });
+}
+
+int Sync(sqlite3_vtab*) { return SQLITE_OK; }  // every write is on its way to the disk already
+
+int Commit(sqlite3_vtab* vtab)
+{
+    DbfTable& table = *TableOf(vtab);
+    table.start.reset();
+    table.before.clear();
+    return SQLITE_OK;
+}
+
+int Rollback(sqlite3_vtab* vtab)
+{
+    return Guarded(vtab, [&] {
+        DbfTable& table = *TableOf(vtab);
+        if (!table.start) return SQLITE_OK;
+        const TDbfFile::TAppendMark start = *table.start;
+        std::map<uint32_t, std::string> before;
+        before.swap(table.before);
+        table.start.reset();
+        TDbfFile& file = *table.file;
+        file.RollBackAppends(start);
+        for (const auto& [index, record] : before) file.WriteRecord(index, record.data());
+        file.ReloadRecordCount();
+        return SQLITE_OK;
+    });
+}
+
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
 {
     return Guarded(vtab, [&] {
@@ -297,7 +349,11 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         if (file.ReadOnly()) DatabaseError("Table '" + file.Path() + "' is read-only");
         file.ReloadRecordCount();
         if (argc == 1) {
-            file.SetDeleted(uint32_t(sqlite3_value_int64(argv[0])), true);
+            const uint32_t index = uint32_t(sqlite3_value_int64(argv[0]));
+            std::string record(file.RecordLength(), ' ');
+            file.ReadRecord(index, record.data());
+            KeepBefore(*TableOf(vtab), index, record);
+            file.SetDeleted(index, true);
             return SQLITE_OK;
         }
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL && (sqlite3_value_type(argv[0]) == SQLITE_NULL ||
@@ -312,6 +368,7 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         const uint32_t index = uint32_t(sqlite3_value_int64(argv[0]));
         std::string record(file.RecordLength(), ' ');
         file.ReadRecord(index, record.data());
+        KeepBefore(*TableOf(vtab), index, record);
         FillRecord(file, record, argv + 2);
         file.WriteRecord(index, record.data());
         return SQLITE_OK;
@@ -335,6 +392,10 @@ sqlite3_module MakeModule()
     m.xColumn = Column;
     m.xRowid = Rowid;
     m.xUpdate = Update;
+    m.xBegin = Begin;
+    m.xSync = Sync;
+    m.xCommit = Commit;
+    m.xRollback = Rollback;
     return m;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The SQLite virtual-table module "dbf": one dBase table file as an SQLite table whose rowid is
 // the record index. Reads skip deleted records; INSERT, UPDATE and DELETE write the file through
-// TDbfFile at once (dBase has no transactions), each record checked whole before it is written.
+// TDbfFile at once, each record checked whole before it is written, and a statement that fails
+// takes its changes back from every table it wrote (its appends cut off, changed records put back).
 #include <string>
 
 struct sqlite3;

@@ -490,6 +490,38 @@ TEST_F(SqlEngineTest, GroupByCountsEqualGdals)
     EXPECT_EQ(Count("select count(*) from 'many.dbf' where CAT = 'c3' group by CAT"), std::stoll(GdalCounts(dir_.path().string(), "many", "CAT")["c3"]));
 }
 
+// A statement that fails part way leaves the table and its memos as they were: the records it
+// appended go, the records it changed or deleted come back, with the memos it wrote.
+TEST_F(SqlEngineTest, AStatementThatFailsPartWayLeavesEveryTableAsItWas)
+{
+    const std::string memoPath = fs::path(path_).replace_extension(".dbt").string();
+    const std::string copyPath = dir_.file("copy.dbf");
+    TDbfFile::Create(copyPath, {{"ID", 'N', 6, 0}, {"AGE", 'N', 5, 1}}, 4, 1250);
+    engine_.ExecSQL("INSERT INTO 'copy.dbf' SELECT ID, AGE FROM 'data.dbf' WHERE ID <= 2");
+    const ErrorCase cases[] = {
+        // AGE * 20 of the last record (60) is 1200, too wide for N(5,1)
+        {"INSERT INTO 'data.dbf' (ID, AGE, NOTE) SELECT ID + 100, AGE * 20, 'copied ' || ID FROM 'data.dbf'", "does not fit into field AGE"},
+        {"UPDATE 'data.dbf' SET AGE = AGE * 20, NOTE = 'changed' WHERE ID <> 3", "does not fit into field AGE"},
+        {"UPDATE 'copy.dbf' SET AGE = AGE * 40", "does not fit into field AGE"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string table = qbtest::ReadFileBytes(path_), memos = qbtest::ReadFileBytes(memoPath);
+        const std::string copy = qbtest::ReadFileBytes(copyPath);
+        ExpectError(c.sql, c.message);
+        EXPECT_EQ(qbtest::ReadFileBytes(path_), table);
+        EXPECT_EQ(qbtest::ReadFileBytes(memoPath), memos);
+        EXPECT_EQ(qbtest::ReadFileBytes(copyPath), copy);
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM 'data.dbf'"), 6);
+    // The table goes on taking statements, its memos with it.
+    engine_.ExecSQL("INSERT INTO 'data.dbf' (ID, NOTE) VALUES (7, 'after')");
+    const TSqlResult result = engine_.Select("SELECT NOTE FROM 'data.dbf' WHERE ID IN (3, 7) ORDER BY ID");
+    ASSERT_EQ(result.Rows.size(), 2u);
+    EXPECT_EQ(result.Rows[0][0].StringValue(), "x");
+    EXPECT_EQ(result.Rows[1][0].StringValue(), "after");
+}
+
 TEST_F(SqlEngineTest, BadStatementsGiveAMessageWriteNothingAndLeaveTheTableUsable)
 {
     TTable table;
