@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -149,7 +150,11 @@ void BindValue(sqlite3_stmt* stmt, int index, const Variant& value)
     case TVarType::Boolean: sqlite3_bind_int64(stmt, index, value.IntegerValue()); return;
     case TVarType::Float: {
         // Digits a double would change go as a whole number, else as text the table reads digit by digit.
-        const std::string& digits = value.Digits();
+        std::string digits = value.Digits();
+        // A whole number past 2^53 goes by its digits, which a wide column takes as they are;
+        // bound as a double it would count as one computed with lost digits.
+        if (const double v = value.FloatValue(); digits.empty() && std::isfinite(v) && std::fabs(v) >= 9007199254740992.0)
+            digits = ShortestDecimal(v);
         if (digits.empty()) {
             sqlite3_bind_double(stmt, index, value.FloatValue());
         } else if (sqlite3_int64 whole = 0; std::from_chars(digits.data(), digits.data() + digits.size(), whole).ec == std::errc() &&

@@ -553,7 +553,8 @@ TEST_F(SqlEngineTest, WideNumbersKeepTheirDigitsThroughReadsComparesAndWrites)
     EXPECT_EQ(rows("SELECT N, D FROM wide WHERE ID > 100 ORDER BY ID"), rows("SELECT N, D FROM wide WHERE ID < 100 ORDER BY ID"));
     engine_.ExecSQL("UPDATE wide SET N = N + 1 WHERE ID = 4");
     engine_.ExecSQL("UPDATE wide SET N = -9999999999999999998 WHERE ID = 5");
-    EXPECT_EQ(rows("SELECT N FROM wide WHERE ID IN (4, 5)"), "9007199254740994,-9999999999999999998");
+    engine_.ExecSQL("UPDATE wide SET N = :n WHERE ID = 6", {{"n", Variant::Float(1e20 / 2)}});  // as a grid edit binds it
+    EXPECT_EQ(rows("SELECT N FROM wide WHERE ID IN (4, 5, 6)"), "9007199254740994,-9999999999999999998,50000000000000000000");
     for (const char* sql : {"UPDATE wide SET N = N * 1 WHERE ID = 1", "UPDATE wide SET N = N + 1 WHERE ID = 3"}) {
         SCOPED_TRACE(sql);
         ExpectError(sql, "Value 1.2345678901234567e+19 for field N");
