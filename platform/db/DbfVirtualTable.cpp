@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
@@ -32,6 +33,7 @@ struct DbfTable {
     // it changed in place as it was before, so a statement that fails takes them all back.
     std::optional<TDbfFile::TAppendMark> start;
     std::map<uint32_t, std::string> before;
+    std::vector<uint32_t> deleted;  // shown records it deleted: only their flags change
 };
 
 struct DbfCursor {
@@ -330,6 +332,7 @@ int Begin(sqlite3_vtab* vtab)
     return Guarded(vtab, [&] {
         DbfTable& table = *TableOf(vtab);
         table.before.clear();
+        table.deleted.clear();
         table.start.reset();
         if (!table.file->ReadOnly()) table.start = table.file->AppendMark();
         return SQLITE_OK;
@@ -343,6 +346,7 @@ int Commit(sqlite3_vtab* vtab)
     DbfTable& table = *TableOf(vtab);
     table.start.reset();
     table.before.clear();
+    table.deleted.clear();
     return SQLITE_OK;
 }
 
@@ -353,11 +357,14 @@ int Rollback(sqlite3_vtab* vtab)
         if (!table.start) return SQLITE_OK;
         const TDbfFile::TAppendMark start = *table.start;
         std::map<uint32_t, std::string> before;
+        std::vector<uint32_t> deleted;
         before.swap(table.before);
+        deleted.swap(table.deleted);
         table.start.reset();
         TDbfFile& file = *table.file;
         file.RollBackAppends(start);
-        for (const auto& [index, record] : before) file.WriteRecord(index, record.data());
+        for (const uint32_t index : deleted) file.SetDeleted(index, false);
+        for (const auto& [index, record] : before) file.WriteRecord(index, record.data());  // with their own flags
         file.ReloadRecordCount();
         return SQLITE_OK;
     });
@@ -376,9 +383,8 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         file.ReloadRecordCount();
         if (argc == 1) {
             const uint32_t index = uint32_t(sqlite3_value_int64(argv[0]));
-            std::string record(file.RecordLength(), ' ');
-            file.ReadRecord(index, record.data());
-            KeepBefore(*TableOf(vtab), index, record);
+            DbfTable& table = *TableOf(vtab);
+            if (table.start && index < table.start->Records) table.deleted.push_back(index);
             file.SetDeleted(index, true);
             return SQLITE_OK;
         }
