@@ -381,11 +381,10 @@ public:
     std::string Note() const
     {
         if (count_ == 0) return "";
-        const bool one = count_ == 1;
-        return "The table " + file_.Path() + " holds " + std::to_string(count_) +
-               (one ? " value that is not a number or date as its field needs; it reads" : " values that are not numbers or dates as their fields need; they read") +
-               " as empty: " + list_ + (count_ > kShown ? "; ... (the first " + std::to_string(kShown) + " of " + std::to_string(count_) + ")" : "") +
-               ".";
+        const std::string what = count_ == 1 ? " value that is not a number or date as its field needs; it reads"
+                                             : " values that are not numbers or dates as their fields need; they read";
+        const std::string more = count_ > kShown ? "; ... (the first " + std::to_string(kShown) + " of " + std::to_string(count_) + ")" : "";
+        return "The table " + file_.Path() + " holds " + std::to_string(count_) + what + " as empty: " + list_ + more + ".";
     }
 
 private:
