@@ -839,6 +839,11 @@ void TFormMain::TB_ImportClick()
         result += "\r\n" + std::to_string(renumbered) +
                   (renumbered == 1 ? " of them was given a new ID, as its ID was taken or missing."
                                    : " of them were given new IDs, as their IDs were taken or missing.");
+    // Values of the source that are no number or date came in empty: the user learns which.
+    if (const std::string& note = TableImp.UnreadableNote(); !note.empty()) {
+        UiServices().ShowWarning(result + "\r\n" + note);
+        return;
+    }
     UiServices().ShowInformation(result);
 }
 
@@ -933,6 +938,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
             UiServices().ShowInformation("The data table " + tablePath_ +
                                          " is read-only. The records can be viewed, but no changes can be saved.");
         if (const std::string note = Table.CountNote(); !note.empty()) UiServices().ShowWarning(note);
+        if (const std::string& note = Table.UnreadableNote(); !note.empty()) UiServices().ShowWarning(note);
         return true;
     } catch (...) {
         const std::string message = ExceptionMessage(std::current_exception());

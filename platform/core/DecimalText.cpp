@@ -65,17 +65,17 @@ std::string RoundDecimal(const std::string& plain, int decimals)
     return result;
 }
 
+std::string ShortestDecimal(double value)
+{
+    char text[1100];  // 309 whole digits, or 324 places, at most
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
 std::string FixedDecimal(double value, int decimals)
 {
-    char text[1100];  // 309 whole digits and a header's 255 decimals at most
-    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-    std::string shortest(text, end);
-    const size_t point = shortest.find('.');
-    const size_t places = point == std::string::npos ? 0 : shortest.size() - point - 1;
-    // Digits the double did not have are not made up: 0.1 in 18 places is 0.100000000000000000.
-    if (places > size_t(std::max(0, decimals)))
-        shortest.assign(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, std::max(0, decimals)).ptr);
-    return RoundDecimal(shortest, decimals);
+    // Rounded from the digits the double reads back as, not from its binary expansion: 1.005 is
+    // stored a little below itself, yet the user typed a tie and gets it rounded as one.
+    return RoundDecimal(ShortestDecimal(value), decimals);
 }
 
 std::string DigitsBeyondDouble(const std::string& plain, double value)

@@ -1,6 +1,7 @@
 #include "platform/core/NumText.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/core/DecimalText.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -388,22 +390,42 @@ TDecimal RoundSignificant(double absValue, int count) {
     return result;
 }
 
-// Printed digits of "1000..." may come from a rounded-up "999...": only the exact digits can tell.
-int DecimalExponent(double absValue) {
-    if (absValue == 0) return 0;
-    TDecimal printed = PrintedDigits(absValue, kQuickPrecision);
-    if (printed.digits[0] == '1' && printed.digits.find_first_not_of('0', 1) == std::string::npos)
-        printed = PrintedDigits(absValue, kExactPrecision);
-    return printed.exponent;
-}
-
 // The class library keeps 18 significant digits when a mask asks for more decimals.
 constexpr int kMaxMaskDigits = 18;
 
+// A plain decimal ("120.0500") as digits and exponent.
+TDecimal DecimalOfPlain(const std::string& plain) {
+    TDecimal result;
+    const size_t point = std::min(plain.find('.'), plain.size());
+    std::string digits = plain.substr(0, point) + (point < plain.size() ? plain.substr(point + 1) : "");
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return result;
+    result.exponent = int(point) - int(first);
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    result.digits = digits;
+    return result;
+}
+
+// Masks round as the number fields do (RoundDecimal), on the digits the double reads back as, so a
+// value shows in a mask as it is stored in a field of that many decimals. A double has at most
+// 17 such digits, within the 18 the class library keeps.
 TDecimal RoundDecimals(double absValue, int decimals) {
     if (absValue == 0) return {};
-    int count = std::min(DecimalExponent(absValue) + decimals, kMaxMaskDigits);
-    return RoundSignificant(absValue, count);
+    return DecimalOfPlain(FixedDecimal(absValue, decimals));
+}
+
+TDecimal RoundShortestSignificant(double absValue, int count) {
+    if (absValue == 0 || count < 0) return {};
+    char text[64];
+    const std::string shortest(text, std::to_chars(text, text + sizeof text, absValue, std::chars_format::scientific).ptr);
+    const size_t e = shortest.find('e');
+    std::string digits = shortest.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    // 0.<digits> x 10^(exponent + 1), rounded to `count` places after the point
+    TDecimal result = DecimalOfPlain(RoundDecimal("0." + digits, count));
+    result.exponent += std::atoi(shortest.c_str() + e + 1) + 1;
+    return result;
 }
 
 // Digits of the whole part of `d` (no leading zeros; "" for values below one).
@@ -645,7 +667,7 @@ struct TSectionResult {
 TSectionResult FormatSection(const std::string& section, double absValue, const TFormatSettings& settings) {
     TMaskLayout layout = ScanSection(section);
     const int places = std::clamp(layout.wholePlaces + layout.fractionPlaces, 1, kMaxMaskDigits);
-    TDecimal d = layout.scientific ? RoundSignificant(absValue, places) : RoundDecimals(absValue, layout.fractionPlaces);
+    TDecimal d = layout.scientific ? RoundShortestSignificant(absValue, places) : RoundDecimals(absValue, layout.fractionPlaces);
     if (!layout.scientific && d.exponent > kMaxMaskDigits) return {FloatToStr(absValue, settings), false};
     TMaskParts parts = layout.scientific ? ScientificParts(d, layout, settings.ThousandSeparator)
                                          : FixedParts(d, layout, settings.ThousandSeparator);

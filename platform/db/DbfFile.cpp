@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
+#include "platform/core/StringList.h"
 #include "platform/db/DbError.h"
 
 namespace {
@@ -1051,31 +1053,69 @@ bool TDbfFile::IsBlank(const char* record, int field) const
 
 namespace {
 
-Variant DecodeNumber(const char* p, int length)
+// What the bytes of a number or date field hold.
+enum class TFieldBytes { Blank, Value, NoValue };
+
+// A number field's bytes. Programs that write such files put the decimal point as '.' or ',' and
+// very large or small values in exponent form ("1.5E+03"); those read as their value. Anything
+// else (a letter, a blank inside, a sign at the end, dBase's '*' overflow marks) is no number:
+// never the number its first bytes would make. Without `value` only the kind is told.
+TFieldBytes DecodeNumber(const char* p, int length, Variant* value)
 {
     const char* end = p + length;
     while (p < end && (*p == ' ' || *p == '\0')) ++p;
     while (end > p && (end[-1] == ' ' || end[-1] == '\0')) --end;
-    if (p < end && *p == '+') ++p;
-    double value = 0;
-    auto [stop, error] = std::from_chars(p, end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop == p) return Variant();  // blank, '*' overflow marks, no digits
-    if (end - p <= 15) return Variant::Float(value);  // too short for digits a double loses
-    std::string digits = DigitsBeyondDouble(PlainDecimal(std::string(p, stop), '.'), value);
-    return digits.empty() ? Variant::Float(value) : Variant::Number(value, std::move(digits));
+    if (p == end) return TFieldBytes::Blank;
+    char text[260];  // a field is at most 255 bytes
+    size_t n = 0;
+    const char* q = p;
+    if (*q == '-') text[n++] = *q++;
+    else if (*q == '+') ++q;
+    size_t digits = 0;
+    for (; q < end && *q >= '0' && *q <= '9'; ++q, ++digits) text[n++] = *q;
+    if (q < end && (*q == '.' || *q == ',')) {
+        text[n++] = '.';
+        for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++digits) text[n++] = *q;
+    }
+    if (digits == 0) return TFieldBytes::NoValue;
+    const bool exponent = q < end && (*q == 'e' || *q == 'E');
+    if (exponent) {
+        text[n++] = 'e';
+        if (++q < end && (*q == '+' || *q == '-')) text[n++] = *q++;
+        if (q == end) return TFieldBytes::NoValue;
+        for (; q < end && *q >= '0' && *q <= '9'; ++q) text[n++] = *q;
+    }
+    if (q != end) return TFieldBytes::NoValue;
+    if (!value && !exponent) return TFieldBytes::Value;  // a plain decimal of 255 digits still fits a double
+    double number = 0;
+    const auto [stop, error] = std::from_chars(text, text + n, number);
+    if (error != std::errc() || stop != text + n) return TFieldBytes::NoValue;  // past the doubles
+    if (!value) return TFieldBytes::Value;
+    if (exponent || digits <= 15) {  // too short for digits a double loses
+        *value = Variant::Float(number);
+        return TFieldBytes::Value;
+    }
+    std::string kept = DigitsBeyondDouble(PlainDecimal(std::string(text, n), '.'), number);
+    *value = kept.empty() ? Variant::Float(number) : Variant::Number(number, std::move(kept));
+    return TFieldBytes::Value;
 }
 
-Variant DecodeDateDigits(const char* p)
+// A date field's bytes: "yyyymmdd" of a calendar day; all blanks, or the zeros some programs
+// write, are no date; anything else is no value the field can have.
+TFieldBytes DecodeDateDigits(const char* p, Variant& value)
 {
+    if (std::all_of(p, p + 8, [](char c) { return c == ' ' || c == '\0'; }) || std::string_view(p, 8) == "00000000")
+        return TFieldBytes::Blank;
     int parts[3] = {0, 0, 0};
     const int widths[3] = {4, 2, 2};
     for (int i = 0, pos = 0; i < 3; pos += widths[i], ++i) {
         auto [stop, error] = std::from_chars(p + pos, p + pos + widths[i], parts[i]);
-        if (error != std::errc() || stop != p + pos + widths[i]) return Variant();
+        if (error != std::errc() || stop != p + pos + widths[i] || p[pos] == '-') return TFieldBytes::NoValue;
     }
     TDateTime date = 0;
-    if (!TryEncodeDate(parts[0], parts[1], parts[2], date)) return Variant();
-    return Variant::Date(date);
+    if (!TryEncodeDate(parts[0], parts[1], parts[2], date)) return TFieldBytes::NoValue;
+    value = Variant::Date(date);
+    return TFieldBytes::Value;
 }
 
 Variant DecodeLogical(char c)
@@ -1088,6 +1128,20 @@ Variant DecodeLogical(char c)
 }
 
 }  // namespace
+
+std::string TDbfFile::UnreadableBytes(const char* record, int field) const
+{
+    const TDbfField& f = fields_[field];
+    const char* p = record + f.Offset;
+    Variant value;
+    const bool readable = f.Type == 'N' || f.Type == 'F' ? DecodeNumber(p, f.Length, nullptr) != TFieldBytes::NoValue
+                          : f.Type == 'D'                ? DecodeDateDigits(p, value) != TFieldBytes::NoValue
+                                                         : true;
+    if (readable) return "";
+    std::string bytes(p, size_t(f.Length));
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+    return ToUtf8(Trim(bytes));
+}
 
 uint32_t TDbfFile::MemoBlockOf(const char* record, int field) const
 {
@@ -1115,8 +1169,16 @@ Variant TDbfFile::GetValue(const char* record, int field, int64_t recordIndex)
         return Variant::String(ToUtf8(std::string(p, length)));
     }
     case 'N':
-    case 'F': return DecodeNumber(p, f.Length);
-    case 'D': return DecodeDateDigits(p);
+    case 'F': {
+        Variant value;
+        DecodeNumber(p, f.Length, &value);  // no number reads as none (UnreadableBytes tells)
+        return value;
+    }
+    case 'D': {
+        Variant value;
+        DecodeDateDigits(p, value);
+        return value;
+    }
     case 'L': return DecodeLogical(*p);
     case 'I': return Variant::Integer(int32_t(GetLE32(p)));
     default: {

@@ -187,6 +187,9 @@ public:
         (void)FromUtf8(text, fields_[field], shownName);
     }
     bool IsBlank(const char* record, int field) const;
+    // The bytes of a number or date field that hold no value the field can have ("12abc",
+    // "20231345"), which GetValue reads as none; "" for a value, a blank and other fields.
+    std::string UnreadableBytes(const char* record, int field) const;
     bool HasMemo(const char* record, int field) const { return MemoBlockOf(record, field) != 0; }  // reads no memo
     std::string ReadMemo(uint32_t block, int64_t recordIndex = -1);  // raw bytes of one memo
 

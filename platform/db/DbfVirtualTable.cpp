@@ -6,7 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
@@ -18,9 +22,18 @@
 
 namespace {
 
+constexpr const char* kDecimalCollation = "DECIMAL";
+
+bool HoldsMoreDigitsThanADouble(int length, int decimals) { return length - (decimals > 0 ? 1 : 0) > 15; }
+
 struct DbfTable {
     sqlite3_vtab base{};
     std::unique_ptr<TDbfFile> file;
+    // A statement's changes until it commits: where the table's appends began and each record
+    // it changed in place as it was before, so a statement that fails takes them all back.
+    std::optional<TDbfFile::TAppendMark> start;
+    std::map<uint32_t, std::string> before;
+    std::vector<uint32_t> deleted;  // shown records it deleted: only their flags change
 };
 
 struct DbfCursor {
@@ -47,6 +60,10 @@ int Guarded(sqlite3_vtab* vtab, Body body)
     }
 }
 
+// A number field that can hold more digits than a double keeps (NUMERIC(20,0)): inside SQL its
+// values are their decimal text, compared and ordered by value (see DbfVirtualTable.h).
+bool IsWideNumber(const TDbfField& f) { return (f.Type == 'N' || f.Type == 'F') && HoldsMoreDigitsThanADouble(f.Length, f.Decimals); }
+
 std::string SchemaOf(const TDbfFile& file)
 {
     std::string schema = "CREATE TABLE x(";
@@ -54,6 +71,7 @@ std::string SchemaOf(const TDbfFile& file)
         const TDbfField& f = file.Fields()[i];
         if (i > 0) schema += ", ";
         schema += SqlQuotedName(f.Name) + " " + DeclaredTypeOfField(f.Type, f.Length, f.Decimals);
+        if (IsWideNumber(f)) schema += " COLLATE " + std::string(kDecimalCollation);
     }
     return schema + ")";
 }
@@ -179,6 +197,10 @@ void ResultOf(sqlite3_context* context, const TDbfField& field, const Variant& v
     case TVarType::Float: {
         const double v = value.FloatValue();
         const std::string& digits = value.Digits();
+        if (IsWideNumber(field)) {  // the field's text, every digit as stored
+            const std::string text = RoundDecimal(digits.empty() ? ShortestDecimal(v) : digits, field.Decimals);
+            return sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        }
         // Up to 19 digits a whole number is exact in SQL too.
         if (sqlite3_int64 whole = 0; !digits.empty()) {
             const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
@@ -230,7 +252,19 @@ Variant NumberOf(const TDbfField& field, sqlite3_value* value)
         const sqlite3_int64 whole = sqlite3_value_int64(value);
         return exact(double(whole), std::to_string(whole));
     }
-    if (sqlite3_value_type(value) == SQLITE_FLOAT) return Variant::Float(sqlite3_value_double(value));
+    if (sqlite3_value_type(value) == SQLITE_FLOAT) {
+        // A double past 2^53 computed from a stored value (N * 1, AVG of one) has lost the digits
+        // that value had: refused, not written as digits nobody stored.
+        const double number = sqlite3_value_double(value);
+        if (IsWideNumber(field) && std::fabs(number) >= 9007199254740992.0 && std::isfinite(number)) {
+            char text[32];
+            const std::string shown(text, std::to_chars(text, text + sizeof text, number, std::chars_format::scientific).ptr);
+            DatabaseError("Value " + shown + " for field " + field.Name +
+                          " is a computed number that keeps about 16 digits: the digits of the value it came from would "
+                          "change. Write the number with its digits instead.");
+        }
+        return Variant::Float(number);
+    }
     const std::string text = Trim(TextOf(value));
     double number = 0;
     if (text.empty()) return Variant();
@@ -285,6 +319,57 @@ void FillRecord(TDbfFile& file, std::string& record, sqlite3_value** values)
         if (!sqlite3_value_nochange(values[i])) file.SetValue(record.data(), int(i), VariantOf(file.Fields()[i], values[i]));
 }
 
+// A record the statement changes for the first time, as it was (appended ones go as a whole).
+void KeepBefore(DbfTable& table, uint32_t index, const std::string& record)
+{
+    if (table.start && index < table.start->Records) table.before.emplace(index, record);
+}
+
+// Each statement is one transaction over every table it writes (the engine runs no others): its
+// records reach the file as it goes, and a failure puts back what it changed.
+int Begin(sqlite3_vtab* vtab)
+{
+    return Guarded(vtab, [&] {
+        DbfTable& table = *TableOf(vtab);
+        table.before.clear();
+        table.deleted.clear();
+        table.start.reset();
+        if (!table.file->ReadOnly()) table.start = table.file->AppendMark();
+        return SQLITE_OK;
+    });
+}
+
+int Sync(sqlite3_vtab*) { return SQLITE_OK; }  // every write is on its way to the disk already
+
+int Commit(sqlite3_vtab* vtab)
+{
+    DbfTable& table = *TableOf(vtab);
+    table.start.reset();
+    table.before.clear();
+    table.deleted.clear();
+    return SQLITE_OK;
+}
+
+int Rollback(sqlite3_vtab* vtab)
+{
+    return Guarded(vtab, [&] {
+        DbfTable& table = *TableOf(vtab);
+        if (!table.start) return SQLITE_OK;
+        const TDbfFile::TAppendMark start = *table.start;
+        std::map<uint32_t, std::string> before;
+        std::vector<uint32_t> deleted;
+        before.swap(table.before);
+        deleted.swap(table.deleted);
+        table.start.reset();
+        TDbfFile& file = *table.file;
+        file.RollBackAppends(start);
+        for (const uint32_t index : deleted) file.SetDeleted(index, false);
+        for (const auto& [index, record] : before) file.WriteRecord(index, record.data());  // with their own flags
+        file.ReloadRecordCount();
+        return SQLITE_OK;
+    });
+}
+
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid)
 {
     return Guarded(vtab, [&] {
@@ -297,7 +382,10 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         if (file.ReadOnly()) DatabaseError("Table '" + file.Path() + "' is read-only");
         file.ReloadRecordCount();
         if (argc == 1) {
-            file.SetDeleted(uint32_t(sqlite3_value_int64(argv[0])), true);
+            const uint32_t index = uint32_t(sqlite3_value_int64(argv[0]));
+            DbfTable& table = *TableOf(vtab);
+            if (table.start && index < table.start->Records) table.deleted.push_back(index);
+            file.SetDeleted(index, true);
             return SQLITE_OK;
         }
         if (sqlite3_value_type(argv[1]) != SQLITE_NULL && (sqlite3_value_type(argv[0]) == SQLITE_NULL ||
@@ -312,6 +400,7 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         const uint32_t index = uint32_t(sqlite3_value_int64(argv[0]));
         std::string record(file.RecordLength(), ' ');
         file.ReadRecord(index, record.data());
+        KeepBefore(*TableOf(vtab), index, record);
         FillRecord(file, record, argv + 2);
         file.WriteRecord(index, record.data());
         return SQLITE_OK;
@@ -335,6 +424,10 @@ sqlite3_module MakeModule()
     m.xColumn = Column;
     m.xRowid = Rowid;
     m.xUpdate = Update;
+    m.xBegin = Begin;
+    m.xSync = Sync;
+    m.xCommit = Commit;
+    m.xRollback = Rollback;
     return m;
 }
 
@@ -347,7 +440,10 @@ std::string DeclaredTypeOfField(char type, int length, int decimals)
     switch (type) {
     case 'C': return "CHARACTER(" + std::to_string(length) + ")";
     case 'N':
-    case 'F': return "NUMERIC(" + std::to_string(length) + "," + std::to_string(decimals) + ")";
+    case 'F':
+        // Text affinity keeps a wide column's digits from being made a double when it is compared.
+        return std::string(HoldsMoreDigitsThanADouble(length, decimals) ? "NUMERIC TEXT(" : "NUMERIC(") + std::to_string(length) +
+               "," + std::to_string(decimals) + ")";
     case 'D': return "DATE";
     case 'L': return "BOOLEAN";
     case 'I': return "INTEGER";
@@ -355,8 +451,99 @@ std::string DeclaredTypeOfField(char type, int length, int decimals)
     }
 }
 
+namespace {
+
+// A decimal text ("-12.50", "1.5e+19", "007") as sign, significant digits and the place of
+// the point after the first of them; false for any other text.
+struct TDecimalKey {
+    bool negative = false;
+    std::string_view digits;  // no leading or trailing zeros; empty for zero
+    long exponent = 0;
+    std::string joined;  // the digits when they had to be taken from both sides of the point
+};
+
+bool ReadDecimalKey(std::string_view text, TDecimalKey& key)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) key.negative = text[i++] == '-';
+    const size_t wholeStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const size_t wholeEnd = i;
+    size_t fractionStart = i, fractionEnd = i;
+    if (i < text.size() && text[i] == '.') {
+        fractionStart = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        fractionEnd = i;
+    }
+    if (wholeEnd == wholeStart && fractionEnd == fractionStart) return false;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool minus = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) minus = text[i++] == '-';
+        const size_t start = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
+        if (i == start) return false;
+        if (minus) exponent = -exponent;
+    }
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i != text.size()) return false;
+    std::string_view whole = text.substr(wholeStart, wholeEnd - wholeStart);
+    std::string_view fraction = text.substr(fractionStart, fractionEnd - fractionStart);
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    key.exponent = long(whole.size()) + exponent;
+    if (whole.empty()) {
+        while (!fraction.empty() && fraction.front() == '0') {
+            fraction.remove_prefix(1);
+            --key.exponent;
+        }
+    }
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    if (fraction.empty()) {
+        while (!whole.empty() && whole.back() == '0') whole.remove_suffix(1);
+        key.digits = whole;
+    } else if (whole.empty()) {
+        key.digits = fraction;
+    } else {
+        key.joined = std::string(whole) + std::string(fraction);
+        key.digits = key.joined;
+    }
+    if (key.digits.empty()) key.negative = false;
+    return true;
+}
+
+int CompareMagnitude(const TDecimalKey& a, const TDecimalKey& b)
+{
+    if (a.digits.empty() || b.digits.empty()) return int(!a.digits.empty()) - int(!b.digits.empty());
+    if (a.exponent != b.exponent) return a.exponent < b.exponent ? -1 : 1;
+    const int order = a.digits.compare(b.digits);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// Decimal texts by value, exactly at any number of digits; they come before other texts, which
+// keep their byte order.
+int CompareDecimals(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const std::string_view textA(static_cast<const char*>(a), size_t(lengthA));
+    const std::string_view textB(static_cast<const char*>(b), size_t(lengthB));
+    TDecimalKey keyA, keyB;
+    const bool numberA = ReadDecimalKey(textA, keyA), numberB = ReadDecimalKey(textB, keyB);
+    if (numberA && numberB) {
+        if (keyA.negative != keyB.negative) return keyA.negative ? -1 : 1;
+        const int magnitude = CompareMagnitude(keyA, keyB);
+        return keyA.negative ? -magnitude : magnitude;
+    }
+    if (numberA != numberB) return numberA ? -1 : 1;
+    const int order = textA.compare(textB);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 void RegisterDbfModule(sqlite3* db, TDbfModuleContext* context)
 {
-    if (sqlite3_create_module(db, "dbf", &kDbfModule, context) != SQLITE_OK)
+    if (sqlite3_create_module(db, "dbf", &kDbfModule, context) != SQLITE_OK ||
+        sqlite3_create_collation(db, kDecimalCollation, SQLITE_UTF8, nullptr, CompareDecimals) != SQLITE_OK)
         DatabaseError(std::string("Cannot start the local SQL engine: ") + sqlite3_errmsg(db));
 }

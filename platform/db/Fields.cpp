@@ -203,17 +203,17 @@ Variant TStringField::Convert(const Variant& value) const
 
 namespace {
 // A column of a stated width (NUMERIC(8,2): 8 characters, 2 of them decimals) takes the numbers
-// its characters show, as the table writes them. Digits a double would change (a 20-digit value)
-// stay as they came, rounded to the column's decimals.
+// its characters show, as the table writes them: rounded from the digits as they came (typed, or
+// the double's own) by the one rule, so the field holds at once what the file will. Digits a
+// double would change (a 20-digit value) stay as they came.
 Variant FittedNumber(const TField& field, double number, const std::string& digits)
 {
     if (!std::isfinite(number)) return Variant::Float(number);
     if (field.Precision() <= 0) return digits.empty() ? Variant::Float(number) : Variant::Number(number, digits);
-    const std::string shown = digits.empty() ? FixedDecimal(number, field.Size()) : RoundDecimal(digits, field.Size());
+    const std::string shown = RoundDecimal(digits.empty() ? ShortestDecimal(number) : digits, field.Size());
     if (shown.size() > size_t(field.Precision()))
         DatabaseError("Value " + shown + " does not fit into field " + field.FieldName() + " N(" +
                       std::to_string(field.Precision()) + "," + std::to_string(field.Size()) + ")");
-    if (digits.empty()) return Variant::Float(number);
     double rounded = 0;
     std::from_chars(shown.data(), shown.data() + shown.size(), rounded, std::chars_format::fixed);
     std::string kept = DigitsBeyondDouble(shown, rounded);
@@ -235,9 +235,12 @@ std::string TFloatField::ToText(const Variant& stored) const
     if (text.empty()) {
         const double value = stored.FloatValue();
         std::string general = FloatToStr(value);
-        // A column of stated width shows all the digits it holds, where 15 would round them.
+        // A column of stated width shows all the digits it holds, where 15 would round them, and
+        // never in exponent form, which the file never holds.
         double shown = 0;
-        if (Precision() <= 0 || !std::isfinite(value) || (TryStrToFloat(general, shown) && shown == value)) return general;
+        if (Precision() <= 0 || !std::isfinite(value) ||
+            (general.find('E') == std::string::npos && TryStrToFloat(general, shown) && shown == value))
+            return general;
         text = FixedDecimal(value, Size());
     }
     if (const size_t point = text.find('.'); point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
@@ -257,7 +260,8 @@ Variant TFloatField::Convert(const Variant& value) const
         double number = 0;
         // A column without decimals (NUMERIC(4,0)) takes whole numbers; the user learns which.
         if (!TryStrToFloat(text, number)) throw EConvertError(NumberInputError(text, DisplayName(), Size() == 0 && Precision() > 0));
-        return FittedNumber(*this, number, DigitsBeyondDouble(PlainDecimal(text, FormatSettings().DecimalSeparator), number));
+        const std::string plain = PlainDecimal(text, FormatSettings().DecimalSeparator);
+        return FittedNumber(*this, number, Precision() > 0 ? plain : DigitsBeyondDouble(plain, number));
     }
     case TVarType::Boolean: AccessError("Boolean");
     default: AccessError("DateTime");

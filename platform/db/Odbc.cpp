@@ -75,7 +75,9 @@ TOdbcColumn MakeColumn(std::string name, SQLSMALLINT sqlType, SQLULEN size, SQLS
 {
     TOdbcColumn column{std::move(name), FieldTypeOf(sqlType), 0, 0};
     if (column.DataType == ftString) column.Size = int(std::clamp<SQLULEN>(size, 1, 8000));
-    if (column.DataType == ftFloat) column.Size = digits, column.Precision = int(size);
+    // Only a fixed-point column has a width and decimals a value is fitted to; a FLOAT column's
+    // size is its binary precision, and its values keep their decimals.
+    if (sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL) column.Size = digits, column.Precision = int(size);
     return column;
 }
 

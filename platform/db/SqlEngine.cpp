@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -120,7 +121,10 @@ bool ParseDeclared(const std::string& declared, std::string& word, std::vector<i
 {
     const std::string text = UpperCase(Trim(declared));
     size_t pos = 0;
-    while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos]))) ++pos;
+    // "NUMERIC TEXT(20,0)": words with single blanks between them
+    while (pos < text.size() && (std::isalpha(static_cast<unsigned char>(text[pos])) ||
+                                 (text[pos] == ' ' && pos + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[pos + 1])))))
+        ++pos;
     word = text.substr(0, pos);
     numbers.clear();
     if (pos == text.size()) return !word.empty();
@@ -146,7 +150,11 @@ void BindValue(sqlite3_stmt* stmt, int index, const Variant& value)
     case TVarType::Boolean: sqlite3_bind_int64(stmt, index, value.IntegerValue()); return;
     case TVarType::Float: {
         // Digits a double would change go as a whole number, else as text the table reads digit by digit.
-        const std::string& digits = value.Digits();
+        std::string digits = value.Digits();
+        // A whole number past 2^53 goes by its digits, which a wide column takes as they are;
+        // bound as a double it would count as one computed with lost digits.
+        if (const double v = value.FloatValue(); digits.empty() && std::isfinite(v) && std::fabs(v) >= 9007199254740992.0)
+            digits = ShortestDecimal(v);
         if (digits.empty()) {
             sqlite3_bind_double(stmt, index, value.FloatValue());
         } else if (sqlite3_int64 whole = 0; std::from_chars(digits.data(), digits.data() + digits.size(), whole).ec == std::errc() &&
@@ -198,6 +206,17 @@ Variant DateValue(const std::string& text)
     return Variant::String(text);
 }
 
+// A wide number column's text ("-12345678901234567890.50") with every digit; another text as it is.
+Variant DecimalValue(const std::string& text)
+{
+    const std::string plain = PlainDecimal(text, '.');
+    double number = 0;
+    if (plain.empty()) return TryStrToFloat(text, number, TFormatSettings::Invariant()) ? Variant::Float(number) : Variant::String(text);
+    std::from_chars(plain.data(), plain.data() + plain.size(), number, std::chars_format::fixed);
+    std::string digits = DigitsBeyondDouble(plain, number);
+    return digits.empty() ? Variant::Float(number) : Variant::Number(number, std::move(digits));
+}
+
 // A column value as the column's field type holds it.
 Variant ColumnValue(sqlite3_stmt* stmt, int column, TFieldType type)
 {
@@ -206,6 +225,7 @@ Variant ColumnValue(sqlite3_stmt* stmt, int column, TFieldType type)
     case ftString:
     case ftMemo: return Variant::String(ColumnText(stmt, column));
     case ftFloat: {
+        if (sqlite3_column_type(stmt, column) == SQLITE_TEXT) return DecimalValue(ColumnText(stmt, column));
         if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER) return Variant::Float(sqlite3_column_double(stmt, column));
         const sqlite3_int64 whole = sqlite3_column_int64(stmt, column);  // past 2^53 a double changes it
         std::string digits = DigitsBeyondDouble(std::to_string(whole), double(whole));
@@ -350,7 +370,7 @@ bool FieldTypeOfDeclared(const std::string& declared, TSqlColumn& column)
     if (!ParseDeclared(declared, word, n)) return false;
     column.Size = column.Precision = 0;
     if (word == "CHARACTER" && n.size() == 1) column.DataType = ftString, column.Size = n[0];
-    else if (word == "NUMERIC" && n.size() == 2) column.DataType = ftFloat, column.Precision = n[0], column.Size = n[1];
+    else if ((word == "NUMERIC" || word == "NUMERIC TEXT") && n.size() == 2) column.DataType = ftFloat, column.Precision = n[0], column.Size = n[1];
     else if (word == "DATE") column.DataType = ftDate;
     else if (word == "BOOLEAN") column.DataType = ftBoolean;
     else if (word == "INTEGER") column.DataType = ftInteger;
@@ -581,7 +601,8 @@ std::unique_ptr<TSqlStatement> TSqlEngine::Prepare(const std::string& sql, bool 
     const bool ownDdl = (tokens[0].Is("CREATE") && tokens.size() > 1 && (tokens[1].Is("TABLE") || tokens[1].Is("INDEX") || tokens[1].Is("UNIQUE"))) ||
                         (tokens[0].Is("DROP") && tokens.size() > 1 && tokens[1].Is("TABLE"));
     if (ownDdl) return std::unique_ptr<TSqlStatement>(new TSqlStatement(*this, sql, nullptr, ""));
-    const std::string text = RewriteDateLiterals(sql, tokens);
+    const std::string dated = RewriteDateLiterals(sql, tokens);
+    const std::string text = RewriteWideNumbers(dated, TokenizeSql(dated));
     if (live) {
         const size_t at = LiveSelectInsertPoint(TokenizeSql(text));
         if (at != std::string::npos) {

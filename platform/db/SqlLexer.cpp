@@ -167,6 +167,48 @@ std::string RewriteDateLiterals(const std::string& sql, const std::vector<TSqlTo
     return out;
 }
 
+namespace {
+
+size_t SignificantDigits(const std::string& number)
+{
+    const size_t first = number.find_first_not_of("0.");
+    return first == std::string::npos ? 0 : size_t(std::count_if(number.begin() + long(first), number.end(), [](char c) { return c != '.'; }));
+}
+
+// A '-' before a number is its sign where no value stands before it.
+bool IsSignAt(const std::vector<TSqlToken>& tokens, size_t minus)
+{
+    if (!tokens[minus].Is("-")) return false;
+    if (minus == 0) return true;
+    const TSqlToken& before = tokens[minus - 1];
+    if (before.Kind == TSqlTokenKind::Symbol) return !before.Is(")");
+    if (before.Kind != TSqlTokenKind::Word) return false;
+    static const char* const kBeforeAValue[] = {"SELECT", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "BETWEEN", "IN", "VALUES",
+                                                "SET", "IS", "LIKE", "ON", "HAVING", "BY", "CASE", "DISTINCT", "ALL", "RETURN"};
+    return std::any_of(std::begin(kBeforeAValue), std::end(kBeforeAValue), [&](const char* word) { return before.Is(word); });
+}
+
+}  // namespace
+
+std::string RewriteWideNumbers(const std::string& sql, const std::vector<TSqlToken>& tokens)
+{
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const TSqlToken& token = tokens[i];
+        if (token.Kind != TSqlTokenKind::Number || SignificantDigits(token.Value) <= 15) continue;
+        const size_t end = token.Start + token.Length;
+        if (i + 1 < tokens.size() && tokens[i + 1].Start == end && tokens[i + 1].Kind == TSqlTokenKind::Word) continue;  // 1...5e3
+        const bool hasSign = i > 0 && IsSignAt(tokens, i - 1) && tokens[i - 1].Start >= copied;
+        const size_t start = hasSign ? tokens[i - 1].Start : token.Start;
+        out.append(sql, copied, start - copied);
+        out += "'" + std::string(hasSign ? "-" : "") + token.Value + "'";
+        copied = end;
+    }
+    out.append(sql, copied, std::string::npos);
+    return out;
+}
+
 std::string SqlQuotedName(const std::string& name)
 {
     std::string quoted = "\"";

@@ -33,5 +33,10 @@ size_t LiveSelectInsertPoint(const std::vector<TSqlToken>& tokens);
 // format written as 'YYYY-MM-DD', the form date columns compare with.
 std::string RewriteDateLiterals(const std::string& sql, const std::vector<TSqlToken>& tokens);
 
+// The SQL text with every number literal of more than 15 significant digits, with its sign when
+// it has one, written as quoted text ('-12345678901234567890'): SQL would read it as a double and
+// lose its last digits, where a wide number column compares its text digit for digit.
+std::string RewriteWideNumbers(const std::string& sql, const std::vector<TSqlToken>& tokens);
+
 // A whole date in the program's short date format as 'YYYY-MM-DD'; "" for any other text.
 std::string IsoDateOfText(const std::string& text);

@@ -339,6 +339,7 @@ void TTable::InternalClose()
     order_.Clear();
     largestFound_.reset();
     largestWalked_ = false;
+    unreadableNote_.clear();
     memoEdits_.clear();
 }
 
@@ -362,6 +363,41 @@ void TTable::ForEachRecord(Visit visit, bool skipZeros)
     }
 }
 
+// Number and date fields whose bytes hold no such value: the first few, and how many in all.
+class TTable::TUnreadableValues {
+public:
+    explicit TUnreadableValues(const TDbfFile& file) : file_(file)
+    {
+        for (int i = 0; i < int(file.Fields().size()); ++i)
+            if (const char type = file.Fields()[i].Type; type == 'N' || type == 'F' || type == 'D') fields_.push_back(i);
+    }
+    void Look(uint32_t index, const char* record)
+    {
+        for (const int field : fields_) {
+            std::string bytes = file_.UnreadableBytes(record, field);
+            if (bytes.empty()) continue;
+            if (++count_ <= kShown)
+                list_ += (list_.empty() ? "" : "; ") + std::string("record ") + std::to_string(index + 1) + ", field " +
+                         file_.Fields()[field].Name + ": \"" + bytes + "\"";
+        }
+    }
+    std::string Note() const
+    {
+        if (count_ == 0) return "";
+        const std::string what = count_ == 1 ? " value that is not a number or date as its field needs; it reads"
+                                             : " values that are not numbers or dates as their fields need; they read";
+        const std::string more = count_ > kShown ? "; ... (the first " + std::to_string(kShown) + " of " + std::to_string(count_) + ")" : "";
+        return "The table " + file_.Path() + " holds " + std::to_string(count_) + what + " as empty: " + list_ + more + ".";
+    }
+
+private:
+    static constexpr long long kShown = 5;
+    const TDbfFile& file_;
+    std::vector<int> fields_;
+    long long count_ = 0;
+    std::string list_;
+};
+
 void TTable::ReadOrder()
 {
     const std::vector<int> keyFields = IndexFields();  // checks the names before anything changes
@@ -371,17 +407,22 @@ void TTable::ReadOrder()
     const bool number = type == 'N' || type == 'F' || type == 'I';
     std::vector<uint32_t> deleted;
     std::optional<double> largest;
+    TUnreadableValues unreadable(*file_);
     if (number) {
         ForEachRecord([&](uint32_t index, const char* record) {
-            if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
-            else TakeLargest(field, index, record, largest);
+            if (TDbfFile::IsDeleted(record)) return deleted.push_back(index);
+            TakeLargest(field, index, record, largest);
+            unreadable.Look(index, record);
         }, ZerosHoldNoNumber(field));
     } else {
-        // A record of zero bytes is not deleted: the holes of a sparse file are not read.
-        ForEachRecord([&deleted](uint32_t index, const char* record) {
-            if (TDbfFile::IsDeleted(record)) deleted.push_back(index);
+        // A record of zero bytes is not deleted and holds no unreadable bytes (zeros read as
+        // blanks): the holes of a sparse file are not read.
+        ForEachRecord([&](uint32_t index, const char* record) {
+            if (TDbfFile::IsDeleted(record)) return deleted.push_back(index);
+            unreadable.Look(index, record);
         }, true);
     }
+    unreadableNote_ = unreadable.Note();
     order_.SetFileOrder(file_->RecordCount(), std::move(deleted));
     largestFound_ = largest;
     largestWalked_ = number;

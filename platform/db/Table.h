@@ -26,6 +26,10 @@ public:
     TDbfOtherWriters OtherWriters = TDbfOtherWriters::Refuse;  // opening while another program writes
     bool InUseElsewhere() const { return file_ && file_->InUseElsewhere(); }
     std::string CountNote() const { return file_ ? file_->CountNote() : std::string(); }  // see TDbfFile
+    // What the program tells the user, once, of number and date fields whose bytes hold no such
+    // value and read as empty (the first few records and fields, and the count); "" when none.
+    // Found by the walk over the records at Open and Refresh.
+    const std::string& UnreadableNote() const { return unreadableNote_; }
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
     std::string FilePath() const;  // the resolved table file
@@ -105,6 +109,7 @@ private:
     void ForEachRecord(Visit visit, bool skipZeros);
     bool ZerosHoldNoNumber(int field) const;
     void TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest);
+    class TUnreadableValues;
     void RefuseTooManyRecords() const;
     void DefineFields(const TDbfFile& file);
     void ReadOrder();
@@ -122,6 +127,7 @@ private:
     std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
     TRecordOrder order_;
     std::optional<double> largestFound_;
+    std::string unreadableNote_;
     bool largestWalked_ = false;
     std::string current_;           // the current record's bytes
     uint32_t currentIndex_ = 0;     // its index in the file

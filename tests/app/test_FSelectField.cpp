@@ -66,6 +66,29 @@ TEST_F(TextExportTest, WritesChosenFieldsInFieldOrderAsAnsiLinesWithCrLf)
     EXPECT_TRUE(table_.Eof());
 }
 
+// Whole numbers are written with the digits the file holds, at every width, also those ending in
+// zeros that the general float text would write in exponent form.
+TEST_F(TextExportTest, WholeNumbersKeepTheirDigitsAtEveryWidth)
+{
+    const std::vector<TDbfField> fields = {{"W", 'N', 20, 0}, {"S", 'N', 16, 0}, {"D", 'N', 20, 2}};
+    const std::vector<tabletest::Row> rows = {
+        {"9007199254741710", "9007199254741710", "9007199254741710"},
+        {"10000000000000000000", "1000000000000000", "10000000000000000"},
+        {"-999999999999999000", "-999999999999990", "-1000000000000000"},
+        {"12345678901234567890", "1234567890123450", "1000000000000000,5"},
+        {"1000000000000000", "100", "0"},
+    };
+    MakeTable(fields, rows);
+    WriteTextExport(exportPath_, table_, Names({"W", "S", "D"}));
+    const std::string expected = std::string("line\tW\tS\tD\r\n") +
+                                 "1\t9007199254741710\t9007199254741710\t9007199254741710,00\r\n" +
+                                 "2\t10000000000000000000\t1000000000000000\t10000000000000000,00\r\n" +
+                                 "3\t-999999999999999000\t-999999999999990\t-1000000000000000,00\r\n" +
+                                 "4\t12345678901234567890\t1234567890123450\t1000000000000000,50\r\n" +
+                                 "5\t1000000000000000\t100\t0\r\n";
+    EXPECT_EQ(Exported(), expected);
+}
+
 TEST_F(TextExportTest, EmptyDatasetGivesTheHeaderLineOnly)
 {
     MakeTable(tabletest::SurveyFields(), {});

@@ -577,6 +577,41 @@ TEST_F(QueryBuilderTest, WarningsOfTheFormUseTheLanguageTexts)
     EXPECT_EQ(form.ListConds->count(), 0);
 }
 
+// Values of a wide number field show every stored digit in the value list and in grouped
+// results, and a value picked from the list finds its record alone (the last two are one double).
+TEST_F(QueryBuilderTest, WideNumbersShowTheirDigitsAndAValuePickedFindsItsRecord)
+{
+    const std::string path = dir_.file("wide.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"TOTAL", 'N', 20, 0}, {"GRP", 'C', 1, 0}}, 4, 1250);
+    {
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        const char* const rows[][3] = {{"1", "-9999782213273346510", "A"}, {"2", "99982813206518889968", "A"},
+                                       {"3", "99982813206518889967", "B"}, {"4", "5", "B"}};
+        for (const auto& row : rows) {
+            table.Append();
+            for (int i = 0; i < 3; ++i) table.Fields().Fields(i).SetAsString(row[i]);
+            table.Post();
+        }
+    }
+    TFormSetQuery& form = *(FormSetQuery = new TFormSetQuery);
+    form.ApplyLanguage(409);
+    form.SetDatabaseAndTable("collection", "wide.dbf");
+    SelectItems(form.ListFields, {"TOTAL"});
+    form.ListFieldsClick();
+    EXPECT_EQ(ItemsOf(form.ListVals), (Lines{"-9999782213273346510", "5", "99982813206518889967", "99982813206518889968"}));
+    SelectItems(form.ListVals, {"99982813206518889968"});
+    form.BtnCondsClick();
+    form.EditQueryFields->setText("ID");
+    form.BtnSQLClick();
+    ASSERT_TRUE(form.RunSQL());
+    EXPECT_EQ(RowsOf(form.Query), (Lines{"2"}));
+    form.SetSqlLines({"SELECT GRP, MAX(TOTAL), MIN(TOTAL) FROM 'wide.dbf' GROUP BY GRP"});
+    ASSERT_TRUE(form.RunSQL());
+    EXPECT_EQ(RowsOf(form.Query), (Lines{"A,99982813206518889968,-9999782213273346510", "B,99982813206518889967,5"}));
+}
+
 TEST_F(QueryBuilderTest, NumbersInTheValueListAreWrittenWithADotInAnyLocale)
 {
     TFormatSettings czech = TFormatSettings::Invariant();

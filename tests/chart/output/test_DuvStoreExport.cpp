@@ -607,7 +607,7 @@ TEST_F(ExportTest, SpreadsheetNumbersAreRoundedToTheFormat)
         double value, cell;
     } cases[] = {{"#,##0.###", 1234.56789, 1234.568}, {"0.00", 2.345, 2.35}, {"0", -2.5, -3},
                  {"#,##0", 1234567.8, 1234568}, {"0.0E+00", 123456, 120000}, {"", 0.1 + 0.2, 0.1 + 0.2},
-                 {"0.00 \"mm\"", 1.005, 1.0}};
+                 {"0.00 \"mm\"", 1.005, 1.01}};  // a tie as the value reads, as the number fields round it
     for (const auto& k : cases) {
         TSeriesDataXLS xls(&chart_, a_);
         xls.ValueFormat = k.format;

@@ -91,9 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rounding, FormatFloatTest,
     testing::Values(MaskCase{"0", 0.5, "1"}, MaskCase{"0", 1.5, "2"}, MaskCase{"0", 2.5, "3"},
                     MaskCase{"0", -2.5, "-3"}, MaskCase{"0.00", 0.125, "0.13"}, MaskCase{"0.00", 0.375, "0.38"},
-                    // 1.005 is stored a little below itself, so it rounds down
-                    MaskCase{"0.00", 1.005, "1.00"}, MaskCase{"0.0", 0.95, "0.9"}, MaskCase{"0.0", 0.96, "1.0"},
-                    MaskCase{"0.0", -0.01, "0.0"}, MaskCase{"0.000000000000000000000", 0.1, "0.100000000000000006000"},
+                    // ties as the value reads (and was typed), though 1.005 is stored a little
+                    // below itself: a mask shows what a field of those decimals holds
+                    MaskCase{"0.00", 1.005, "1.01"}, MaskCase{"0.00", 2.675, "2.68"}, MaskCase{"0.00", -1.115, "-1.12"},
+                    MaskCase{"0.0", 0.95, "1.0"}, MaskCase{"0.0", 0.96, "1.0"}, MaskCase{"0.0", 0.94, "0.9"},
+                    MaskCase{"0.0", -0.01, "0.0"}, MaskCase{"0.000000000000000000000", 0.1, "0.100000000000000000000"},
+                    MaskCase{"0.00E+00", 1.005, "1.01E+00"}, MaskCase{"0.0E+0", 0.0995, "1.0E-1"},
                     MaskCase{"0.0", 1e20, "1E20"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,7 +417,7 @@ TEST(DecimalText, ReadRoundedAndWrittenDigitForDigit)
         int decimals;
         const char* text;
     };
-    for (const Fixed& c : {Fixed{0.1, 18, "0.100000000000000000"}, Fixed{1.005, 2, "1.00"}, Fixed{-0.0, 2, "0.00"},
+    for (const Fixed& c : {Fixed{0.1, 18, "0.100000000000000000"}, Fixed{1.005, 2, "1.01"}, Fixed{-1.115, 2, "-1.12"}, Fixed{2.5, 0, "3"}, Fixed{-0.0, 2, "0.00"},
                            Fixed{-0.001, 2, "0.00"}, Fixed{1e20, 0, "100000000000000000000"}, Fixed{2.5, 1, "2.5"}})
         EXPECT_EQ(FixedDecimal(c.value, c.decimals), c.text) << c.value;
 

@@ -422,6 +422,72 @@ TEST_F(DbfFileTest, ValuesThatDoNotFitAreRefusedAndLeaveTheRecordAlone)
     }
 }
 
+// Field bytes another program wrote: a number in exponent form or with a decimal comma reads as
+// its value; any other bytes that are no number or date read as none, never as the number their
+// first bytes make, and the table tells once which records and fields hold them.
+TEST_F(DbfFileTest, BytesThatAreNoNumberOrDateReadAsNoneAndAreTold)
+{
+    const std::string path = dir_.file("bytes.dbf");
+    const std::vector<TDbfField> fields = {{"N", 'N', 10, 2}, {"F", 'F', 12, 3}, {"D", 'D', 8, 0}};
+    TDbfFile::Create(path, fields, 4, 1250);
+    struct Case {
+        int field;
+        const char* bytes;
+        const char* read;  // the value's text (numbers "%.3f", dates ISO), "" for none
+        bool told;
+    };
+    const Case cases[] = {
+        {0, "12abc", "", true}, {0, " 1 2", "", true}, {0, "7-", "", true}, {0, "12,5", "12.500", false},
+        {0, "1.5e3", "1500.000", false}, {1, "1.5E+03", "1500.000", false}, {1, "-2.5e-1", "-0.250", false},
+        {0, "+3", "3.000", false}, {0, "-.5", "-0.500", false}, {0, "**********", "", true}, {0, "", "", false},
+        {0, "1e", "", true}, {0, "1,2.3", "", true}, {0, "e5", "", true}, {1, "1e999", "", true}, {0, "-", "", true},
+        {2, "NotAYear", "", true}, {2, "20231345", "", true}, {2, "20240229", "2024-02-29", false},
+        {2, "00000000", "", false}, {2, "2024-1-1", "", true},
+    };
+    {
+        TDbfFile file(path, false);
+        for (const Case& c : cases) {
+            std::string record = file.BlankRecord();
+            const TDbfField& f = fields[size_t(c.field)];
+            const std::string bytes = c.bytes;
+            int offset = 1;
+            for (int i = 0; i < c.field; ++i) offset += fields[size_t(i)].Length;
+            record.replace(size_t(offset + f.Length) - bytes.size(), bytes.size(), bytes);  // right-aligned
+            file.AppendRecord(record.data());
+        }
+    }
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    std::string told;
+    int toldCount = 0;
+    for (size_t i = 0; i < std::size(cases); ++i, table.Next()) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.bytes);
+        const TField& field = table.Fields().Fields(c.field);
+        std::string read;
+        if (!field.IsNull()) {
+            char text[64];
+            if (c.field == 2) {
+                int y = 0, m = 0, d = 0;
+                DecodeDate(field.AsDateTime(), y, m, d);
+                std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+            } else {
+                std::snprintf(text, sizeof text, "%.3f", field.AsFloat());
+            }
+            read = text;
+        }
+        EXPECT_EQ(read, c.read);
+        if (c.told && ++toldCount <= 5)
+            told += (told.empty() ? "" : "; ") + std::string("record ") + std::to_string(i + 1) + ", field " + fields[size_t(c.field)].Name +
+                    ": \"" + std::string(c.bytes).substr(c.bytes[0] == ' ' ? 1 : 0) + "\"";
+    }
+    const std::string note = table.UnreadableNote();
+    EXPECT_NE(note.find(path), std::string::npos) << note;
+    EXPECT_NE(note.find(" holds " + std::to_string(toldCount) + " values"), std::string::npos) << note;
+    EXPECT_NE(note.find(told + "; ... (the first 5 of " + std::to_string(toldCount) + ")"), std::string::npos) << note;
+}
+
 // Re-creating a table over one with memos: when the new table file cannot be written, the old
 // table and its memo file stay a readable pair.
 TEST_F(DbfFileTest, FailedRecreateKeepsTheOldTableWithItsMemos)

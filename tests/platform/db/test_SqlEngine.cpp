@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/NumText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
@@ -488,6 +489,109 @@ TEST_F(SqlEngineTest, GroupByCountsEqualGdals)
         EXPECT_EQ(ours, gdal);
     }
     EXPECT_EQ(Count("select count(*) from 'many.dbf' where CAT = 'c3' group by CAT"), std::stoll(GdalCounts(dir_.path().string(), "many", "CAT")["c3"]));
+}
+
+// Values of a wide number field keep every stored digit through SQL: read, compared and ordered
+// exactly (12345678901234567890 and ...891 are one double), found by MIN and MAX, picked by a
+// literal or a parameter, and copied digit for digit; a double computed from them that lost
+// digits is not written.
+TEST_F(SqlEngineTest, WideNumbersKeepTheirDigitsThroughReadsComparesAndWrites)
+{
+    const std::string path = dir_.file("wide.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"N", 'N', 20, 0}, {"D", 'N', 20, 2}}, 4, 1250);
+    const char* const values[][2] = {
+        {"12345678901234567890", "12345678901234567.89"}, {"-9999999999999999999", "-1.50"}, {"12345678901234567891", "0.10"},
+        {"9007199254740993", "99982813206518889.96"},      {"5", nullptr},                    {nullptr, "-9998281320651888.96"},
+        {"10000000000000000000", "7"},
+    };
+    {
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        for (size_t i = 0; i < std::size(values); ++i) {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(int(i) + 1);
+            if (values[i][0]) table.FieldByName("N").SetAsString(values[i][0]);
+            if (values[i][1]) table.FieldByName("D").SetAsString(values[i][1]);
+            table.Post();
+        }
+    }
+    auto rows = [&](const std::string& sql, const TSqlParamValues& params = {}) {
+        std::string text;
+        for (const auto& row : engine_.Select(sql, params).Rows) {
+            std::string line;
+            for (const Variant& v : row)
+                line += (line.empty() ? "" : "|") + (v.IsNull() ? std::string("NULL") : !v.Digits().empty() ? v.Digits()
+                                                     : v.Type() == TVarType::String                     ? v.StringValue()
+                                                                                                       : ShortestDecimal(v.FloatValue()));
+            text += (text.empty() ? "" : ",") + line;
+        }
+        return text;
+    };
+    struct Case {
+        const char* sql;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {"SELECT N FROM wide WHERE ID IN (1, 2, 7)", "12345678901234567890,-9999999999999999999,10000000000000000000"},
+        {"SELECT ID FROM wide ORDER BY N", "6,2,5,4,7,1,3"},
+        {"SELECT ID FROM wide ORDER BY D DESC", "4,1,7,3,2,6,5"},
+        {"SELECT ID FROM wide WHERE N = 12345678901234567890", "1"},
+        {"SELECT ID FROM wide WHERE N = -9999999999999999999", "2"},
+        {"SELECT ID FROM wide WHERE N IN (12345678901234567891, 5)", "3,5"},
+        {"SELECT ID FROM wide WHERE N > 10000000000000000000", "1,3"},
+        {"SELECT ID FROM wide WHERE N < 0 OR N = 5.0", "2,5"},
+        {"SELECT ID FROM wide WHERE N = 9007199254740992", ""},
+        {"SELECT ID FROM wide WHERE D = 12345678901234567.89", "1"},
+        {"SELECT MAX(N), MIN(N), MAX(D) FROM wide", "12345678901234567891|-9999999999999999999|99982813206518889.96"},
+        {"SELECT DISTINCT N FROM wide WHERE N > 1e19 ORDER BY 1", "12345678901234567890,12345678901234567891"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows(c.sql), c.rows) << c.sql;
+    EXPECT_EQ(rows("SELECT ID FROM wide WHERE N = :n", {{"n", Variant::Number(12345678901234567891.0, "12345678901234567891")}}), "3");
+
+    engine_.ExecSQL("INSERT INTO wide (ID, N, D) SELECT ID + 100, N, D FROM wide");
+    EXPECT_EQ(rows("SELECT N, D FROM wide WHERE ID > 100 ORDER BY ID"), rows("SELECT N, D FROM wide WHERE ID < 100 ORDER BY ID"));
+    engine_.ExecSQL("UPDATE wide SET N = N + 1 WHERE ID = 4");
+    engine_.ExecSQL("UPDATE wide SET N = -9999999999999999998 WHERE ID = 5");
+    engine_.ExecSQL("UPDATE wide SET N = :n WHERE ID = 6", {{"n", Variant::Float(1e20 / 2)}});  // as a grid edit binds it
+    EXPECT_EQ(rows("SELECT N FROM wide WHERE ID IN (4, 5, 6)"), "9007199254740994,-9999999999999999998,50000000000000000000");
+    for (const char* sql : {"UPDATE wide SET N = N * 1 WHERE ID = 1", "UPDATE wide SET N = N + 1 WHERE ID = 3"}) {
+        SCOPED_TRACE(sql);
+        ExpectError(sql, "Value 1.2345678901234567e+19 for field N");
+    }
+    EXPECT_EQ(rows("SELECT N FROM wide WHERE ID IN (1, 3)"), "12345678901234567890,12345678901234567891");
+}
+
+// A statement that fails part way leaves the table and its memos as they were: the records it
+// appended go, the records it changed or deleted come back, with the memos it wrote.
+TEST_F(SqlEngineTest, AStatementThatFailsPartWayLeavesEveryTableAsItWas)
+{
+    const std::string memoPath = fs::path(path_).replace_extension(".dbt").string();
+    const std::string copyPath = dir_.file("copy.dbf");
+    TDbfFile::Create(copyPath, {{"ID", 'N', 6, 0}, {"AGE", 'N', 5, 1}}, 4, 1250);
+    engine_.ExecSQL("INSERT INTO 'copy.dbf' SELECT ID, AGE FROM 'data.dbf' WHERE ID <= 2");
+    const ErrorCase cases[] = {
+        // AGE * 20 of the last record (60) is 1200, too wide for N(5,1)
+        {"INSERT INTO 'data.dbf' (ID, AGE, NOTE) SELECT ID + 100, AGE * 20, 'copied ' || ID FROM 'data.dbf'", "does not fit into field AGE"},
+        {"UPDATE 'data.dbf' SET AGE = AGE * 20, NOTE = 'changed' WHERE ID <> 3", "does not fit into field AGE"},
+        {"UPDATE 'copy.dbf' SET AGE = AGE * 40", "does not fit into field AGE"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string table = qbtest::ReadFileBytes(path_), memos = qbtest::ReadFileBytes(memoPath);
+        const std::string copy = qbtest::ReadFileBytes(copyPath);
+        ExpectError(c.sql, c.message);
+        EXPECT_EQ(qbtest::ReadFileBytes(path_), table);
+        EXPECT_EQ(qbtest::ReadFileBytes(memoPath), memos);
+        EXPECT_EQ(qbtest::ReadFileBytes(copyPath), copy);
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM 'data.dbf'"), 6);
+    // The table goes on taking statements, its memos with it.
+    engine_.ExecSQL("INSERT INTO 'data.dbf' (ID, NOTE) VALUES (7, 'after')");
+    const TSqlResult result = engine_.Select("SELECT NOTE FROM 'data.dbf' WHERE ID IN (3, 7) ORDER BY ID");
+    ASSERT_EQ(result.Rows.size(), 2u);
+    EXPECT_EQ(result.Rows[0][0].StringValue(), "x");
+    EXPECT_EQ(result.Rows[1][0].StringValue(), "after");
 }
 
 TEST_F(SqlEngineTest, BadStatementsGiveAMessageWriteNothingAndLeaveTheTableUsable)

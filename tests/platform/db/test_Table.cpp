@@ -551,6 +551,78 @@ TEST_F(TableTest, NumbersKeepTheDigitsTypedAtEveryWidth)
     }
 }
 
+// One rounding rule from the digits as typed, whatever the width: half away from zero, though
+// 1.005 or 2.675 are stored a little below themselves as doubles. The field shows at once what
+// the file then holds, and so does a copy of a wider field into a narrower one.
+TEST_F(TableTest, TypedNumbersRoundHalfAwayFromZeroAtEveryWidth)
+{
+    const std::vector<TDbfField> fields = {{"W", 'N', 6, 0}, {"D", 'N', 8, 2}, {"L", 'N', 20, 2}, {"T", 'N', 10, 3}};
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"W", "2.5", "3"}, {"W", "0.5", "1"}, {"W", "-2.5", "-3"}, {"W", "3.5", "4"}, {"W", "-0.4", "0"},
+        {"D", "0.125", "0.13"}, {"D", "1.125", "1.13"}, {"D", "1.005", "1.01"}, {"D", "2.675", "2.68"},
+        {"D", "-1.115", "-1.12"}, {"D", "1.0049", "1.00"}, {"D", "9.995", "10.00"},
+        {"L", "12345678901234567.125", "12345678901234567.13"}, {"L", "2.675", "2.68"},
+        {"T", "2.675", "2.675"}, {"T", "1.0005", "1.001"},
+    };
+    auto shown = [](std::string text) {  // as the grid shows it: no trailing zeros
+        if (text.find('.') == std::string::npos) return text;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    const std::string path = dir_.file("ties.dbf");
+    TDbfFile::Create(path, fields, 4, 1250);
+    {
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            table.Append();
+            table.FieldByName(c.field).SetAsString(c.typed);
+            EXPECT_EQ(table.FieldByName(c.field).AsString(), shown(c.stored)) << "before the post";
+            table.Post();
+            EXPECT_EQ(table.FieldByName(c.field).AsString(), shown(c.stored)) << "after the post";
+        }
+        // A double from a computation rounds as its digits read.
+        table.Append();
+        table.FieldByName("D").SetAsFloat(2.675);
+        EXPECT_EQ(table.FieldByName("D").AsString(), "2.68");
+        table.Cancel();
+    }
+    const std::string bytes = qbtest::ReadFileBytes(path);
+    const size_t headerLength = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8;
+    const size_t recordLength = uint8_t(bytes[10]) | uint8_t(bytes[11]) << 8;
+    auto fileText = [&](size_t record, const std::string& name) {
+        size_t offset = headerLength + record * recordLength + 1;
+        for (const TDbfField& f : fields) {
+            if (f.Name == name) return Trim(bytes.substr(offset, size_t(f.Length)));
+            offset += size_t(f.Length);
+        }
+        return std::string();
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fileText(i, cases[i].field), cases[i].stored) << cases[i].typed;
+
+    // The three decimals of T copied into a field of two: 2.675 -> 2.68, as typed there.
+    const std::string narrowPath = dir_.file("narrow.dbf");
+    TDbfFile::Create(narrowPath, {{"T", 'N', 8, 2}}, 4, 1250);
+    TTable table, narrow;
+    table.SetTableName(path);
+    narrow.SetTableName(narrowPath);
+    TBatchMove move;
+    move.Source = &table;
+    move.SetDestination(&narrow);
+    move.Mode = batAppend;
+    move.Execute();
+    narrow.Open();
+    EXPECT_EQ(Column(narrow, "T"), "2.68,1");
+}
+
 // What the field cannot hold is refused naming the field and showing the number as typed; a
 // Paradox table, whose numbers are doubles, refuses the digits it would change.
 TEST_F(TableTest, NumbersThatDoNotFitAreRefusedAsTyped)
