@@ -44,7 +44,7 @@ constexpr int Width = 1200, Height = 800;
 constexpr int Redraws = 5;
 constexpr QRgb LineColor = 0xFFFF0000;
 
-DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image)
+DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image, bool area = false)
 {
     TChart chart;
     chart.SetBounds(0, 0, Width, Height);
@@ -56,7 +56,7 @@ DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, Q
     if (!canvas || !canvas->AntiAlias()) Fail("the smooth canvas is not there");
     // Straight into the picture: a headless chart has no window to show a buffer in.
     chart.Canvas().SetBufferedDisplay(false);
-    auto* series = new TLineSeries(&chart);
+    TChartSeries* series = area ? static_cast<TChartSeries*>(new TAreaSeries(&chart)) : new TLineSeries(&chart);
     series->SetParentChart(&chart);
     series->SetSeriesColor(clRed);
     series->Marks().SetVisible(false);
@@ -202,10 +202,14 @@ int main(int argc, char** argv)
         Fail("the lines cover " + std::to_string(ourShare) + " (ours) and " + std::to_string(peerShare) +
              " (peer) of their boxes");
     const double preview = PreviewPage();
+    QImage areaImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const DrawTimings area = Ours(xs, ys, areaImage, true);
 
     std::printf("%d noisy points into %d x %d, smoothed, lines cover %.3f (ours) and %.3f (QCustomPlot) of their boxes: "
                 "first draw ours %.1f ms, QCustomPlot %.1f ms; redraw (median of %d) ours %.1f ms, QCustomPlot %.1f ms\n",
                 Points, Width, Height, ourShare, peerShare, ours.first, peer.first, Redraws, ours.redraw, peer.redraw);
+    std::printf("the same points as an area: first draw %.1f ms, redraw (median of %d) %.1f ms\n", area.first, Redraws,
+                area.redraw);
     std::printf("print preview of 51 x 20,000 noisy points opened to its first paint (median of 3): %.1f ms\n", preview);
     std::printf("ratio: %.3f\n", ours.redraw / peer.redraw);
     return 0;

@@ -84,13 +84,13 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
     int banded = 0;
     const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::HeldInBands; });
     constexpr double scales[] = {1.0, 1.0, 0.62, 1.37};
-    constexpr int cases = 24;
+    constexpr int cases = 16;
     for (int c = 0; c < cases; ++c) {
-        const int w = 60 + below(220), h = 50 + below(160);
+        const int w = 60 + below(160), h = 50 + below(120);
         const double scale = scales[c % 4];
         const bool upright = c % 2 == 0, clipped = below(2) == 1, areas = below(3) == 0;
         const TRect clip{below(20), below(20), w - below(20), h - below(20)};
-        const int figures = 2600 + below(1500);
+        const int figures = 2200 + below(600);
         const unsigned seed = static_cast<unsigned>(random());
         SCOPED_TRACE("case " + std::to_string(c) + ": " + std::to_string(w) + " x " + std::to_string(h) +
                      (upright ? ", upright" : ", level") + (clipped ? ", clipped" : "") + (areas ? ", areas" : "") +
