@@ -15,6 +15,8 @@ enum class TDrawingStep {
     RepeatLeftOut,
     // Points of a line or area on one pixel column drawn as the stretch between their extremes.
     ColumnsMerged,
+    // Lines and fills held back by the canvas and drawn together in bands, on several threads.
+    HeldInBands,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {

@@ -85,6 +85,10 @@ public:
     virtual void ApplyFont();
     virtual void ApplyPen();
     virtual void FastLineTo(int x, int y);
+    // Between these the canvas may keep lines and plain fills back and draw them together, in
+    // their order, before anything else it draws: the same pixels, on more cores.
+    virtual void HoldFigures() {}
+    virtual void DrawHeldFigures() {}
     // Lines of the current pen in whatever order suits the device: for callers whose lines set
     // the same pixels drawn in any order (see PaintsWholePixels). The position ends at the last
     // line's end.

@@ -220,8 +220,6 @@ TGDIPlusCanvas::~TGDIPlusCanvas()
     SetCanvas(nullptr);
 }
 
-QPainter* TGDIPlusCanvas::Painter() { return ReferenceCanvas(); }
-
 QPainter* TGDIPlusCanvas::GetGraphics()
 {
     QPainter* painter = Painter();
@@ -245,6 +243,7 @@ void TGDIPlusCanvas::ApplySmoothing(QPainter& painter, bool on)
 
 void TGDIPlusCanvas::SetCanvas(QPainter* device)
 {
+    if (!held_.empty()) DrawHeld();
     TDuvCanvas3D::SetCanvas(device);
     if (!device) return;
     ApplySmoothing(*device, Smoothing());
@@ -256,6 +255,7 @@ void TGDIPlusCanvas::SetCanvas(QPainter* device)
 TRect TGDIPlusCanvas::InitWindow(QPainter* destination, TView3DOptions* options, TColor background, bool is3D,
                                  const TRect& rect)
 {
+    if (!held_.empty()) DrawHeld();
     if (GetBufferedDisplay()) {
         const int w = std::max(rect.Right - rect.Left, 1), h = std::max(rect.Bottom - rect.Top, 1);
         const QImage* buffer = BufferBitmap();
@@ -436,6 +436,7 @@ void TGDIPlusCanvas::SetPixel3D(int x, int y, int z, TColor color)
 void TGDIPlusCanvas::StrokeLine(const QPointF& p0, const QPointF& p1, bool floatLine, bool xor_)
 {
     const TScopeGuard moved([&] { position_ = {NearestInt(p1.x()), NearestInt(p1.y())}; });
+    if (holding_ && !floatLine && HoldLine(p0, p1)) return;
     QPainter* painter = Painter();
     if (!painter || !PenReady(BoundsOf(p0, p1))) return;
     if (xor_ && XorPen())
@@ -501,6 +502,10 @@ void TGDIPlusCanvas::LinesInAnyOrder(const TLineEnds* lines, std::size_t count)
 
 void TGDIPlusCanvas::FastLineTo(int x, int y)
 {
+    if (holding_ && gdiPen_ && HoldLine(QPointF(position_.X, position_.Y), QPointF(x, y))) {
+        position_ = {x, y};
+        return;
+    }
     QPainter* painter = Painter();
     if (painter && gdiPen_) {
         painter->setPen(*gdiPen_);
@@ -816,6 +821,13 @@ void TGDIPlusCanvas::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadi
 
 void TGDIPlusCanvas::Polygon(const TPointArray& points)
 {
+    // A plain fill without an outline (an area's piece) may wait with the lines.
+    if (holding_ && Brush().Style() != bsClear && !UsesGradient() && !FillsInBands() && !GdiPen()) {
+        const QPolygonF polygon = PolygonOf(points);
+        std::optional<QColor> back;
+        const QBrush brush = PlainBrush(Brush(), &back, polygon.boundingRect().size());
+        if (!back && HoldFill(polygon, brush)) return;
+    }
     QPainter* painter = Painter();
     if (!painter || points.empty()) return;
     const QPolygonF polygon = PolygonOf(points);
@@ -918,7 +930,7 @@ std::optional<QRect> WholePixelRect(const QPainterPath& figure)
 
 const QRect* TGDIPlusCanvas::PixelClip()
 {
-    const QPainter* painter = Painter();
+    const QPainter* painter = ReferenceCanvas();
     // A clip the painter was given from outside is not known here.
     if (!clip_.Clipping || !painter || !painter->hasClipping()) return nullptr;
     if (!pixelClipKnown_) {

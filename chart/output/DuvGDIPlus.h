@@ -91,6 +91,8 @@ public:
     void ApplyFont() override;
     void ApplyPen() override;
     void FastLineTo(int x, int y) override;
+    void HoldFigures() override;
+    void DrawHeldFigures() override;
     void LinesInAnyOrder(const TLineEnds* lines, std::size_t count) override;
     TColor GetBackColor() override { return backColor_; }
     void SetBackColor(TColor color) override { backColor_ = color; }
@@ -189,7 +191,12 @@ private:
         std::optional<QRegion> Region;
     };
 
-    QPainter* Painter();
+    // The painter, the figures held back drawn first.
+    QPainter* Painter()
+    {
+        if (!held_.empty()) DrawHeld();
+        return ReferenceCanvas();
+    }
     void ApplySmoothing(QPainter& painter, bool on);
     bool Smoothing() const { return antiAlias_ && smoothing_; }
     bool PenReady(const QRectF& bounds);
@@ -222,6 +229,24 @@ private:
     void DrawText(double x, double y, const std::string& text);
     void DrawGlyphs(QPainter& painter, double x, double y, const QString& text, TColor color, const QRectF& textRect);
     void BlurBuffer(const QRect& rect, int steps);
+
+    // Lines and plain fills held back (see HoldFigures): each figure's points in order, and a
+    // pen (a line) or a brush (a fill) of the few used.
+    struct THeldFigure {
+        std::uint32_t First;
+        std::uint16_t Style;
+        std::uint8_t Count;  // 2: a line
+    };
+    bool holding_ = false;
+    std::vector<THeldFigure> held_;
+    std::vector<QPoint> heldPoints_;
+    std::vector<QPen> heldPens_;
+    std::vector<QBrush> heldBrushes_;
+    QRect heldClip_;
+    bool HoldsNow(QPainter*& painter);
+    bool HoldLine(const QPointF& p0, const QPointF& p1);
+    bool HoldFill(const QPolygonF& polygon, const QBrush& brush);
+    void DrawHeld();
 
     bool antiAlias_ = true;
     bool smoothing_ = true;

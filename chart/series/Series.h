@@ -246,6 +246,8 @@ private:
     // of drawing every point as it is: thin opaque copying pens on a canvas that sets whole pixels.
     // Pointers drawn apart from the line do not stand in the way.
     bool ColumnsMayMerge(bool pointersApart);
+    // Whether the drawing is the segments (or area pieces) alone, of one pen, whatever the canvas.
+    bool OnlyPlainSegments(bool pointersApart);
     // The indexes in order whose segments draw what all of them would.
     void MergeColumns(std::vector<int>& order);
     // The same found from the values where the positions are their pixels, drawn in index order

@@ -348,7 +348,16 @@ void TCustomSeries::DrawAllPointsOnce()
     previousIndex_ = -1;
     previousColor_ = clDefault;
     const TBatchPositions positions(*this);
-    if (!ColumnsMayMerge(false)) return TCustomLineSeries::DrawAllPoints();
+    if (!ColumnsMayMerge(false)) {
+        // Lone segments and area pieces may wait in the canvas and go into the picture together.
+        TCanvas3D& canvas = ParentChart()->Canvas();
+        const bool hold = OnlyPlainSegments(false);
+        if (hold) canvas.HoldFigures();
+        const TScopeGuard drawHeld([&canvas, hold] {
+            if (hold) canvas.DrawHeldFigures();
+        });
+        return TCustomLineSeries::DrawAllPoints();
+    }
     // A million points on a few hundred pixel columns draw a few segments per column.
     std::vector<int> order;
     if (!MergeColumnsByValue(positions, order)) {
@@ -473,6 +482,15 @@ void TCustomSeries::LeaveOutCoveredSegments(const std::vector<int>& order, std::
 
 bool TCustomSeries::ColumnsMayMerge(bool pointersApart)
 {
+    if (!OnlyPlainSegments(pointersApart)) return false;
+    TCustomAxisPanel* chart = ParentChart();
+    if (!PiecesAddUp(LinePen()) || (drawArea_ && !PiecesAddUp(*areaLinesPen_))) return false;
+    TCanvas3D& canvas = chart->Canvas();
+    return !canvas.SupportsFullRotation() && canvas.DrawsThinLinesEndToEnd();
+}
+
+bool TCustomSeries::OnlyPlainSegments(bool pointersApart)
+{
     TCustomAxisPanel* chart = ParentChart();
     if (!chart || !DrawsOnlySegments() || Is3D() || !(drawLine_ || drawArea_)) return false;
     // Points of their own colour, pointers, pictures per point, hooks and a hovered point draw
@@ -483,10 +501,7 @@ bool TCustomSeries::ColumnsMayMerge(bool pointersApart)
     if (TVisualsList* visuals = PeekVisuals(); visuals && (visuals->Template() || visuals->Count() > 0)) return false;
     if (!THookedPoints(this).Empty()) return false;
     const auto alpha = static_cast<std::uint32_t>(GetSeriesColor()) >> 24;
-    if (alpha != 0 && alpha != 0xFF) return false;
-    if (!PiecesAddUp(LinePen()) || (drawArea_ && !PiecesAddUp(*areaLinesPen_))) return false;
-    TCanvas3D& canvas = chart->Canvas();
-    return !canvas.SupportsFullRotation() && canvas.DrawsThinLinesEndToEnd();
+    return alpha == 0 || alpha == 0xFF;
 }
 
 bool TCustomSeries::MergeColumnsByValue(const TBatchPositions& positions, std::vector<int>& kept)

@@ -252,6 +252,13 @@ void TFastLineSeries::DrawAllPoints()
         inFastLineMode_ = false;
     });
 
+    // The segments may wait in the canvas and go into the picture together; a hook draws
+    // between them.
+    const bool hold = hooked.Empty() && !prepared;
+    if (hold) canvas.HoldFigures();
+    const TScopeGuard drawHeld([&canvas, hold] {
+        if (hold) canvas.DrawHeldFigures();
+    });
     const int first = startIndex_ + 1, last = LastVisibleIndex;
     if (!hooked.Empty()) {
         DrawAroundHooks(hooked, first, last);

@@ -1,0 +1,197 @@
+// Lines and plain fills the smooth canvas holds back and draws together in bands, each on a
+// thread of its own: the picture is the one of drawing them one by one, pixel for pixel.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <QPainter>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "chart/engine/Chart.h"
+#include "chart/engine/ChartLegend.h"
+#include "chart/engine/DuvProcs.h"
+#include "chart/graphics/DrawingWatch.h"
+#include "chart/output/DuvGDIPlus.h"
+#include "chart/series/Series.h"
+#include "chart/series/SeriesFastLine.h"
+#include "support_SmoothCanvas.h"
+
+using namespace outputtest;
+
+namespace {
+
+int HeldPixelsApart(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+// Draws on a smooth canvas straight onto a white picture through a painter scaled by scale.
+QImage DrawnOnCanvas(int w, int h, double scale, const std::function<void(TGDIPlusCanvas&)>& draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    TGDIPlusCanvas canvas;
+    canvas.SetBufferedDisplay(false);
+    canvas.InitWindow(&painter, nullptr, clWhite, false, {0, 0, w, h});
+    draw(canvas);
+    canvas.SetCanvas(nullptr);
+    return image;
+}
+
+// The calling thread kept to one processor while it lives: the canvas then draws what it held
+// on this thread alone, in order.
+class TOneProcessor {
+public:
+    TOneProcessor()
+    {
+        sched_getaffinity(0, sizeof(saved_), &saved_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &saved_)) continue;
+            CPU_SET(cpu, &one);
+            break;
+        }
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    ~TOneProcessor() { sched_setaffinity(0, sizeof(saved_), &saved_); }
+    TOneProcessor(const TOneProcessor&) = delete;
+    TOneProcessor& operator=(const TOneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_;
+};
+
+}  // namespace
+
+// Random pictures of thousands of figures: noisy lines running up and down (held in bands of
+// columns) or to and fro (bands of rows), area pieces under them, long lines across every band
+// and past the picture's edges, pens of their own colours, see-through colours and widths (the
+// widest not held), clipped or not, at the picture's size or scaled as a printout's page is.
+// Held back and drawn at the end, they set every pixel as drawing each at once does.
+TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
+{
+    StartOutputModules();
+    std::mt19937 random(20261218);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int banded = 0;
+    const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::HeldInBands; });
+    constexpr double scales[] = {1.0, 1.0, 0.62, 1.37};
+    constexpr int cases = 16;
+    for (int c = 0; c < cases; ++c) {
+        const int w = 60 + below(160), h = 50 + below(120);
+        const double scale = scales[c % 4];
+        const bool upright = c % 2 == 0, clipped = below(2) == 1, areas = below(3) == 0;
+        const TRect clip{below(20), below(20), w - below(20), h - below(20)};
+        const int figures = 2200 + below(600);
+        const unsigned seed = static_cast<unsigned>(random());
+        SCOPED_TRACE("case " + std::to_string(c) + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                     (upright ? ", upright" : ", level") + (clipped ? ", clipped" : "") + (areas ? ", areas" : "") +
+                     ", scale " + std::to_string(scale));
+        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold) {
+            std::mt19937 figure(seed);
+            const auto take = [&figure](int n) { return static_cast<int>(figure() % static_cast<unsigned>(n)); };
+            if (clipped) canvas.ClipToRect(clip);
+            if (hold) canvas.HoldFigures();
+            // In the picture's coordinates, whatever the scale.
+            const int across = static_cast<int>((upright ? w : h) / scale), along = static_cast<int>((upright ? h : w) / scale);
+            const auto point = [upright](int a, int b) { return upright ? TPoint{a, b} : TPoint{b, a}; };
+            TPoint last = point(0, take(along));
+            canvas.MoveTo(last.X, last.Y);
+            for (int i = 0; i < figures; ++i) {
+                const int kind = take(400);
+                if (kind < 1) {
+                    static constexpr TColor colors[] = {clRed, clBlue, 0x40008000, 0x60FF00FF, clBlack};
+                    static constexpr int widths[] = {0, 1, 1, 1, 2};
+                    canvas.Pen().SetColor(colors[take(5)]);
+                    canvas.Pen().SetWidth(widths[take(5)]);
+                    continue;
+                }
+                // Noise along the bands' way, a step across now and then.
+                TPoint next = point(i * across / figures + take(3) - 1, take(along + 2) - 1);
+                if (kind < 3) next = {take(w + 40) - 20, take(h + 40) - 20};
+                if (areas && kind % 2 == 0 && kind >= 3) {
+                    canvas.Pen().SetStyle(psClear);
+                    canvas.Brush().SetColor(kind % 4 == 0 ? clYellow : static_cast<TColor>(0x6000FF00));
+                    const TPoint base = point(upright ? 0 : 0, along / 2);
+                    const TPoint foot0 = upright ? TPoint{last.X, base.Y} : TPoint{base.X, last.Y};
+                    const TPoint foot1 = upright ? TPoint{next.X, base.Y} : TPoint{base.X, next.Y};
+                    canvas.Polygon({foot0, last, next, foot1});
+                    canvas.Pen().SetStyle(psSolid);
+                }
+                canvas.LineTo(next.X, next.Y);
+                last = next;
+            }
+            if (hold) canvas.DrawHeldFigures();
+        };
+        const QImage atOnce = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, false); });
+        const QImage held = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, true); });
+        EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
+    }
+    if (TDuvCPU::CountProcessors() > 1) {
+        EXPECT_GE(banded, cases / 3) << "the figures went into the picture in bands";
+    }
+}
+
+// A line and an area of noisy points jumping across the plot at every point, in a chart on the
+// smooth canvas as the windows draw it: the series hands its segments to the canvas together,
+// which draws them on several threads, and the picture is the one drawn on one.
+TEST(GDIPlusHeldFigures, ANoisyLineOrAreaDrawsInBandsAsOnOneThread)
+{
+    StartOutputModules();
+    if (TDuvCPU::CountProcessors() < 2) GTEST_SKIP() << "one processor draws on one thread";
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> value(0, 100);
+    std::vector<double> xs(6000), ys(6000);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = static_cast<double>(i);
+        ys[i] = value(random);
+    }
+    const std::function<TChartSeries*(TChart&)> kinds[] = {
+        [](TChart& chart) { return new TLineSeries(&chart); },
+        [](TChart& chart) { return new TAreaSeries(&chart); },
+        [](TChart& chart) { return new TFastLineSeries(&chart); },
+    };
+    for (const auto& make : kinds) {
+        TChart chart;
+        chart.SetBounds(0, 0, 320, 200);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetDefaultCanvas("TGDIPlusCanvas");
+        chart.SelectCanvasClass();
+        ASSERT_NE(dynamic_cast<TGDIPlusCanvas*>(&chart.Canvas()), nullptr);
+        TChartSeries* series = make(chart);
+        series->SetParentChart(&chart);
+        series->Marks().SetVisible(false);
+        series->AddXYArrays(xs, ys);
+        SCOPED_TRACE(series->ClassName());
+        const auto drawn = [&chart] {
+            QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            chart.Invalidate();
+            chart.DrawToCanvas(&painter, {0, 0, 320, 200});
+            return image;
+        };
+        int banded = 0;
+        QImage inBands;
+        {
+            const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::HeldInBands; });
+            inBands = drawn();
+        }
+        EXPECT_EQ(banded, 1);
+        QImage onOne;
+        {
+            const TOneProcessor one;
+            onOne = drawn();
+        }
+        EXPECT_EQ(HeldPixelsApart(inBands, onOne), 0);
+    }
+}
