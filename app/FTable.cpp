@@ -1099,6 +1099,12 @@ void TFormTable::BtnImportClick()
 }
 void TFormTable::BtnFillClick()
 {
+    // Reached with the button off (a shortcut, an assistive tool's action): told before any choice.
+    if (TDataSet& dataSet = GridDataSet(); !dataSet.CanModify()) {
+        const std::string cause = dataSet.ReadOnlyCause();
+        UiServices().ShowWarning("No values can be filled in: " + (cause.empty() ? "the records are read-only" : cause) + ".");
+        return;
+    }
     TFormReplaceField form;
     form.ApplyLanguage(lngModule_);
     form.Setup(&GridDataSet(), x(), DBGrid->DataSource(), y());
