@@ -26,6 +26,7 @@ public:
     TDbfOtherWriters OtherWriters = TDbfOtherWriters::Refuse;  // opening while another program writes
     bool InUseElsewhere() const { return file_ && file_->InUseElsewhere(); }
     std::string CountNote() const { return file_ ? file_->CountNote() : std::string(); }  // see TDbfFile
+    std::string MemoNote() const { return file_ ? file_->MemoNote() : std::string(); }    // see TDbfFile
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
     std::string FilePath() const;  // the resolved table file
