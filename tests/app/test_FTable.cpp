@@ -904,6 +904,31 @@ TEST_F(FormTableTest, CopyOntoAnExistingTableInEveryMode)
     }
 }
 
+// A copy the destination refuses names the file the user chose, not the folder it is made in.
+TEST_F(FormTableTest, ARefusedParadoxCopyNamesTheChosenFile)
+{
+    TTable wide;
+    wide.SetTableName(dir_.file("wide.dbf"));
+    for (int i = 0; i < 129; ++i) wide.FieldDefs().Add("F" + std::to_string(i), ftString).Size = 254;  // 32,766 bytes a record
+    wide.CreateTable();
+    TDataSource link;
+    link.SetDataSet(&wide);
+    wide.Open();
+    TFormTable* window = OpenWindow(1, &link);
+    const std::string path = dir_.file("px.db");
+    try {
+        window->CopyToFile(path);
+        ADD_FAILURE() << "no refusal";
+    } catch (const EDatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp-"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(FormTableTest, ExistingParadoxTableIsReplacedByCopy)
 {
     TFormTable* window = OpenWindow();
