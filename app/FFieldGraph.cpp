@@ -195,6 +195,7 @@ TFormFieldGraph::TFormFieldGraph(QWidget* parent) : QWidget(parent, Qt::Window),
     // Closing hides the window for good (a new command makes a new one), so it goes at once.
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("FormFieldGraph");
+    CloseOnEscape(this);
     setWindowTitle("Field categorized graph");
     setAccessibleName(windowTitle());
     setFont(FormFont());

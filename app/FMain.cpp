@@ -29,6 +29,8 @@
 #include "app/FText.h"
 #include "app/ULng.h"
 #include "app/UORUCommon.h"
+#include "platform/core/CaseFold.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/ui/Application.h"
@@ -133,6 +135,28 @@ std::string CompanionFileClash(const std::string& definitionPath)
                    " would be the definition file itself. Nothing was written.";
     }
     return "";
+}
+
+// A definition whose last line stops without its line end and plainly without its end (a section
+// name without ']', a line without '=', a key without its value) was cut short: opened, it would
+// give the sections before the cut, or an empty choice, without a word.
+std::string CutDefinitionRefusal(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return "";
+    const std::string bytes = LoadFileBytes(path);
+    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r') return "";
+    const size_t start = bytes.find_last_of("\r\n");
+    const std::string last = Trim(bytes.substr(start == std::string::npos ? 0 : start + 1));
+    if (last.empty() || last[0] == ';') return "";
+    const size_t equals = last.find('=');
+    const bool cut = last[0] == '[' ? last.back() != ']' : equals == std::string::npos || Trim(last.substr(equals + 1)).empty();
+    if (!cut) return "";
+    const int line = int(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    const bool utf8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    return "It ends in the middle of line " + std::to_string(line) + " (\"" +
+           (utf8 ? last : ConvertCodePage(last, ProgramCodePage(), kUtf8CodePage)) +
+           "\"): the file was cut short.";
 }
 
 }  // namespace
@@ -593,7 +617,40 @@ int RecordIdOf(const std::optional<double>& largest)
     constexpr double kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max() - 1;
     return largest ? int(std::clamp(*largest, kLowest, kHighest)) : 0;
 }
+
+// The largest ID the table's ID field holds: 999,999 in the N(6,0) a collection's table is made with.
+int LargestRecordIdOf(const TField& id)
+{
+    constexpr long long kIntBound = std::numeric_limits<int>::max() - 1;
+    if (id.Precision() <= 0) return int(kIntBound);
+    const int digits = id.Precision() - (id.Size() > 0 ? id.Size() + 1 : 0);
+    long long largest = 1;
+    for (int i = 0; i < digits && largest <= kIntBound; ++i) largest *= 10;
+    return int(std::clamp(largest - 1, 0LL, kIntBound));
+}
+
+std::string GroupedNumber(long long number)
+{
+    std::string digits = std::to_string(number);
+    for (int at = int(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3) digits.insert(size_t(at), ",");
+    return digits;
+}
 }  // namespace
+
+int TFormMain::NextRecordId(int largest)
+{
+    const int bound = LargestRecordIdOf(Table.FieldByName("ID"));
+    if (largest < bound) return largest + 1;
+    const std::unordered_set<int> ids = RecordIds();
+    const long long taken = std::count_if(ids.begin(), ids.end(), [bound](int id) { return id >= 1 && id <= bound; });
+    const long long free = bound - taken;
+    std::string text = "No new record can be added: this collection numbers its records with IDs from 1 to " +
+                       GroupedNumber(bound) + ", and ID " + GroupedNumber(bound) + " is taken.";
+    if (free > 0)
+        text += " " + GroupedNumber(free) + (free == 1 ? " lower ID is" : " lower IDs are") +
+                " unused, but a new record always takes the ID after the largest.";
+    throw Exception(text);
+}
 
 void TFormMain::TableAfterOpen()
 {
@@ -617,7 +674,14 @@ void TFormMain::TableAfterInsert()
     // The largest ID is read once: while the table is open here for writing, no other program
     // appends, and this one's posts keep it; reading every record at each post grew with the table.
     if (!importMaxId_ && !maxRecordId_) maxRecordId_ = GetMaxRecordId();
-    Table.FieldByName("ID").SetAsInteger((importMaxId_ ? *importMaxId_ : *maxRecordId_) + 1);
+    int id = 0;
+    try {
+        id = NextRecordId(importMaxId_ ? *importMaxId_ : *maxRecordId_);
+    } catch (...) {
+        Table.Cancel();  // no record without an ID is left to be posted
+        throw;
+    }
+    Table.FieldByName("ID").SetAsInteger(id);
 }
 
 void TFormMain::TableBeforeScroll()
@@ -802,8 +866,9 @@ void TFormMain::TB_ImportClick()
     BatchImport.OnValuesSet = [&](TDataSet& destination) {
         TField& id = destination.FieldByName("ID");
         if (!id.IsNull() && takenIds.insert(id.AsInteger()).second) return;
-        id.SetAsInteger(*importMaxId_ + 1);
-        takenIds.insert(*importMaxId_ + 1);
+        const int next = NextRecordId(*importMaxId_);
+        id.SetAsInteger(next);
+        takenIds.insert(next);
         ++renumbered;
     };
     const TDataSetNotifyEvent afterPost = Table.AfterPost;
@@ -880,8 +945,14 @@ void TFormMain::ShowDataModule(int index)
     Table.CheckBrowseMode();
     if (Table.RecNo() < Table.RecordCount())
         Table.Next();
-    else if (Table.CanModify() && UiServices().AskYesNo("Append new record?"))
-        Table.Append();
+    else if (Table.CanModify() && UiServices().AskYesNo("Append new record?")) {
+        try {
+            Table.Append();
+        } catch (...) {
+            ShowDataModule(0);  // a refused record leaves the user on the one they were on
+            throw;
+        }
+    }
     ShowDataModule(0);
 }
 
@@ -894,6 +965,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
     try {
         if (const std::string refusal = DefinitionNameRefusal(path); !refusal.empty()) throw Exception(refusal);
         if (const std::string clash = CompanionFileClash(path); !clash.empty()) throw Exception(clash);
+        if (const std::string cut = CutDefinitionRefusal(path); !cut.empty()) throw Exception(cut);
         definition_ = std::make_unique<TMemIniFile>(path);
         definition_->ReadSections(sections_);
         // Without a section there would be no panel to enter data through.
@@ -939,6 +1011,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
                                          " is read-only. The records can be viewed, but no changes can be saved.");
         if (const std::string note = Table.CountNote(); !note.empty()) UiServices().ShowWarning(note);
         if (const std::string& note = Table.UnreadableNote(); !note.empty()) UiServices().ShowWarning(note);
+        if (const std::string note = Table.MemoNote(); !note.empty()) UiServices().ShowWarning(note);
         return true;
     } catch (...) {
         const std::string message = ExceptionMessage(std::current_exception());

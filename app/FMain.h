@@ -100,6 +100,9 @@ public:
     static void DeleteDataTableFiles(const std::string& path);
     int GetMaxRecordId();
     std::unordered_set<int> RecordIds();  // the IDs the collection's records hold
+    // The ID after the largest; raises Exception saying so in the collection's terms when the
+    // table's ID field holds no larger one.
+    int NextRecordId(int largest);
     void ShowDataModule(int index);
 
     // State for callers and tests.

@@ -425,27 +425,34 @@ void TFormReplaceField::Setup(TDataSet* dataSet, int left, TDataSource* dataSour
     dataSet_ = dataSet;
     FillFieldList();
     move(std::max(left, 0), std::max(top, 0));
-    // The grid stops following the records while they are written, and follows again after.
-    struct Detached {
-        TDataSource* source;
-        TDataSet* dataSet;
-        ~Detached()
-        {
-            if (source)
-                source->SetDataSet(dataSet);
+    // The grid and the other controls on the dataset stop following the records while they are
+    // written, and follow again after. The source stays on its dataset: the input panels share
+    // it, and the main window's record handlers post and read through it at every move.
+    bool quiet = false;
+    try {
+        do {
+            const bool confirmed = exec() == QDialog::Accepted;
+            if (dataSource && !quiet) {
+                dataSet->DisableControls();
+                quiet = true;
+            }
+            repeat_ = false;
+            if (!confirmed)
+                break;
+            RunChosenMode();
+        } while (repeat_);
+    } catch (...) {
+        if (quiet) {
+            try {
+                dataSet->EnableControls();
+            } catch (...) {
+                // The fill's own failure is the one the user is told about.
+            }
         }
-    } detached{nullptr, dataSet};
-    do {
-        const bool confirmed = exec() == QDialog::Accepted;
-        if (dataSource && !detached.source) {
-            detached.source = dataSource;
-            dataSource->SetDataSet(nullptr);
-        }
-        repeat_ = false;
-        if (!confirmed)
-            break;
-        RunChosenMode();
-    } while (repeat_);
+        throw;
+    }
+    if (quiet)
+        dataSet->EnableControls();
 }
 
 std::string TFormReplaceField::FieldName() const { return CBfields->currentText().toStdString(); }

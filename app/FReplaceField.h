@@ -92,8 +92,8 @@ public:
 
     // Texts of the language module; nothing without one.
     void ApplyLanguage(const TLngModule* module);
-    // Fills the field list, places the form and runs it until it is closed: the grid's data
-    // source stays detached from the dataset meanwhile.
+    // Fills the field list, places the form and runs it until it is closed: the controls on the
+    // grid's data source do not follow the records while they are written.
     void Setup(TDataSet* dataSet, int left, TDataSource* dataSource, int top);
 
     // The modes with the form's settings on the chosen field.

@@ -535,6 +535,7 @@ TFormTable::TFormTable(QWidget* parent)
     countLink_ = std::make_unique<TCountLink>(*this);
     setObjectName("FormTable");
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseOnEscape(this);  // a cell being typed into takes Escape first, to drop what was typed
     setFont(FormFont());
     KeepOnScreen(this);
     resize(kDesignSize);
@@ -1010,6 +1011,25 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
     if (!cutTexts.empty()) UiServices().ShowWarning(cutTexts);
 }
 
+namespace {
+// "<chosen>.tmp-XXXXXX/" of a staged file as the folder of the chosen file.
+std::string WithChosenFolder(std::string message, const std::string& chosen)
+{
+    const std::string staged = chosen + ".tmp-";
+    const std::string folder = std::filesystem::path(chosen).parent_path().string() + "/";
+    for (size_t at = message.find(staged); at != std::string::npos; at = message.find(staged, at)) {
+        const size_t slash = at + staged.size() + 6;
+        if (slash >= message.size() || message[slash] != '/') {
+            at += staged.size();
+            continue;
+        }
+        message.replace(at, slash + 1 - at, folder);
+        at += folder.size();
+    }
+    return message;
+}
+}  // namespace
+
 void TFormTable::CopyToTable(const std::string& fileName)
 {
     TDataSet& source = GridDataSet();
@@ -1045,7 +1065,15 @@ void TFormTable::CopyToTable(const std::string& fileName)
     move.OnProgress = [&detached](int done, int total) {
         return detached.Progress(int(Rnd(done * 100.0 / (total + 1))), done, total);
     };
-    move.Execute();
+    try {
+        move.Execute();
+    } catch (const EDatabaseError& error) {
+        // The new table is made beside the chosen file in a folder of its own and moved there
+        // whole: a refusal names the file the user chose, not that folder.
+        const std::string message = WithChosenFolder(error.what(), fileName);
+        if (message != error.what()) DatabaseError(message);
+        throw;
+    }
 }
 
 void TFormTable::ChooseIndex(TTable& table)
@@ -1108,6 +1136,12 @@ void TFormTable::BtnImportClick()
 }
 void TFormTable::BtnFillClick()
 {
+    // Reached with the button off (a shortcut, an assistive tool's action): told before any choice.
+    if (TDataSet& dataSet = GridDataSet(); !dataSet.CanModify()) {
+        const std::string cause = dataSet.ReadOnlyCause();
+        UiServices().ShowWarning("No values can be filled in: " + (cause.empty() ? "the records are read-only" : cause) + ".");
+        return;
+    }
     TFormReplaceField form;
     form.ApplyLanguage(lngModule_);
     form.Setup(&GridDataSet(), x(), DBGrid->DataSource(), y());

@@ -443,6 +443,7 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
         OpenMemo();
         if (!readOnly_ && claimedCount_ > 0) KeepHeaderAsFound();
         else if (firstWriter) DropUncountedTail();
+        if (memoFd_ >= 0) CheckMemoLength();
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
         if (writerLock_) ReleaseWriterLock(fd_);
@@ -692,6 +693,69 @@ void TDbfFile::OpenMemo()
         memoBlockSize_ = memoFormat_ == TDbfMemoFormat::DBase4 && size != 0 ? size : 512;
     }
     if (memoBlockSize_ == 0) FailMemo("broken memo file (block size 0)");
+}
+
+// A memo file cut short (a copy that stopped, a full disk) still counts the blocks it had: the
+// memos that lay in the lost part are told at the open, by record and field, not when a record is
+// first read. The records are walked only then; no memo is written into such a file (WriteMemo).
+void TDbfFile::CheckMemoLength()
+{
+    char head[4];
+    ReadAt(memoFd_, 0, head, sizeof head, true);
+    const bool sized = memoFormat_ != TDbfMemoFormat::DBase3;  // its memos fill whole blocks
+    const uint32_t stored = sized && memoFormat_ == TDbfMemoFormat::FoxPro ? GetBE32(head) : GetLE32(head);
+    const uint64_t endBlock = (memoSize_ + memoBlockSize_ - 1) / memoBlockSize_;
+    if (sized ? uint64_t(stored) * memoBlockSize_ <= memoSize_ : stored <= endBlock) return;
+    std::vector<int> memoFields;
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].Type == 'M' || fields_[i].Type == 'm') memoFields.push_back(int(i));
+    // The memos that start past the end, and the last one that starts before it, which the cut may
+    // have shortened.
+    struct TLost {
+        uint64_t Record = 0;
+        int Field = 0;
+        uint32_t Block = 0;
+    };
+    std::vector<TLost> lost;
+    std::optional<TLost> last;
+    const uint32_t count = RecordCount();
+    const uint32_t run = uint32_t(std::max<size_t>(1, (4u << 20) / size_t(recordLength_)));
+    std::string records;
+    for (uint32_t at = 0; at < count; at += std::min(run, count - at)) {
+        const uint32_t n = std::min(run, count - at);
+        records.resize(size_t(n) * recordLength_);
+        ReadRecords(at, n, records.data());
+        for (uint32_t i = 0; i < n; ++i) {
+            const char* record = records.data() + size_t(i) * recordLength_;
+            if (IsDeleted(record)) continue;
+            for (int field : memoFields) {
+                const TLost memo{uint64_t(at) + i + 1, field, MemoBlockOf(record, field)};
+                if (memo.Block == 0) continue;
+                if (uint64_t(memo.Block) * memoBlockSize_ >= memoSize_) lost.push_back(memo);
+                else if (!last || memo.Block > last->Block) last = memo;
+            }
+        }
+    }
+    if (last && sized) {
+        char memoHead[8];
+        const uint64_t offset = uint64_t(last->Block) * memoBlockSize_;
+        uint64_t end = offset + 8;
+        if (end <= memoSize_) {
+            ReadAt(memoFd_, offset, memoHead, sizeof memoHead, true);
+            end += memoFormat_ == TDbfMemoFormat::FoxPro ? GetBE32(memoHead + 4) : std::max<uint32_t>(GetLE32(memoHead + 4), 8) - 8;
+        }
+        if (end > memoSize_) lost.insert(std::lower_bound(lost.begin(), lost.end(), *last, [](const TLost& a, const TLost& b) {
+                                             return a.Record < b.Record || (a.Record == b.Record && a.Field < b.Field);
+                                         }), *last);
+    }
+    // A last block left unfilled by its writer is no loss, and a header that counts blocks no memo
+    // uses is refused by the first write that would use them (WriteMemo); a memo past the end is.
+    if (lost.empty()) return;
+    memoNote_ = "The memo file " + memoPath_ + " is shorter than the memos it holds (it was cut short): the memo of record " +
+                std::to_string(lost[0].Record) + ", field " + fields_[lost[0].Field].Name +
+                (lost.size() > 1 ? ", and " + std::to_string(lost.size() - 1) + " more memos lie" : std::string(", lies")) +
+                " beyond its end";
+    memoNote_ += ". Those memos cannot be read, and no memo is written into the file until it is whole again.";
 }
 
 // A .dbt file does not say its layout plainly: the version byte, the block size and the first
@@ -1184,7 +1248,7 @@ Variant TDbfFile::GetValue(const char* record, int field, int64_t recordIndex)
     default: {
         const uint32_t block = MemoBlockOf(record, field);
         if (block == 0) return Variant();
-        std::string text = ReadMemo(block, recordIndex);
+        std::string text = ReadMemo(block, recordIndex, f.Name.c_str());
         if (text.empty()) return Variant();
         return Variant::String(ToUtf8(std::move(text)));
     }
@@ -1256,12 +1320,14 @@ void TDbfFile::SetValue(char* record, int field, const Variant& value)
     }
 }
 
-std::string TDbfFile::ReadMemo(uint32_t block, int64_t recordIndex)
+std::string TDbfFile::ReadMemo(uint32_t block, int64_t recordIndex, const char* fieldName)
 {
     if (memoFd_ < 0) Fail("the table has no memo file");
     const uint64_t offset = uint64_t(block) * memoBlockSize_;
     if (offset < kMemoHeaderSize || offset >= memoSize_)
-        FailMemo("memo block " + std::to_string(block) + " lies outside the file");
+        FailMemo("memo block " + std::to_string(block) +
+                 (recordIndex >= 0 ? " of record " + std::to_string(recordIndex + 1) : std::string()) +
+                 (fieldName ? std::string(", field ") + fieldName : std::string()) + " lies outside the file");
     // A memo without its end mark, or with a length field of gigabytes, is refused before it
     // fills the memory: no value the program works with may be longer.
     const uint64_t bound = uint64_t(std::max(1000, LongestMemo()));
@@ -1323,6 +1389,7 @@ std::string TDbfFile::ReadMemoSized(uint64_t offset, uint64_t bound)
 uint32_t TDbfFile::WriteMemo(const std::string& bytes)
 {
     if (memoFd_ < 0) Fail("the table has no memo file");
+    if (!memoNote_.empty()) DatabaseError(memoNote_);  // a new memo would land on the lost ones
     WatchMemo();
     char head[8];
     ReadAt(memoFd_, 0, head, 8, true);

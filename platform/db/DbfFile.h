@@ -129,6 +129,9 @@ public:
     // What the program tells the user of a header that counts records the file does not hold;
     // "" for a sound header.
     const std::string& CountNote() const { return countNote_; }
+    // What the program tells the user of a memo file shorter than the blocks its header counts,
+    // naming the first record and field whose memo is lost; "" for a whole one.
+    const std::string& MemoNote() const { return memoNote_; }
     // Read-only because the file system takes no lock (its reason); "" otherwise.
     const std::string& NoLockReason() const { return noLockReason_; }
     const std::vector<TDbfField>& Fields() const { return fields_; }
@@ -191,7 +194,7 @@ public:
     // "20231345"), which GetValue reads as none; "" for a value, a blank and other fields.
     std::string UnreadableBytes(const char* record, int field) const;
     bool HasMemo(const char* record, int field) const { return MemoBlockOf(record, field) != 0; }  // reads no memo
-    std::string ReadMemo(uint32_t block, int64_t recordIndex = -1);  // raw bytes of one memo
+    std::string ReadMemo(uint32_t block, int64_t recordIndex = -1, const char* fieldName = nullptr);  // raw bytes of one memo
 
 private:
     [[noreturn]] void Fail(const std::string& reason) const;
@@ -206,6 +209,7 @@ private:
     void ReadHeader();
     void ReadFieldDescriptors(const std::string& header);
     void OpenMemo();
+    void CheckMemoLength();
     TDbfMemoFormat MemoLayoutOf(uint16_t blockSize);
     void ReadAt(int fd, uint64_t offset, char* data, size_t size, bool memo) const;
     void WriteAt(int fd, uint64_t offset, const char* data, size_t size, bool memo) const;
@@ -241,6 +245,7 @@ private:
     uint32_t recordCount_ = 0;
     uint32_t claimedCount_ = 0;  // a header count above the whole records, until it is corrected
     std::string countNote_;
+    std::string memoNote_;
     int headerLength_ = 0;
     int recordLength_ = 0;
     int codePage_ = 0;

@@ -30,6 +30,7 @@ public:
     // value and read as empty (the first few records and fields, and the count); "" when none.
     // Found by the walk over the records at Open and Refresh.
     const std::string& UnreadableNote() const { return unreadableNote_; }
+    std::string MemoNote() const { return file_ ? file_->MemoNote() : std::string(); }    // see TDbfFile
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
     std::string FilePath() const;  // the resolved table file

@@ -11,6 +11,7 @@
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowFit.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -18,6 +19,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallTableAccessibility();
     InstallFocusKeys();
     InstallComboAccessibility();
+    InstallWindowAccessibility();
     InstallGuardFailureRoad();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/db/DbfFile.h"
@@ -271,6 +272,12 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         {"value before its item", "[W]\nfn=W\ntype=NUMERIC(1,0)\nfield=switch\nvalue2=5\nitem1=a\nitem2=b\n", "value2=5"},
         {"no sections", "; nothing here\n", "has no sections"},
         {"quoted base name", "[Size]\nfn=\"SIZE\"\ntype=NUMERIC(3,0)\nfield=edit\n", "\"SIZE\""},
+        // Cut short: the last line stops without its line end, plainly unfinished.
+        {"cut after an item's key", "[W]\nfn=W\ntype=NUMERIC(1,0)\nfield=switch\nitem1=clear\nitem2=",
+         "It ends in the middle of line 6 (\"item2=\"): the file was cut short."},
+        {"cut in a section's name", "[A]\nfn=A\ntype=NUMERIC(1,0)\nfield=edit\n\n[Wea",
+         "It ends in the middle of line 6 (\"[Wea\"): the file was cut short."},
+        {"cut in a key", "[A]\nfn=A\ntype=NUMERIC(1,0)\nfield=edit\nite", "line 5 (\"ite\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +293,61 @@ TEST(FormMain, FailedOpeningsShowWhyAndLeaveNoTable)
         EXPECT_FALSE(h.Form->Database1.Connected());
         EXPECT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
     }
+    // A last line that is whole but has no line end, as some editors save it, opens.
+    MainFormHarness h;
+    EXPECT_TRUE(h.Open(h.WriteDefinition("plain.ini", "[A]\nfn=A\ntype=NUMERIC(1,0)\nfield=edit")));
+    EXPECT_TRUE(h.TakeMessages().empty());
+}
+
+// A memo file cut short is told when the collection opens, naming the file, the first record and
+// field whose memo is lost; nothing is written over the lost memos.
+TEST(FormMain, AMemoFileCutShortIsToldAtTheOpenAndNotWrittenOver)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", JoinSections({kObserverSection, kNotesSection}));
+    ASSERT_TRUE(h.Open(definition));
+    for (const char* name : {"Anna", "Ben", "Cleo"}) {
+        h.Form->Table.Append();
+        h.Form->Table.FieldByName("OBSERVER").SetAsString(name);
+        h.Form->Table.FieldByName("NOTES").SetAsString(std::string(600, name[0]));
+        h.Form->Table.Post();
+    }
+    h.Form->TB_Close->click();
+    const std::string memo = h.Dir.file("survey.dbt"), table = h.Dir.file("survey.dbf");
+    const std::string whole = ReadFileBytes(memo);
+    ASSERT_EQ(whole.size(), 512u * 7) << "a header block and two blocks per memo";
+    const std::string tail = " beyond its end. Those memos cannot be read, and no memo is written into the file until it is whole again.";
+    const struct {
+        size_t size;
+        std::string lost;
+    } cuts[] = {
+        {512 * 5 + 300, "the memo of record 3, field NOTES, lies"},
+        {512 * 3 + 300, "the memo of record 2, field NOTES, and 1 more memos lie"},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.size);
+        WriteFileBytes(memo, whole.substr(0, cut.size));
+        const std::string cutMemo = ReadFileBytes(memo), records = ReadFileBytes(table);
+        ASSERT_TRUE(h.Open(definition, 1));
+        EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"The memo file " + memo +
+                                                             " is shorter than the memos it holds (it was cut short): " +
+                                                             cut.lost + tail});
+        TTable& data = h.Form->Table;
+        data.First();
+        EXPECT_EQ(data.FieldByName("NOTES").AsString(), std::string(600, 'A'));
+        data.Edit();
+        data.FieldByName("NOTES").SetAsString("new");
+        EXPECT_THROW(data.Post(), EDatabaseError);
+        data.Cancel();
+        data.Append();
+        data.FieldByName("NOTES").SetAsString("new");
+        EXPECT_THROW(data.Post(), EDatabaseError);
+        data.Cancel();
+        h.Form->TB_Close->click();
+        EXPECT_EQ(ReadFileBytes(memo), cutMemo);
+        EXPECT_EQ(ReadFileBytes(table), records);
+    }
+    EXPECT_TRUE(h.Ui.Failures().empty());
 }
 
 // Field names and types are checked as a dBase table takes them before any statement is built:
@@ -873,6 +935,54 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     Import(h.Dir.file("many.dbf"));
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
     EXPECT_EQ(table.RecordCount(), 302);
+}
+
+// Once the largest ID is the largest the table's ID field holds, every way of adding a record is
+// refused in the collection's terms, and no record without an ID is left behind.
+TEST_F(ImportTest, ANewRecordPastTheLastIdIsRefusedInTheCollectionsTerms)
+{
+    h.Modals.reset();
+    table.Last();
+    table.Edit();
+    table.FieldByName("ID").SetAsInteger(999999);
+    table.Post();
+    const std::string survey = h.Dir.file("survey.dbf");
+    const std::string before = ReadFileBytes(survey);
+    const std::string refusal = "No new record can be added: this collection numbers its records with IDs from 1 to "
+                                "999,999, and ID 999,999 is taken. 999,997 lower IDs are unused, but a new record "
+                                "always takes the ID after the largest.";
+    const struct {
+        const char* name;
+        std::function<void()> add;
+        std::vector<std::string> messages;
+    } ways[] = {
+        {"the navigator's Insert", [&] {
+             h.Ui.Push(TUiAnswer::Press(mrOk));
+             h.Form->DBNavigator->Button(nbInsert)->click();
+         }, {refusal}},
+        {"Next past the last panel", [&] {
+             h.Form->TB_DataInsert->click();
+             h.Ui.Push(TUiAnswer::Press(mrYes));  // "Append new record?"
+             h.Ui.Push(TUiAnswer::Press(mrOk));
+             h.Current().BtnNextModule->click();
+             EXPECT_EQ(h.Form->CurrentPanel(), &h.Panel(0));
+             EXPECT_FALSE(h.Current().isHidden()) << "the user stays on the record they were on";
+             h.Form->TB_DataInsert->click();
+         }, {"Append new record?", refusal}},
+        {"an import", [&] { Import(WriteWeatherSource(h.Dir.file("source.dbf"), {2}, false)); },
+         {refusal + "\n" + kImportTakenBack}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.add();
+        EXPECT_EQ(h.TakeMessages(), way.messages);
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(table.RecordCount(), 2);
+        EXPECT_EQ(ReadFileBytes(survey), before);
+    }
+    h.Form->TB_Close->click();
+    EXPECT_EQ(DbfDump(survey), "ID N 6 0\nWEATH N 2 0\nWEATH_2_0 M 10 0\n--\n"
+                               "ID=1|WEATH=1|WEATH_2_0=None\nID=999999|WEATH=9|WEATH_2_0=None\n");
 }
 
 // The box telling how an import ended stands alone: the progress window has gone before it.

@@ -1,7 +1,7 @@
 // Field filling: the decisions of the modes (padding, replacing, file columns, zero values),
 // all six modes on a real table read back by dbfread, and the form: field list, number mode
-// rules, language texts, the erase question whose Cancel shows the form again, and the grid's
-// data source detached while the records are written.
+// rules, language texts, the erase question whose Cancel shows the form again, and the
+// grid's controls quiet while the records are written.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -264,11 +264,17 @@ TEST_F(FillTest, FieldListAndTheNumberModeFollowTheChosenField)
                                                   "6|abc||2", "7|-9999|3|0"}));
 }
 
-TEST_F(FillTest, SetupRunsTheChosenModeWithTheGridDetached)
+// The grid does not follow the records being written, but its source stays on the dataset: the
+// input panels share it and post through it while the fill moves.
+TEST_F(FillTest, SetupRunsTheChosenModeWithTheGridQuiet)
 {
     TFormReplaceField form;
-    TDataSet* seenBySource = &table_;
-    table_.AfterPost = [&](TDataSet&) { seenBySource = source_.DataSet(); };
+    TDataSet* seenBySource = nullptr;
+    bool followed = false;
+    table_.AfterPost = [&](TDataSet&) {
+        seenBySource = source_.DataSet();
+        followed = followed || !table_.ControlsDisabled();
+    };
     qbtest::WhenDialogShows<TFormReplaceField>([](TFormReplaceField& f) {
         f.CBfields->setCurrentText("ID");
         f.RadioButton3->setChecked(true);
@@ -279,7 +285,9 @@ TEST_F(FillTest, SetupRunsTheChosenModeWithTheGridDetached)
     });
     form.Setup(&table_, 0, &source_, 0);
     table_.AfterPost = nullptr;
-    EXPECT_EQ(seenBySource, nullptr);
+    EXPECT_EQ(seenBySource, &table_);
+    EXPECT_FALSE(followed);
+    EXPECT_FALSE(table_.ControlsDisabled());
     EXPECT_EQ(source_.DataSet(), &table_);
     const std::vector<std::string> stored = Stored();
     EXPECT_EQ(stored.front(), "100|7|0|0");
@@ -297,7 +305,7 @@ TEST_F(FillTest, CancellingTheEraseQuestionShowsTheFormAgainWithItsSettings)
             EXPECT_TRUE(again.RepeatRequested());
             EXPECT_TRUE(again.RadioButton2->isChecked());
             EXPECT_EQ(again.CBfields->currentText().toStdString(), "CODE");
-            EXPECT_EQ(source_.DataSet(), nullptr);
+            EXPECT_TRUE(table_.ControlsDisabled());
             again.BtnCancel->click();
         });
         f.BtnOK->click();
@@ -309,6 +317,7 @@ TEST_F(FillTest, CancellingTheEraseQuestionShowsTheFormAgainWithItsSettings)
     EXPECT_EQ(ui_.Log()[0].Buttons, mbOKCancel);
     EXPECT_EQ(ui_.Log()[0].DefaultButton, mbCancel) << "Enter erases nothing";
     EXPECT_EQ(source_.DataSet(), &table_);
+    EXPECT_FALSE(table_.ControlsDisabled());
     EXPECT_EQ(Stored()[0], "1|7|0|0");
 }
 

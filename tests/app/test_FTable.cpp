@@ -27,6 +27,7 @@
 #include "app/FReplaceField.h"
 #include "app/FSelectCase.h"
 #include "app/FSelectField.h"
+#include "app/FSetQuery.h"
 #include "app/FTable.h"
 #include "app/FTextFieldAnalyze.h"
 #include "app/FTextInput.h"
@@ -951,6 +952,31 @@ TEST_F(FormTableTest, CopyOntoAnExistingTableInEveryMode)
     }
 }
 
+// A copy the destination refuses names the file the user chose, not the folder it is made in.
+TEST_F(FormTableTest, ARefusedParadoxCopyNamesTheChosenFile)
+{
+    TTable wide;
+    wide.SetTableName(dir_.file("wide.dbf"));
+    for (int i = 0; i < 129; ++i) wide.FieldDefs().Add("F" + std::to_string(i), ftString).Size = 254;  // 32,766 bytes a record
+    wide.CreateTable();
+    TDataSource link;
+    link.SetDataSet(&wide);
+    wide.Open();
+    TFormTable* window = OpenWindow(1, &link);
+    const std::string path = dir_.file("px.db");
+    try {
+        window->CopyToFile(path);
+        ADD_FAILURE() << "no refusal";
+    } catch (const EDatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp-"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(FormTableTest, ExistingParadoxTableIsReplacedByCopy)
 {
     TFormTable* window = OpenWindow();
@@ -1426,6 +1452,83 @@ TEST(TableWindowOnTheCollection, TextTypedIntoACellIsKeptWhenTheDataCloses)
         EXPECT_NE(qbtest::DbfDump(h.Dir.file("survey.dbf")).find(std::string("ID=1|OBSERVER=") + way.stored + "\n"),
                   std::string::npos)
             << qbtest::DbfDump(h.Dir.file("survey.dbf"));
+        EXPECT_EQ(h.Ui.Pending(), 0);
+        EXPECT_TRUE(h.Ui.Failures().empty());
+    }
+}
+
+// Fill, by keys, from every way the table window is reached: it writes the field of every record,
+// and the input panel on the same records shows the written value.
+TEST(TableWindowOnTheCollection, FillWritesTheFieldFromEveryWayTheWindowIsReached)
+{
+    using Harness = qbtest::MainFormHarness;
+    const auto runQuery = [](Harness& h, bool live) {
+        qbtest::WhenDialogShows<TFormSetQuery>([live](TFormSetQuery& builder) {
+            builder.SetSqlLines({"SELECT * FROM 'survey.dbf'"});
+            builder.CB_RequestLive->setChecked(live);
+            builder.BtnOK->click();
+        });
+        h.Form->TB_SQL->click();
+        EXPECT_EQ(QueryTableWindows().size(), 1u);
+    };
+    const auto browse = [](Harness& h) {
+        h.Form->TB_Table->click();
+        return BrowseTableWindow(0);
+    };
+    const struct {
+        const char* name;
+        std::function<TFormTable*(Harness&)> reach;
+    } ways[] = {
+        {"the table window", browse},
+        {"the table window over the shown input panel", [&](Harness& h) {
+             h.Form->TB_DataInsert->click();
+             return browse(h);
+         }},
+        {"the table window after a query", [&](Harness& h) {
+             runQuery(h, false);
+             QueryTableWindows().front()->close();
+             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             h.Form->TB_DataInsert->click();
+             return browse(h);
+         }},
+        {"the window of a query whose records can be changed", [&](Harness& h) {
+             h.Form->TB_DataInsert->click();
+             runQuery(h, true);
+             return QueryTableWindows().empty() ? nullptr : QueryTableWindows().front();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Harness h;
+        OpenObserverCollection(h, "survey.ini");
+        h.Modals.reset();
+        TTable& table = h.Form->Table;
+        for (const char* name : {"Anna", "Ben", "Cleo"}) {
+            table.Append();
+            table.FieldByName("OBSERVER").SetAsString(name);
+            table.Post();
+        }
+        TFormTable* window = way.reach(h);
+        ASSERT_NE(window, nullptr);
+        qbtest::WhenDialogShows<TFormReplaceField>([](TFormReplaceField& form) {
+            form.CBfields->setCurrentText("OBSERVER");
+            form.RadioButton2->setChecked(true);
+            form.EditConst->setText("Zoe");
+            form.RG_startFirst->setChecked(true);
+            form.BtnOK->click();
+        });
+        window->BtnFill->setFocus();
+        QTest::keyClick(window->BtnFill, Qt::Key_Space);
+        EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{});
+        if (h.Form->CurrentPanel() && !h.Form->CurrentPanel()->isHidden()) {
+            table.Refresh();
+            EXPECT_EQ(h.Current().Edit()->text(), "Zoe");
+        }
+        CloseTableWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        h.Form->TB_Close->click();
+        EXPECT_EQ(qbtest::DbfDump(h.Dir.file("survey.dbf")),
+                  "ID N 6 0\nOBSERVER C 20 0\n--\nID=1|OBSERVER=Zoe\nID=2|OBSERVER=Zoe\nID=3|OBSERVER=Zoe\n");
         EXPECT_EQ(h.Ui.Pending(), 0);
         EXPECT_TRUE(h.Ui.Failures().empty());
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -254,6 +255,8 @@ TEST_F(ProgramWindowsTest, DescriptionHeadingsAreDrawnBold)
     window->close();
 }
 
+// Escape closes every window the program shows beside the main one, and assistive tools meet
+// each as a window (a frame or a dialog), not as an anonymous filler.
 TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
 {
     const struct {
@@ -271,6 +274,29 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
              main.Form->TB_Descriptions->click();
              return FormText->findChild<QTextEdit*>("RichEdit1");
          }},
+        {"table window",
+         [&]() -> QWidget* {
+             main.Form->TB_Table->click();
+             return BrowseTableWindow(0) ? BrowseTableWindow(0)->DBGrid : nullptr;
+         }},
+        {"query result",
+         [&]() -> QWidget* {
+             Data().Append();  // a query that finds nothing opens no window
+             Data().Post();
+             WhenDialogShows<TFormSetQuery>([](TFormSetQuery& builder) {
+                 builder.SetSqlLines({"SELECT * FROM 'survey.dbf'"});
+                 builder.BtnOK->click();
+             });
+             main.Form->TB_SQL->click();
+             return QueryTableWindows().empty() ? nullptr : QueryTableWindows().front()->DBGrid;
+         }},
+        {"frequency graph",
+         [&]() -> QWidget* {
+             main.Form->TB_graph->click();
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (auto* graph = qobject_cast<TFormFieldGraph*>(window); graph && graph->isVisible()) return graph->FieldListBox;
+             return nullptr;
+         }},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
@@ -278,6 +304,8 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
         ASSERT_NE(control, nullptr);
         QPointer<QWidget> window = control->window();
         ASSERT_TRUE(window->isVisible());
+        const QAccessible::Role role = QAccessible::queryAccessibleInterface(window.data())->role();
+        EXPECT_TRUE(role == QAccessible::Window || role == QAccessible::Dialog) << "role " << int(role);
         window->activateWindow();
         control->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

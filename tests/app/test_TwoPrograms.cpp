@@ -184,6 +184,14 @@ TEST(TwoProgramsOneCollection, TheSecondProgramWritesNothingOfTheFirstOnesCollec
     browse->BtnDelAll->click();
     browse->BtnImport->click();
     browse->BtnFill->click();
+    // Fill reached some other way is refused before its form, saying why.
+    {
+        qbtest::ModalCloser closer;
+        h.Ui.Push(TUiAnswer::Press(mrOk));
+        browse->BtnFillClick();
+        EXPECT_TRUE(closer.Shown.empty()) << "the fill form showed";
+    }
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"No values can be filled in: " + inUse + "."});
     browse->close();
 
     // Query builder: SELECT runs; a statement that changes data is refused.

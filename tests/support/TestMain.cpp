@@ -5,6 +5,7 @@
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/WindowFit.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InstallComboAccessibility();  // as the program's application object does
     InstallFocusKeys();           // likewise: widgets made by the tests get the program's keys
     InstallGuardFailureRoad();    // likewise: a guard's failure reaches the message road
+    InstallWindowAccessibility();
     // A death test's child starts the program anew: a forked copy would inherit the threads and
     // caches the tests before it left (in some orders it hangs on a lock a thread held).
     GTEST_FLAG_SET(death_test_style, "threadsafe");
