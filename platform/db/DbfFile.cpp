@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -373,6 +374,35 @@ std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
     return p.replace_extension(ext).string();
 }
 
+namespace {
+
+// The table file and its memo file are made in a folder of their own and put in place as one
+// set: a kill at any moment leaves the older table with its own memos, or the new one with its
+// own. A stale memo file of an older table goes with the set.
+void CreateTableFiles(const std::string& path, const std::string& table, const std::string& memo)
+{
+    const std::string memoPath = TDbfFile::MemoPathFor(path, false);
+    const std::string tableName = std::filesystem::path(path).filename().string();
+    const std::string memoName = std::filesystem::path(memoPath).filename().string();
+    const auto write = [](const std::string& shown, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const EFileWriteError& e) {
+            DatabaseError("Cannot write table file '" + shown + "': " + e.Reason);
+        }
+    };
+    write(memoPath, [&] { RefuseHeldFile(memoPath, memoPath); });
+    std::optional<TStagedFiles> staged;
+    write(path, [&] { staged.emplace(path); });
+    if (!memo.empty()) write(memoPath, [&] { WriteFileSafely(staged->PathOf(memoName), memo); });
+    write(path, [&] { WriteFileSafely(staged->PathOf(tableName), table); });
+    std::error_code error;
+    const bool staleMemo = memo.empty() && std::filesystem::exists(memoPath, error);
+    write(path, [&] { staged->Commit({memoName, tableName}, staleMemo ? std::vector<std::string>{memoName} : std::vector<std::string>{}); });
+}
+
+}  // namespace
+
 void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, int level, int codePage)
 {
     if (fields.empty()) DatabaseError("Cannot create table '" + path + "': no fields");
@@ -414,20 +444,7 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
     bytes += kEndOfFile;
 
     RefuseIfWrittenElsewhere(path);
-    const std::string memoPath = MemoPathFor(path, false);
-    if (!hasMemo) {
-        TPendingTableFile(path, bytes).Commit();
-        std::filesystem::remove(memoPath);  // a stale memo file of an older table
-        return;
-    }
-    // Both files are written before either replaces anything. The new table has no records, so it
-    // reads well beside an old memo file; an old table's memos would be lost beside the new one.
-    // With no memo file yet, the memo file goes first so the new table never lacks one.
-    TPendingTableFile memo(memoPath, MemoHeader(level, path));
-    TPendingTableFile table(path, bytes);
-    if (!std::filesystem::exists(memoPath)) memo.Commit();
-    table.Commit();
-    memo.Commit();
+    CreateTableFiles(path, bytes, hasMemo ? MemoHeader(level, path) : std::string());
 }
 
 TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others) : path_(path), readOnly_(readOnly)
