@@ -27,7 +27,8 @@
 // ends. So the record count, the next ID and the memo file's next free block that an append reads
 // cannot change under it. A program that finds the lock taken is refused or reads only; where the
 // file system takes no lock the table is refused or read only, never written unlocked.
-// Records past the header count are no part of the table; the first writer cuts them away.
+// Records past the header count are no part of the table; the first writer cuts them away after
+// keeping them (and a record cut short after them) in a table of their own beside it.
 //
 // Every write first reads the header again and looks at the memo file: a table or memo file
 // another program cut, rewrote with another layout or replaced since the table was opened is
@@ -193,6 +194,8 @@ private:
     bool LockForWriting(TDbfOtherWriters others);
     void DropUncountedTail();
     void KeepHeaderAsFound();
+    int NewFileBeside(const std::string& suffix, const std::string& same, std::string& name) const;
+    void KeepTailAside();
     void CorrectClaimedCount();
     void SyncRecords();
     void WatchMemo();
@@ -227,6 +230,7 @@ private:
     int fd_ = -1;
     std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
+    bool tailKept_ = false;     // what lay past the records is kept beside the table
     bool tailChecked_ = false;  // the last record's flag was looked at since the table opened
     int memoFd_ = -1;
     uint64_t fileSize_ = 0;
