@@ -283,7 +283,7 @@ bool ParseJournal(const std::string& text, std::vector<TStep>& steps)
     if (parts.empty() || parts[0] != kJournalMark || (parts.size() - 1) % 4 != 0) return false;
     for (std::size_t i = 1; i < parts.size(); i += 4) {
         TStep step;
-        step.kind = parts[i] == "R" ? 'R' : parts[i] == "D" ? 'D' : 0;
+        step.kind = parts[i] == "R" ? 'R' : parts[i] == "D" ? 'D' : parts[i] == "M" ? 'M' : 0;
         step.name = parts[i + 1];
         step.target = parts[i + 2];
         unsigned long long device = 0, inode = 0;
@@ -291,7 +291,8 @@ bool ParseJournal(const std::string& text, std::vector<TStep>& steps)
         step.device = dev_t(device);
         step.inode = ino_t(inode);
         if (step.kind == 0 || step.target.empty() || step.target[0] != '/' ||
-            (step.kind == 'R' && (step.name.empty() || step.name.find('/') != std::string::npos)))
+            (step.kind == 'R' && (step.name.empty() || step.name.find('/') != std::string::npos)) ||
+            (step.kind == 'M' && (step.name.empty() || step.name[0] != '/')))
             return false;
         steps.push_back(std::move(step));
     }
@@ -334,6 +335,19 @@ bool CompleteRenames(int folder)
         }
     }
     return true;
+}
+
+// Files moved to other names together whose mover died midway: each one still where it was,
+// as it was, goes where it was going, unless something took that name since.
+void CompleteMoves(const std::vector<TStep>& steps)
+{
+    for (const TStep& step : steps) {
+        struct stat now{}, there{};
+        if (step.kind != 'M' || ::lstat(step.name.c_str(), &now) != 0 || !step.existed || !SameFile(now, step.device, step.inode) ||
+            ::lstat(step.target.c_str(), &there) == 0)
+            continue;
+        if (::rename(step.name.c_str(), step.target.c_str()) == 0) SyncFolderOf(step.target);
+    }
 }
 
 enum class TLeft { Gone, NotOurs, Live, Removed, Later };
@@ -406,6 +420,30 @@ TLeft RemoveIfLeft(const TRecord& record, bool foldersToo)
     return left;
 }
 
+// The entry name of a set of moves: by its first file.
+std::string MovesEntryName(const std::vector<TStep>& steps) { return EntryName(steps.front().name + "\n" + steps.front().target); }
+
+// A set of moves recorded in entry name of the records folder, completed unless its mover is
+// alive (it holds the entry locked). False when it stays.
+bool CompleteMovesOf(int records, const std::string& name)
+{
+    const int entry = ::openat(records, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (entry < 0) return true;
+    struct stat info{};
+    std::string text;
+    bool live = false;
+    if (::fstat(entry, &info) == 0 && S_ISREG(info.st_mode)) {
+        live = ::flock(entry, LOCK_EX | LOCK_NB) != 0;
+        char bytes[4096];
+        for (ssize_t got; !live && text.size() < 1048576 && (got = ::read(entry, bytes, sizeof bytes)) > 0;)
+            text.append(bytes, std::size_t(got));
+    }
+    std::vector<TStep> steps;
+    if (!live && ParseJournal(text, steps) && !steps.empty() && MovesEntryName(steps) == name) CompleteMoves(steps);
+    ::close(entry);
+    return !live;
+}
+
 // The staged sets whose renames a killed writer began, completed before anything opens their files.
 void CompleteLeftReplacements()
 {
@@ -425,6 +463,10 @@ void CompleteLeftReplacements()
         const ssize_t got = marker >= 0 && ::fstat(marker, &info) == 0 && S_ISREG(info.st_mode) ? ::read(marker, bytes, sizeof bytes) : -1;
         if (marker >= 0) ::close(marker);
         const std::string folder = got > 0 ? std::string(bytes, std::size_t(got)) : std::string();
+        if (folder.compare(0, sizeof kJournalMark, kJournalMark, sizeof kJournalMark) == 0) {
+            if (CompleteMovesOf(markers, name)) ::unlinkat(markers, name.c_str(), 0);
+            continue;
+        }
         TRecord record;
         TLeft left = TLeft::NotOurs;
         if (!folder.empty() && EntryName(folder) == name && ReadRecord(folder, record)) {
@@ -644,6 +686,51 @@ void TStartCleanUp::Wait()
 }
 
 void SetReplaceHook(void (*hook)()) { gReplaceHook = hook; }
+
+int RenameTogether(const std::vector<std::pair<std::string, std::string>>& moves, std::size_t& failed)
+{
+    std::vector<TStep> steps;
+    for (const auto& [from, to] : moves) {
+        TStep step{'M', AbsolutePath(from), AbsolutePath(to)};
+        struct stat info{};
+        step.existed = ::lstat(step.name.c_str(), &info) == 0;
+        step.device = info.st_dev;
+        step.inode = info.st_ino;
+        steps.push_back(std::move(step));
+    }
+    // The list reaches the disk before the first move, and stays locked while they are made.
+    int records = -1, entry = -1;
+    if (steps.size() > 1 && (records = OpenRecordFolder(kReplacingRecords, true)) >= 0) {
+        entry = ::openat(records, MovesEntryName(steps).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (entry >= 0 && (::flock(entry, LOCK_EX) != 0 || !WriteAll(entry, JournalText(steps)) || ::fsync(entry) != 0)) {
+            ::unlinkat(records, MovesEntryName(steps).c_str(), 0);
+            ::close(entry);
+            entry = -1;
+        }
+        if (entry >= 0) ::fsync(records);
+    }
+    int error = 0;
+    for (failed = 0; failed < steps.size(); ++failed) {
+        BeforeReplaceStep();
+        if (::rename(steps[failed].name.c_str(), steps[failed].target.c_str()) != 0) {
+            error = errno;
+            break;
+        }
+        SyncFolderOf(steps[failed].target);
+    }
+    // A move that failed takes back the ones before it.
+    bool whole = true;
+    for (std::size_t i = error != 0 ? failed : 0; i-- > 0;) whole = ::rename(steps[i].target.c_str(), steps[i].name.c_str()) == 0 && whole;
+    if (entry >= 0) {
+        if (whole) ::unlinkat(records, MovesEntryName(steps).c_str(), 0);
+        ::close(entry);
+    }
+    if (records >= 0) {
+        ::close(records);
+        DropRecordFolderIfEmpty(kReplacingRecords);
+    }
+    return error;
+}
 
 void GiveTargetMode(int fd, const std::string& target)
 {

@@ -14,6 +14,7 @@
 // memo (THeldFile), whatever name it is given: links and other spellings reach the same file.
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -71,6 +72,12 @@ public:
 private:
     std::jthread walk_;
 };
+
+// Moves files that belong together (a table and its memo) to other names as one: the list of
+// moves reaches the settings folder first, and a set a kill interrupted is completed by the next
+// start. Answers 0, or the cause of the move numbered failed, which stops the set: the moves
+// before it are taken back.
+int RenameTogether(const std::vector<std::pair<std::string, std::string>>& moves, std::size_t& failed);
 
 // For tests: called before every rename or removal by which a writer replaces a file, so that a
 // test can end the process there as a crash would.
