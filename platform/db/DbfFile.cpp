@@ -505,16 +505,20 @@ void TDbfFile::DropUncountedTail()
     fileSize_ = end + 1;
 }
 
-// A new file beside the table for what is kept of it: "<table><suffix>", or "-2" and on when
-// that name holds something else. Answers its descriptor and name, or the name of one that
-// holds same (another handle kept them already: same is then true).
-int TDbfFile::NewFileBeside(const std::string& suffix, const std::string& same, std::string& name) const
+// A new file beside the table for what is kept of it: nameOf(1), or nameOf(2) and on when that
+// name holds something else (or its companion, when it has one, is taken). Answers its
+// descriptor and name, or -1 and the name of one that holds same (another handle kept it).
+int TDbfFile::NewFileBeside(const std::function<std::string(int)>& nameOf, const std::string& same, std::string& name,
+                            const std::string& companionSuffix) const
 {
     for (int n = 1; n < 100; ++n) {
-        name = path_ + suffix + (n > 1 ? "-" + std::to_string(n) : "");
+        name = nameOf(n);
+        struct stat taken {};
+        if (!companionSuffix.empty() && ::lstat(MemoPathFor(name, strcasecmp(companionSuffix.c_str(), ".fpt") == 0).c_str(), &taken) == 0)
+            continue;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
-        if (errno != EEXIST) Fail("cannot keep " + suffix.substr(1) + " in " + name + ": " + std::strerror(errno));
+        if (errno != EEXIST) Fail("cannot keep a file beside it in " + name + ": " + std::strerror(errno));
         if (same.empty()) continue;
         std::string reason;
         const int kept = OpenFileForReading(name, reason);
@@ -523,7 +527,7 @@ int TDbfFile::NewFileBeside(const std::string& suffix, const std::string& same, 
         if (kept >= 0) ::close(kept);
         if (got == ssize_t(same.size()) && bytes.compare(0, same.size(), same) == 0) return -1;
     }
-    Fail("cannot keep " + suffix.substr(1) + ": " + path_ + suffix + "-99 is taken");
+    Fail("cannot keep a file beside it: " + nameOf(99) + " is taken");
 }
 
 // The header as found beside the table, in a new file of its own, before anything corrects it:
@@ -532,7 +536,7 @@ int TDbfFile::NewFileBeside(const std::string& suffix, const std::string& same, 
 void TDbfFile::KeepHeaderAsFound()
 {
     std::string name;
-    const int fd = NewFileBeside(".header", header_, name);
+    const int fd = NewFileBeside([this](int n) { return path_ + ".header" + (n > 1 ? "-" + std::to_string(n) : ""); }, header_, name);
     if (fd >= 0) {
         const bool written = ::write(fd, header_.data(), header_.size()) == ssize_t(header_.size()) && ::fsync(fd) == 0;
         const int error = errno;
@@ -543,9 +547,9 @@ void TDbfFile::KeepHeaderAsFound()
 }
 
 // What lies past the records the table holds (whole records its header does not count, and a
-// record cut short after them) goes, before anything cuts it, into "<table>.past-count": a dBase
-// table of its own with the table's fields and those whole records, the piece of a record after
-// its end mark. CountNote names it.
+// record cut short after them) goes, before anything cuts it, into "<table>.past-count.dbf": a
+// dBase table of its own with the table's fields and those whole records (and a copy of the memo
+// file, which holds their memos), the piece of a record after its end mark. CountNote names it.
 void TDbfFile::KeepTailAside()
 {
     const uint64_t end = uint64_t(headerLength_) + uint64_t(recordCount_) * recordLength_;
@@ -564,14 +568,20 @@ void TDbfFile::KeepTailAside()
     if (torn > 0) ReadAt(fd_, fileSize_ - torn, piece.data(), torn, false);
     // A piece alone is small, and each writer handle meets it: one that kept it already is not repeated.
     const std::string same = whole == 0 ? head + char(kEndOfFile) + piece : std::string();
+    const std::filesystem::path table(path_);
+    const std::string extension = table.extension().string();
+    const std::string stem = (table.parent_path() / table.stem()).string();
+    const bool memos = whole > 0 && memoFd_ >= 0;
+    const std::string memoExtension = std::filesystem::path(memoPath_).extension().string();
     std::string name;
-    const int fd = NewFileBeside(".past-count", same, name);
+    const int fd = NewFileBeside([&](int n) { return stem + ".past-count" + (n > 1 ? "-" + std::to_string(n) : "") + extension; },
+                                 same, name, memos ? memoExtension : std::string());
     if (fd >= 0) {
         int error = 0;
-        const auto put = [&](const std::string& bytes) {
-            if (error == 0 && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) error = errno ? errno : ENOSPC;
+        const auto put = [&error](int to, const std::string& bytes) {
+            if (error == 0 && ::write(to, bytes.data(), bytes.size()) != ssize_t(bytes.size())) error = errno ? errno : ENOSPC;
         };
-        put(head);
+        put(fd, head);
         const uint64_t step = std::max<uint64_t>(1, kReadAheadBytes / recordLength_);
         std::string chunk;
         for (uint64_t done = 0; done < whole && error == 0;) {
@@ -581,14 +591,30 @@ void TDbfFile::KeepTailAside()
             // An append cut short left an end mark in its records' flag bytes.
             for (uint64_t i = 0; i < n; ++i)
                 if (chunk[size_t(i) * recordLength_] == kEndOfFile) chunk[size_t(i) * recordLength_] = ' ';
-            put(chunk);
+            put(fd, chunk);
             done += n;
         }
-        put(std::string(1, kEndOfFile) + piece);
+        put(fd, std::string(1, kEndOfFile) + piece);
         if (error == 0 && ::fsync(fd) != 0) error = errno;
         ::close(fd);
+        const std::string memoName = memos ? MemoPathFor(name, strcasecmp(memoExtension.c_str(), ".fpt") == 0) : std::string();
+        if (memos && error == 0) {
+            const int memo = ::open(memoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (memo < 0) error = errno;
+            struct stat info {};
+            const uint64_t size = memo >= 0 && ::fstat(memoFd_, &info) == 0 ? uint64_t(info.st_size) : 0;
+            for (uint64_t done = 0; memo >= 0 && done < size && error == 0;) {
+                chunk.resize(size_t(std::min<uint64_t>(kReadAheadBytes, size - done)));
+                ReadAt(memoFd_, done, chunk.data(), chunk.size(), true);
+                put(memo, chunk);
+                done += chunk.size();
+            }
+            if (memo >= 0 && error == 0 && ::fsync(memo) != 0) error = errno;
+            if (memo >= 0) ::close(memo);
+        }
         if (error != 0) {
             ::unlink(name.c_str());
+            if (memos) ::unlink(memoName.c_str());
             Fail("cannot keep what lies past its records in " + name + ": " + std::strerror(error));
         }
     }

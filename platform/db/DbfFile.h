@@ -34,6 +34,7 @@
 // another program cut, rewrote with another layout or replaced since the table was opened is
 // refused with a clear error, not written into.
 #include <cstdint>
+#include <functional>
 #include <sys/types.h>
 #include <optional>
 #include <string>
@@ -194,7 +195,8 @@ private:
     bool LockForWriting(TDbfOtherWriters others);
     void DropUncountedTail();
     void KeepHeaderAsFound();
-    int NewFileBeside(const std::string& suffix, const std::string& same, std::string& name) const;
+    int NewFileBeside(const std::function<std::string(int)>& nameOf, const std::string& same, std::string& name,
+                      const std::string& companionSuffix = "") const;
     void KeepTailAside();
     void CorrectClaimedCount();
     void SyncRecords();

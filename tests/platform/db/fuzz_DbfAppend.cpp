@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A header that counts more records than the file holds, and what lies past the counted
     // records, are kept beside it when opened for writing.
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-        for (const char* kept : {"dest.dbf.header", "dest.dbf.past-count"})
+        for (const char* kept : {"dest.dbf.header", "dest.past-count"})
             if (entry.path().filename().string().rfind(kept, 0) == 0) std::filesystem::remove(entry.path());
     qbtest::WriteFuzzFile(path, input.substr(0, split));
     qbtest::WriteFuzzFile(Folder() + "/dest.dbt", split == std::string_view::npos ? std::string_view() : input.substr(split + 4));

@@ -1125,7 +1125,7 @@ TEST_F(DbfFileTest, CountBelowTheRecordsKeepsTheRestAside)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         qbtest::TempDir fresh;
-        const std::string path = fresh.file("few.dbf"), aside = path + ".past-count";
+        const std::string path = fresh.file("few.dbf"), aside = fresh.file("few.past-count.dbf");
         std::string bytes = NumberedTable(path, kHeld);
         const std::string piece = " 99999" + std::string(c.torn - std::min<size_t>(c.torn, 6), 'x');
         bytes = bytes.substr(0, kHeader + kHeld * kRecord) + piece.substr(0, c.torn);
@@ -1148,8 +1148,38 @@ TEST_F(DbfFileTest, CountBelowTheRecordsKeepsTheRestAside)
         table.Close();
         EXPECT_EQ(HeaderCount(qbtest::ReadFileBytes(path)), c.counted + 1);
         EXPECT_EQ(qbtest::ReadFileBytes(aside), kept);
-        EXPECT_FALSE(std::filesystem::exists(aside + "-2")) << "kept once";
+        EXPECT_FALSE(std::filesystem::exists(fresh.file("few.past-count-2.dbf"))) << "kept once";
     }
+    // Records with memos are kept with their memos, and the name taken is not reused.
+    qbtest::TempDir fresh;
+    const std::string path = fresh.file("notes.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    {
+        TDbfFile file(path, false);
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= 3; ++id) {
+            file.SetValue(record.data(), 0, Variant::Float(id));
+            file.SetValue(record.data(), 1, Variant::String("memo " + std::to_string(id)));
+            file.AppendRecord(record.data());
+        }
+    }
+    std::string bytes = qbtest::ReadFileBytes(path);
+    bytes[4] = 1;
+    qbtest::WriteFileBytes(path, bytes);
+    qbtest::WriteFileBytes(fresh.file("notes.past-count.dbf"), "the user's");
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 1);
+    const std::string aside = fresh.file("notes.past-count-2.dbf");
+    EXPECT_NE(table.CountNote().find(aside), std::string::npos) << table.CountNote();
+    EXPECT_EQ(qbtest::ReadFileBytes(fresh.file("notes.past-count.dbf")), "the user's");
+    TTable kept;
+    kept.SetTableName(aside);
+    kept.Open();
+    std::vector<std::string> memos;
+    for (kept.First(); !kept.Eof(); kept.Next()) memos.push_back(kept.FieldByName("NOTE").AsString());
+    EXPECT_EQ(memos, (std::vector<std::string>{"memo 2", "memo 3"}));
 }
 
 // The memo file's next free block lies past the file's end or inside its header: damage, refused
