@@ -7,8 +7,9 @@
 // is removed by the next write of that file or at the next program start.
 //
 // Every temporary file or folder the program makes comes from CreateTemporaryBeside: a fresh name
-// in the target's folder, recorded as ours before it exists and created exclusively without
-// following a link, so no file the program did not make is ever truncated, removed or renamed.
+// in the target's folder, created exclusively without following a link and recorded as ours by
+// name, device and inode, so no file the program did not make is ever truncated, removed or
+// renamed.
 //
 // No writer writes onto a file the program holds open as a collection's definition, table or
 // memo (THeldFile), whatever name it is given: links and other spellings reach the same file.
@@ -48,8 +49,9 @@ void WriteFileSafely(const std::string& path, const std::string& bytes);
 // A new temporary file (or, with folder, a folder) "<target>.tmp-XXXXXX" beside the target (the
 // target's name cut short when the whole would pass the folder's name limit), locked while its
 // writer lives, a file open for reading and writing; answers its descriptor and sets name, or -1
-// with errno set. It is recorded as ours before it exists, until TemporaryGone; temporaries of
-// that target left by a writer that died are removed first.
+// with errno set. It is recorded as ours until TemporaryGone (a file is named only once its
+// record is complete, where the file system allows); temporaries of that target left by a
+// writer that died are removed first.
 int CreateTemporaryBeside(const std::string& target, std::string& name, bool folder = false);
 // Called once the temporary named name is renamed or removed.
 void TemporaryGone(const std::string& name);
