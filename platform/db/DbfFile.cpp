@@ -374,14 +374,9 @@ std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
     return p.replace_extension(ext).string();
 }
 
-namespace {
-
-// The table file and its memo file are made in a folder of their own and put in place as one
-// set: a kill at any moment leaves the older table with its own memos, or the new one with its
-// own. A stale memo file of an older table goes with the set.
-void CreateTableFiles(const std::string& path, const std::string& table, const std::string& memo)
+// Both files are made in a folder of their own and put in place as one set.
+void CreateTableFiles(const std::string& path, const std::string& memoPath, const std::string& table, const std::string& memo)
 {
-    const std::string memoPath = TDbfFile::MemoPathFor(path, false);
     const std::string tableName = std::filesystem::path(path).filename().string();
     const std::string memoName = std::filesystem::path(memoPath).filename().string();
     const auto write = [](const std::string& shown, const std::function<void()>& step) {
@@ -401,7 +396,6 @@ void CreateTableFiles(const std::string& path, const std::string& table, const s
     write(path, [&] { staged->Commit({memoName, tableName}, staleMemo ? std::vector<std::string>{memoName} : std::vector<std::string>{}); });
 }
 
-}  // namespace
 
 void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, int level, int codePage)
 {
@@ -444,7 +438,7 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
     bytes += kEndOfFile;
 
     RefuseIfWrittenElsewhere(path);
-    CreateTableFiles(path, bytes, hasMemo ? MemoHeader(level, path) : std::string());
+    CreateTableFiles(path, MemoPathFor(path, false), bytes, hasMemo ? MemoHeader(level, path) : std::string());
 }
 
 TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others) : path_(path), readOnly_(readOnly)

@@ -73,6 +73,11 @@ private:
     std::optional<TPendingFile> file_;
 };
 
+// A new table file and its memo or blob file (memo "": the table has none) put in place as one
+// set: a kill at any moment leaves the older table with its own memos, or the new one with its
+// own; a memo file of an older table goes with the set. Failures raise EDatabaseError naming the file.
+void CreateTableFiles(const std::string& path, const std::string& memoPath, const std::string& table, const std::string& memo);
+
 // What opening a table for writing does while another program writes it.
 enum class TDbfOtherWriters {
     Refuse,    // raises ETableInUse

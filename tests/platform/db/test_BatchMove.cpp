@@ -14,6 +14,7 @@
 #include "platform/db/BatchMove.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "support/TestSupport.h"
@@ -376,6 +377,16 @@ TEST_F(BatchMoveTest, AWriterOfTwoFilesKilledAtAnyRenameLeavesTheOldPairOrTheNew
         {"copy to Paradox, table and blobs", "out.db", copyFrom(sourcePath_)},
         {"table layer's Create over a table with memos", "out.dbf",
          [](const std::string& path) { TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250); }},
+        {"Paradox table layer's Create over a table with blobs", "out.db",
+         [this](const std::string& path) {
+             TTable source;
+             source.SetTableName(sourcePath_);
+             source.Open();
+             TParadoxTable table;
+             table.TableName = path;
+             CopyFieldDefs(source, table.FieldDefs());
+             table.CreateTable();
+         }},
     };
     const auto setState = [&](const std::map<std::string, std::string>& state) {
         for (const auto& entry : fs::directory_iterator(dir_.path()))
