@@ -16,10 +16,12 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "app/DataModules.h"
+#include "platform/core/SafeFile.h"
 #include "platform/db/DbfFile.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
@@ -250,15 +252,18 @@ std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath)
         for (const char* extension : extensions)
             if (std::filesystem::exists(TableFile(definitionPath, suffix, extension), error)) suffix.clear();
     }
-    std::vector<std::string> moved;
+    std::vector<std::pair<std::string, std::string>> moves;
     for (const char* extension : extensions) {
         const std::string from = TableFile(definitionPath, "", extension);
-        if (!std::filesystem::exists(from, error)) continue;
-        const std::string to = TableFile(definitionPath, suffix, extension);
-        std::filesystem::rename(from, to, error);
-        if (error) throw EInOutError("The data table file " + from + " could not be moved to " + to + ": " + error.message());
-        moved.push_back(to);
+        if (std::filesystem::exists(from, error)) moves.emplace_back(from, TableFile(definitionPath, suffix, extension));
     }
+    // The table and its memos move as one: a table apart from its memo file reads another's.
+    std::size_t failed = 0;
+    if (const int cause = RenameTogether(moves, failed); cause != 0)
+        throw EInOutError("The data table file " + moves[failed].first + " could not be moved to " + moves[failed].second + ": " +
+                          std::strerror(cause));
+    std::vector<std::string> moved;
+    for (const auto& move : moves) moved.push_back(move.second);
     return moved;
 }
 

@@ -34,7 +34,7 @@ void InitializeModules()
 int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
-    RemoveLeftTemporaries();
+    const TStartCleanUp cleanUp;
     std::string startError;
     try {
         InitializeModules();

@@ -7,12 +7,15 @@
 // is removed by the next write of that file or at the next program start.
 //
 // Every temporary file or folder the program makes comes from CreateTemporaryBeside: a fresh name
-// in the target's folder, recorded as ours before it exists and created exclusively without
-// following a link, so no file the program did not make is ever truncated, removed or renamed.
+// in the target's folder, created exclusively without following a link and recorded as ours by
+// name, device and inode, so no file the program did not make is ever truncated, removed or
+// renamed.
 //
 // No writer writes onto a file the program holds open as a collection's definition, table or
 // memo (THeldFile), whatever name it is given: links and other spellings reach the same file.
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -46,17 +49,47 @@ void WriteFileSafely(const std::string& path, const std::string& bytes);
 // A new temporary file (or, with folder, a folder) "<target>.tmp-XXXXXX" beside the target (the
 // target's name cut short when the whole would pass the folder's name limit), locked while its
 // writer lives, a file open for reading and writing; answers its descriptor and sets name, or -1
-// with errno set. It is recorded as ours before it exists, until TemporaryGone; temporaries of
-// that target left by a writer that died are removed first.
+// with errno set. It is recorded as ours until TemporaryGone (a file is named only once its
+// record is complete, where the file system allows); temporaries of that target left by a
+// writer that died are removed first.
 int CreateTemporaryBeside(const std::string& target, std::string& name, bool folder = false);
 // Called once the temporary named name is renamed or removed.
 void TemporaryGone(const std::string& name);
-// Called at program start: removes the temporaries that writers which died left anywhere.
+// Removes the temporaries that writers which died left anywhere, after completing the staged
+// sets whose renames they began. Only what the records name by name, device and inode, with a
+// temporary's name, is removed; the records are never read through a link.
 void RemoveLeftTemporaries();
+
+// At program start: completes the staged sets killed during their renames at once (before any
+// file is opened), then removes the other left temporaries in the background, so that any
+// number of them does not hold the start. Its end stops that walk between two records.
+class TStartCleanUp {
+public:
+    TStartCleanUp();
+    ~TStartCleanUp();
+    TStartCleanUp(const TStartCleanUp&) = delete;
+    TStartCleanUp& operator=(const TStartCleanUp&) = delete;
+    void Wait();  // until the walk is done
+
+private:
+    std::jthread walk_;
+};
+
+// Moves files that belong together (a table and its memo) to other names as one: the list of
+// moves reaches the settings folder first, and a set a kill interrupted is completed by the next
+// start. Answers 0, or the cause of the move numbered failed, which stops the set: the moves
+// before it are taken back.
+int RenameTogether(const std::vector<std::pair<std::string, std::string>>& moves, std::size_t& failed);
+
+// For tests: called before every rename or removal by which a writer replaces a file, so that a
+// test can end the process there as a crash would.
+void SetReplaceHook(void (*hook)());
 
 // New files made under their own names in a temporary folder beside their targets, then moved
 // over them by Commit; without Commit the folder goes with everything in it, and the targets
-// stay as they were.
+// stay as they were. Files that belong together are replaced as one: before the first of two or
+// more renames the list of them is written into the folder, and a set whose writer dies midway
+// is completed by the next start (or the next write of its target).
 class TStagedFiles {
 public:
     // target: a file of the folder the new files go to; raises EFileWriteError naming it.
@@ -67,14 +100,17 @@ public:
     // Where the file that is to replace <target's folder>/name is made.
     std::string PathOf(const std::string& name) const;
     // Syncs the files made under names and renames them over their targets in this order (a
-    // name with no file made is skipped), then syncs the folder.
-    void Commit(const std::vector<std::string>& names);
+    // name with no file made is skipped), then removes the targets named in gone (files the new
+    // set has none of), syncing the folder after each step.
+    void Commit(const std::vector<std::string>& names, const std::vector<std::string>& gone = {});
 
 private:
     std::string target_;
     std::string targetFolder_;
     std::string folder_;
     int fd_ = -1;
+    mutable std::vector<std::string> staged_;  // names handed out, recorded for the clean-up
+    bool renamesBegun_ = false;
 };
 
 // While it lives, the file at path (by device and inode) counts as one the program holds open as

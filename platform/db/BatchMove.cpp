@@ -36,6 +36,7 @@ std::string FileNameOf(const std::string& path) { return std::filesystem::path(p
 TStagedTable::TStagedTable(const std::string& tablePath, const std::string& companion)
     : tableName_(FileNameOf(tablePath)), companion_(companion), files_(tablePath)
 {
+    if (!companion_.empty()) files_.PathOf(FileNameOf(companion_));  // the table layer makes it beside the table
 }
 
 void TStagedTable::Commit()
@@ -45,8 +46,9 @@ void TStagedTable::Commit()
     std::error_code error;
     const bool madeCompanion = std::filesystem::exists(files_.PathOf(companionName), error);
     if (!madeCompanion) RefuseHeldFile(companion_, companion_);
-    files_.Commit({companionName, tableName_});
-    if (!madeCompanion) std::filesystem::remove(companion_, error);  // a former table's memos
+    // A former table's memos go with it, as one step of the set.
+    const bool oldCompanion = !madeCompanion && std::filesystem::exists(companion_, error);
+    files_.Commit({companionName, tableName_}, oldCompanion ? std::vector<std::string>{companionName} : std::vector<std::string>{});
 }
 
 void CommitStaged(std::optional<TStagedTable>& staged)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -375,6 +376,29 @@ std::string TDbfFile::MemoPathFor(const std::string& tablePath, bool foxPro)
     return p.replace_extension(ext).string();
 }
 
+// Both files are made in a folder of their own and put in place as one set.
+void CreateTableFiles(const std::string& path, const std::string& memoPath, const std::string& table, const std::string& memo)
+{
+    const std::string tableName = std::filesystem::path(path).filename().string();
+    const std::string memoName = std::filesystem::path(memoPath).filename().string();
+    const auto write = [](const std::string& shown, const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const EFileWriteError& e) {
+            DatabaseError("Cannot write table file '" + shown + "': " + e.Reason);
+        }
+    };
+    write(memoPath, [&] { RefuseHeldFile(memoPath, memoPath); });
+    std::optional<TStagedFiles> staged;
+    write(path, [&] { staged.emplace(path); });
+    if (!memo.empty()) write(memoPath, [&] { WriteFileSafely(staged->PathOf(memoName), memo); });
+    write(path, [&] { WriteFileSafely(staged->PathOf(tableName), table); });
+    std::error_code error;
+    const bool staleMemo = memo.empty() && std::filesystem::exists(memoPath, error);
+    write(path, [&] { staged->Commit({memoName, tableName}, staleMemo ? std::vector<std::string>{memoName} : std::vector<std::string>{}); });
+}
+
+
 void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, int level, int codePage)
 {
     if (fields.empty()) DatabaseError("Cannot create table '" + path + "': no fields");
@@ -416,20 +440,7 @@ void TDbfFile::Create(const std::string& path, std::vector<TDbfField> fields, in
     bytes += kEndOfFile;
 
     RefuseIfWrittenElsewhere(path);
-    const std::string memoPath = MemoPathFor(path, false);
-    if (!hasMemo) {
-        TPendingTableFile(path, bytes).Commit();
-        std::filesystem::remove(memoPath);  // a stale memo file of an older table
-        return;
-    }
-    // Both files are written before either replaces anything. The new table has no records, so it
-    // reads well beside an old memo file; an old table's memos would be lost beside the new one.
-    // With no memo file yet, the memo file goes first so the new table never lacks one.
-    TPendingTableFile memo(memoPath, MemoHeader(level, path));
-    TPendingTableFile table(path, bytes);
-    if (!std::filesystem::exists(memoPath)) memo.Commit();
-    table.Commit();
-    memo.Commit();
+    CreateTableFiles(path, MemoPathFor(path, false), bytes, hasMemo ? MemoHeader(level, path) : std::string());
 }
 
 TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters others) : path_(path), readOnly_(readOnly)
@@ -441,8 +452,12 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
         const bool firstWriter = !readOnly_ && LockForWriting(others);
         ReadHeader();
         OpenMemo();
-        if (!readOnly_ && claimedCount_ > 0) KeepHeaderAsFound();
-        else if (firstWriter) DropUncountedTail();
+        if (!readOnly_ && claimedCount_ > 0) {
+            KeepHeaderAsFound();
+            KeepTailAside();
+        } else if (firstWriter) {
+            DropUncountedTail();
+        }
         if (memoFd_ >= 0) CheckMemoLength();
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
@@ -473,16 +488,43 @@ bool TDbfFile::LockForWriting(TDbfOtherWriters others)
     return false;
 }
 
-// Bytes past the counted records (an import or an append killed before its count was written)
-// are no part of the table. Only the program's first writer may cut them: another handle of
-// this program may be writing a batch there.
+// Bytes past the counted records (an import or an append killed before its count was written,
+// or a program that did not count its records) are no part of the table. Only the program's
+// first writer may cut them: another handle of this program may be writing a batch there. What
+// they hold is kept beside the table first.
 void TDbfFile::DropUncountedTail()
 {
     const uint64_t end = uint64_t(headerLength_) + uint64_t(recordCount_) * recordLength_;
     if (fileSize_ <= end + 1) return;
+    KeepTailAside();
     WriteAt(fd_, end, &kEndOfFile, 1, false);
     if (::ftruncate(fd_, off_t(end + 1)) != 0) Fail(std::string("cannot cut the records past its count: ") + std::strerror(errno));
     fileSize_ = end + 1;
+}
+
+// A new file beside the table for what is kept of it: nameOf(1), or nameOf(2) and on when that
+// name holds something else (or its companion, when it has one, is taken). Answers its
+// descriptor and name, or -1 and the name of one that holds same (another handle kept it).
+int TDbfFile::NewFileBeside(const std::function<std::string(int)>& nameOf, const std::string& same, std::string& name,
+                            const std::string& companionSuffix) const
+{
+    for (int n = 1; n < 100; ++n) {
+        name = nameOf(n);
+        struct stat taken {};
+        if (!companionSuffix.empty() && ::lstat(MemoPathFor(name, strcasecmp(companionSuffix.c_str(), ".fpt") == 0).c_str(), &taken) == 0)
+            continue;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) Fail("cannot keep a file beside it in " + name + ": " + std::strerror(errno));
+        if (same.empty()) continue;
+        std::string reason;
+        const int kept = OpenFileForReading(name, reason);
+        std::string bytes(same.size() + 1, '\0');
+        const ssize_t got = kept < 0 ? -1 : ::pread(kept, bytes.data(), bytes.size(), 0);
+        if (kept >= 0) ::close(kept);
+        if (got == ssize_t(same.size()) && bytes.compare(0, same.size(), same) == 0) return -1;
+    }
+    Fail("cannot keep a file beside it: " + nameOf(99) + " is taken");
 }
 
 // The header as found beside the table, in a new file of its own, before anything corrects it:
@@ -490,28 +532,103 @@ void TDbfFile::DropUncountedTail()
 // handle that kept the same header already is not repeated.
 void TDbfFile::KeepHeaderAsFound()
 {
-    for (int n = 1; n < 100; ++n) {
-        const std::string name = path_ + ".header" + (n > 1 ? "-" + std::to_string(n) : "");
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) {
-            std::string reason;
-            const int kept = OpenFileForReading(name, reason);
-            std::string bytes(header_.size() + 1, '\0');
-            const ssize_t got = kept < 0 ? -1 : ::pread(kept, bytes.data(), bytes.size(), 0);
-            if (kept >= 0) ::close(kept);
-            if (got != ssize_t(header_.size()) || bytes.compare(0, header_.size(), header_) != 0) continue;
-            countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
-            return;
-        }
-        if (fd < 0) Fail("cannot keep its header as found in " + name + ": " + std::strerror(errno));
+    std::string name;
+    const int fd = NewFileBeside([this](int n) { return path_ + ".header" + (n > 1 ? "-" + std::to_string(n) : ""); }, header_, name);
+    if (fd >= 0) {
         const bool written = ::write(fd, header_.data(), header_.size()) == ssize_t(header_.size()) && ::fsync(fd) == 0;
         const int error = errno;
         ::close(fd);
         if (!written) Fail("cannot keep its header as found in " + name + ": " + std::strerror(error));
-        countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
+    }
+    countNote_ += " The header as found is kept in " + name + "; the next change writes the count the file holds.";
+}
+
+// What lies past the records the table holds (whole records its header does not count, and a
+// record cut short after them) goes, before anything cuts it, into "<table>.past-count.dbf": a
+// dBase table of its own with the table's fields and those whole records (and a copy of the memo
+// file, which holds their memos), the piece of a record after its end mark. CountNote names it.
+void TDbfFile::KeepTailAside()
+{
+    const uint64_t end = uint64_t(headerLength_) + uint64_t(recordCount_) * recordLength_;
+    if (tailKept_ || fileSize_ <= end) return;
+    const uint64_t tail = fileSize_ - end;
+    const uint64_t whole = tail / recordLength_;
+    size_t torn = size_t(tail % recordLength_);
+    char last = 0;
+    ReadAt(fd_, fileSize_ - 1, &last, 1, false);
+    if (torn == 1 && last == kEndOfFile) torn = 0;  // the end mark
+    if (whole == 0 && torn == 0) return;
+    if (whole > UINT32_MAX - 1) Fail("it holds more records past its count than a table can");
+    std::string head = header_;
+    PutLE32(head.data() + 4, uint32_t(whole));
+    std::string piece(torn, '\0');
+    if (torn > 0) ReadAt(fd_, fileSize_ - torn, piece.data(), torn, false);
+    // A piece alone is small, and each writer handle meets it: one that kept it already is not repeated.
+    const std::string same = whole == 0 ? head + char(kEndOfFile) + piece : std::string();
+    const std::filesystem::path table(path_);
+    const std::string extension = table.extension().string();
+    const std::string stem = (table.parent_path() / table.stem()).string();
+    const bool memos = whole > 0 && memoFd_ >= 0;
+    const std::string memoExtension = std::filesystem::path(memoPath_).extension().string();
+    std::string name;
+    const int fd = NewFileBeside([&](int n) { return stem + ".past-count" + (n > 1 ? "-" + std::to_string(n) : "") + extension; },
+                                 same, name, memos ? memoExtension : std::string());
+    if (fd >= 0) {
+        int error = 0;
+        const auto put = [&error](int to, const std::string& bytes) {
+            if (error == 0 && ::write(to, bytes.data(), bytes.size()) != ssize_t(bytes.size())) error = errno ? errno : ENOSPC;
+        };
+        put(fd, head);
+        const uint64_t step = std::max<uint64_t>(1, kReadAheadBytes / recordLength_);
+        std::string chunk;
+        for (uint64_t done = 0; done < whole && error == 0;) {
+            const uint64_t n = std::min(step, whole - done);
+            chunk.resize(size_t(n) * recordLength_);
+            ReadAt(fd_, end + done * recordLength_, chunk.data(), chunk.size(), false);
+            // An append cut short left an end mark in its records' flag bytes.
+            for (uint64_t i = 0; i < n; ++i)
+                if (chunk[size_t(i) * recordLength_] == kEndOfFile) chunk[size_t(i) * recordLength_] = ' ';
+            put(fd, chunk);
+            done += n;
+        }
+        put(fd, std::string(1, kEndOfFile) + piece);
+        if (error == 0 && ::fsync(fd) != 0) error = errno;
+        ::close(fd);
+        const std::string memoName = memos ? MemoPathFor(name, strcasecmp(memoExtension.c_str(), ".fpt") == 0) : std::string();
+        if (memos && error == 0) {
+            const int memo = ::open(memoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (memo < 0) error = errno;
+            struct stat info {};
+            const uint64_t size = memo >= 0 && ::fstat(memoFd_, &info) == 0 ? uint64_t(info.st_size) : 0;
+            for (uint64_t done = 0; memo >= 0 && done < size && error == 0;) {
+                chunk.resize(size_t(std::min<uint64_t>(kReadAheadBytes, size - done)));
+                ReadAt(memoFd_, done, chunk.data(), chunk.size(), true);
+                put(memo, chunk);
+                done += chunk.size();
+            }
+            if (memo >= 0 && error == 0 && ::fsync(memo) != 0) error = errno;
+            if (memo >= 0) ::close(memo);
+        }
+        if (error != 0) {
+            ::unlink(name.c_str());
+            if (memos) ::unlink(memoName.c_str());
+            Fail("cannot keep what lies past its records in " + name + ": " + std::strerror(error));
+        }
+    }
+    tailKept_ = true;
+    const std::string pieceText = std::to_string(torn) + " bytes of a record cut short";
+    if (whole == 0) {
+        countNote_ += (countNote_.empty() ? "The table " + path_ + " ends in " + pieceText + "; they are"
+                                          : " The " + pieceText + " after them are") +
+                      " kept in " + name + ".";
         return;
     }
-    Fail("cannot keep its header as found: " + path_ + ".header-99 is taken");
+    countNote_ += (countNote_.empty() ? "" : " ") + std::string("The table ") + path_ + " holds " + std::to_string(whole) +
+                  " whole records past the " + std::to_string(recordCount_) + " its header counts" +
+                  (torn > 0 ? " and " + pieceText : "") +
+                  " (an append or import that was cut short leaves them, or a program that did not count them). They are "
+                  "no part of the table, which is opened with its " +
+                  std::to_string(recordCount_) + " records, and are kept in " + name + ", a table of their own.";
 }
 
 // A header count above the whole records gives way to theirs at the first change, and the piece

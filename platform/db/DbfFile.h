@@ -27,12 +27,14 @@
 // ends. So the record count, the next ID and the memo file's next free block that an append reads
 // cannot change under it. A program that finds the lock taken is refused or reads only; where the
 // file system takes no lock the table is refused or read only, never written unlocked.
-// Records past the header count are no part of the table; the first writer cuts them away.
+// Records past the header count are no part of the table; the first writer cuts them away after
+// keeping them (and a record cut short after them) in a table of their own beside it.
 //
 // Every write first reads the header again and looks at the memo file: a table or memo file
 // another program cut, rewrote with another layout or replaced since the table was opened is
 // refused with a clear error, not written into.
 #include <cstdint>
+#include <functional>
 #include <sys/types.h>
 #include <optional>
 #include <string>
@@ -70,6 +72,11 @@ private:
     std::string path_;
     std::optional<TPendingFile> file_;
 };
+
+// A new table file and its memo or blob file (memo "": the table has none) put in place as one
+// set: a kill at any moment leaves the older table with its own memos, or the new one with its
+// own; a memo file of an older table goes with the set. Failures raise EDatabaseError naming the file.
+void CreateTableFiles(const std::string& path, const std::string& memoPath, const std::string& table, const std::string& memo);
 
 // What opening a table for writing does while another program writes it.
 enum class TDbfOtherWriters {
@@ -202,6 +209,9 @@ private:
     bool LockForWriting(TDbfOtherWriters others);
     void DropUncountedTail();
     void KeepHeaderAsFound();
+    int NewFileBeside(const std::function<std::string(int)>& nameOf, const std::string& same, std::string& name,
+                      const std::string& companionSuffix = "") const;
+    void KeepTailAside();
     void CorrectClaimedCount();
     void SyncRecords();
     void WatchMemo();
@@ -237,6 +247,7 @@ private:
     int fd_ = -1;
     std::string header_;  // the header as the table was opened
     std::string writeBuffer_;
+    bool tailKept_ = false;     // what lay past the records is kept beside the table
     bool tailChecked_ = false;  // the last record's flag was looked at since the table opened
     int memoFd_ = -1;
     uint64_t fileSize_ = 0;

@@ -285,19 +285,7 @@ void TParadoxFile::Create(const std::string& path, const std::vector<TParadoxFie
     if (header.size() > 0xF800) DatabaseError("Cannot create Paradox table '" + path + "': the field names are too long");
     const std::string blobPath = BlobPathFor(path);
     const TTableWriterLock lock(path);  // not in place of a table another program writes
-    if (!HasBlobField(fields)) {
-        TPendingTableFile(path, header).Commit();
-        ::unlink(blobPath.c_str());  // a former table's blobs
-        return;
-    }
-    // Both files are written before either replaces anything. The new table has no records, so it
-    // reads well beside an old blob file; an old table's blobs would be lost beside the new one.
-    // With no blob file yet, the blob file goes first so the new table never lacks one.
-    TPendingTableFile blob(blobPath, NewBlobHeader());
-    TPendingTableFile table(path, header);
-    if (!std::filesystem::exists(blobPath)) blob.Commit();
-    table.Commit();
-    blob.Commit();
+    CreateTableFiles(path, blobPath, header, HasBlobField(fields) ? NewBlobHeader() : std::string());
 }
 
 void TParadoxFile::Create(const std::string& path, const TFieldDefs& defs, int codePage)

@@ -131,6 +131,39 @@ TEST_F(CollectionFilesTest, TheWorkbookLeavesWhatIsNotItsOwnAlone)
     }
 }
 
+// A collection whose table holds records its header does not count (a program that did not
+// count them, an append cut short) opens with the counted ones; the records past them are kept
+// in a file beside the table that the window names, not cut away unseen.
+TEST_F(CollectionFilesTest, RecordsPastTheCountAreKeptAsideAndNamed)
+{
+    TFormMain& form = *main.Form;
+    for (const char* observer : {"first", "second", "third"}) {
+        form.Table.Append();
+        form.Table.FieldByName("OBSERVER").SetAsString(observer);
+        form.Table.Post();
+    }
+    const std::string table = form.TablePath();
+    form.TB_Close->click();
+    ASSERT_EQ(form.Definition(), nullptr);
+    std::string bytes = qbtest::ReadFileBytes(table);
+    bytes[4] = 1;  // counts the first record only
+    qbtest::WriteFileBytes(table, bytes);
+    main.TakeMessages();
+    ASSERT_TRUE(main.Open(definition, 1));
+    const std::vector<std::string> messages = main.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("2 whole records past the 1"), std::string::npos) << messages[0];
+    const std::string aside = (fs::path(table).parent_path() / fs::path(table).stem()).string() + ".past-count.dbf";
+    EXPECT_NE(messages[0].find(aside), std::string::npos) << messages[0];
+    EXPECT_EQ(form.Table.RecordCount(), 1);
+    TTable kept;
+    kept.SetTableName(aside);
+    kept.Open();
+    std::vector<std::string> observers;
+    for (kept.First(); !kept.Eof(); kept.Next()) observers.push_back(kept.FieldByName("OBSERVER").AsString());
+    EXPECT_EQ(observers, (std::vector<std::string>{"second", "third"}));
+}
+
 // A collection whose table was cut after its count was written (a power loss) opens with the
 // records the file holds; the window says how many the header claimed and how many are there.
 TEST_F(CollectionFilesTest, ATableCutShortOpensWithWhatItHoldsAndSaysSo)

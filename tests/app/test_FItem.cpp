@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,7 +26,9 @@
 #include "app/FMain.h"
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
+#include "platform/core/SafeFile.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "support/FileLimits.h"
 #include "support/WindowChecks.h"
 
 using namespace qbtest;
@@ -700,6 +704,53 @@ TEST_F(DefinitionEditor, CreatingKeepsAnExistingFileUntilSave)
     CreateWith(saved, ui, path, {&kModuleCases[0]});
     EXPECT_EQ(ReadFileBytes(path), kModuleCases[0].Written);
     EXPECT_TRUE(saved.SavedFileChanged());
+}
+
+namespace killed_backup {
+int gKillAt = 0, gCalls = 0;
+void KillAtNthReplace()
+{
+    if (++gCalls == gKillAt) ::raise(SIGKILL);
+}
+}  // namespace killed_backup
+
+// The table and its memo move to their backup names as one: killed at any of the moves, the next
+// start leaves both under their old names or both under the new ones, never a table apart from
+// its memos (the table made next would take the memo file's name).
+TEST(DefinitionTableBackup, AMoveKilledMidwayIsCompletedByTheNextStart)
+{
+    TempDir dir;
+    const std::string definition = dir.file("survey.ini");
+    const std::map<std::string, std::string> before = {{"survey.dbf", "table"}, {"survey.dbt", "memo"}},
+                                             after = {{"survey_backup1.dbf", "table"}, {"survey_backup1.dbt", "memo"}};
+    const auto state = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+        return files;
+    };
+    std::string table = "writer | rename N | state after the next start\n";
+    for (int n = 1;; ++n) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : before) WriteFileBytes(dir.file(name), bytes);
+        const qbtest::ChildResult child = qbtest::RunInChild([&] {
+            killed_backup::gKillAt = n;
+            SetReplaceHook(&killed_backup::KillAtNthReplace);
+            BackupDataTableFiles(definition);
+            return std::string("done");
+        });
+        if (child.Output == "done") {
+            EXPECT_GT(n, 2);
+            break;
+        }
+        ASSERT_EQ(child.Signal, SIGKILL);
+        RemoveLeftTemporaries();
+        const auto now = state();
+        table += "definition editor's table backup | " + std::to_string(n) + " | " +
+                 (now == before ? "older names" : now == after ? "backup names" : "SPLIT") + "\n";
+        EXPECT_TRUE(now == before || now == after) << "killed at move " << n;
+    }
+    std::printf("%s", table.c_str());
 }
 
 TEST(DefinitionTableBackup, MovesTableFilesToNamesNotTakenYet)

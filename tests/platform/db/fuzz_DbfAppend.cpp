@@ -67,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find("MEMO");
     const std::string path = Folder() + "/dest.dbf";
     const std::string& source = SourcePath();
-    // A header that counts more records than the file holds is kept beside it when opened for writing.
+    // A header that counts more records than the file holds, and what lies past the counted
+    // records, are kept beside it when opened for writing.
     for (const auto& entry : std::filesystem::directory_iterator(Folder()))
-        if (entry.path().filename().string().rfind("dest.dbf.header", 0) == 0) std::filesystem::remove(entry.path());
+        for (const char* kept : {"dest.dbf.header", "dest.past-count"})
+            if (entry.path().filename().string().rfind(kept, 0) == 0) std::filesystem::remove(entry.path());
     qbtest::WriteFuzzFile(path, input.substr(0, split));
     qbtest::WriteFuzzFile(Folder() + "/dest.dbt", split == std::string_view::npos ? std::string_view() : input.substr(split + 4));
 

@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/SafeFile.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
+#include "platform/db/ParadoxFile.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "support/TestSupport.h"
@@ -316,6 +320,133 @@ TEST_F(BatchMoveTest, ImportKilledMidwayLeavesNothingInTheTable)
     EXPECT_EQ(destination_.FieldByName("NOTE").AsString(), "kept");
     destination_.Close();
     EXPECT_EQ(std::filesystem::file_size(path), size);
+}
+
+// Files that belong together are replaced as one: a writer of two files killed at any of its
+// renames leaves, after the next start, either both older files or both new ones, byte for byte,
+// and nothing else (the table then reads its own memos). The kill-at-every-rename table is
+// printed for the record.
+namespace killed_renames {
+int gKillAt = 0, gCalls = 0;
+void KillAtNthReplace()
+{
+    if (++gCalls == gKillAt) raise(SIGKILL);
+}
+}  // namespace killed_renames
+
+TEST_F(BatchMoveTest, AWriterOfTwoFilesKilledAtAnyRenameLeavesTheOldPairOrTheNewOne)
+{
+    namespace fs = std::filesystem;
+    // The older pair: five records, each with a memo that names its ID.
+    const std::string olderFolder = dir_.file("older");
+    fs::create_directory(olderFolder);
+    const std::string older = olderFolder + "/out.dbf";
+    TDbfFile::Create(older, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    {
+        TDbfFile file(older, false);
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= 5; ++id) {
+            file.SetValue(record.data(), 0, Variant::Float(id));
+            file.SetValue(record.data(), 1, Variant::String("old memo of " + std::to_string(id)));
+            file.AppendRecord(record.data());
+        }
+    }
+    const std::string plainPath = olderFolder + "/plain.dbf";
+    TDbfFile::Create(plainPath, {{"ID", 'N', 6, 0}}, 4, 1250);
+    {
+        TDbfFile file(plainPath, false);
+        std::string record = file.BlankRecord();
+        file.SetValue(record.data(), 0, Variant::Float(7));
+        file.AppendRecord(record.data());
+    }
+    struct TWriter {
+        const char* what;
+        std::string older;  // made over the older pair's copy of this kind
+        std::function<void(const std::string& path)> write;
+    };
+    const auto copyFrom = [](const std::string& sourcePath) {
+        return [sourcePath](const std::string& path) {
+            TTable source;
+            source.SetTableName(sourcePath);
+            dbtest::CopyInto(path, source);
+        };
+    };
+    const TWriter writers[] = {
+        {"copy to dBase, table and memo", "out.dbf", copyFrom(sourcePath_)},
+        {"copy to dBase, no memos over a table with them", "out.dbf", copyFrom(plainPath)},
+        {"copy to Paradox, table and blobs", "out.db", copyFrom(sourcePath_)},
+        {"table layer's Create over a table with memos", "out.dbf",
+         [](const std::string& path) { TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250); }},
+        {"Paradox table layer's Create over a table with blobs", "out.db",
+         [this](const std::string& path) {
+             TTable source;
+             source.SetTableName(sourcePath_);
+             source.Open();
+             TParadoxTable table;
+             table.TableName = path;
+             CopyFieldDefs(source, table.FieldDefs());
+             table.CreateTable();
+         }},
+    };
+    const auto setState = [&](const std::map<std::string, std::string>& state) {
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            if (!state.count(entry.path().filename().string())) fs::remove_all(entry.path());
+        for (const auto& [name, bytes] : state)
+            if (bytes != "folder") qbtest::WriteFileBytes(dir_.file(name), bytes);
+    };
+    // A Paradox header holds the second it was written at.
+    const auto stateNow = [&] {
+        auto state = dbtest::FolderState(dir_.path().string());
+        for (auto& [name, bytes] : state)
+            if (fs::path(name).extension() == ".db" && bytes.size() > 0x64) bytes.replace(0x60, 4, 4, '\0');
+        return state;
+    };
+    const fs::path settings = SettingsFolder();
+    std::string table = "writer | rename N | state after the next start\n";
+    for (const TWriter& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        const std::string path = dir_.file(writer.older);
+        fs::remove(dir_.file("out.dbf"));
+        fs::remove(dir_.file("out.dbt"));
+        fs::remove(dir_.file("out.db"));
+        fs::remove(dir_.file("out.mb"));
+        TTable olderTable;
+        olderTable.SetTableName(older);
+        dbtest::CopyInto(path, olderTable);
+        const auto before = stateNow();
+        const auto bytesBefore = dbtest::FolderState(dir_.path().string());
+        writer.write(path);
+        const auto after = stateNow();
+        ASSERT_NE(after, before);
+        for (int n = 1;; ++n) {
+            setState(bytesBefore);
+            const pid_t child = fork();
+            if (child == 0) {
+                killed_renames::gKillAt = n;
+                SetReplaceHook(&killed_renames::KillAtNthReplace);
+                writer.write(path);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                ASSERT_GT(n, 2) << "fewer renames than files";
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            {
+                TStartCleanUp start;
+                start.Wait();
+            }
+            const auto state = stateNow();
+            const char* outcome = state == before ? "older pair" : state == after ? "new pair" : "MIXED";
+            table += std::string(writer.what) + " | " + std::to_string(n) + " | " + outcome + "\n";
+            EXPECT_TRUE(state == before || state == after) << "killed at rename " << n;
+            EXPECT_FALSE(fs::exists(settings / "pending")) << "killed at rename " << n;
+            EXPECT_FALSE(fs::exists(settings / "replacing")) << "killed at rename " << n;
+        }
+    }
+    std::printf("%s", table.c_str());
 }
 
 // A copy killed midway (kill -9 with half its records moved) leaves the files it would replace

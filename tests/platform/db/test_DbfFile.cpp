@@ -1171,6 +1171,83 @@ TEST_F(DbfFileTest, CountAboveTheRecordsOpensWithTheRecordsHeld)
     }
 }
 
+// A header counting fewer records than the file holds (a program that did not count them, an
+// append cut short): opening for writing keeps every whole record past the count, and a record
+// cut short after them, in a table of their own beside it and names that file; the table goes on
+// with the records it counts.
+TEST_F(DbfFileTest, CountBelowTheRecordsKeepsTheRestAside)
+{
+    constexpr int kHeader = 32 + 2 * 32 + 1, kRecord = 1 + 6 + 10, kHeld = 30;
+    const struct {
+        const char* what;
+        uint32_t counted;
+        size_t torn;  // bytes of a record cut short after the whole ones
+    } cases[] = {
+        {"30 counted 20", 20, 0},
+        {"30 counted 0", 0, 0},
+        {"30 counted 20, a record cut short after them", 20, 9},
+        {"30 counted 30, a record cut short after them", 30, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qbtest::TempDir fresh;
+        const std::string path = fresh.file("few.dbf"), aside = fresh.file("few.past-count.dbf");
+        std::string bytes = NumberedTable(path, kHeld);
+        const std::string piece = " 99999" + std::string(c.torn - std::min<size_t>(c.torn, 6), 'x');
+        bytes = bytes.substr(0, kHeader + kHeld * kRecord) + piece.substr(0, c.torn);
+        for (int i = 0; i < 4; ++i) bytes[4 + i] = char(c.counted >> (8 * i));
+        qbtest::WriteFileBytes(path, bytes);
+
+        TTable table;
+        table.SetTableName(path);
+        table.Open();
+        EXPECT_EQ(table.RecordCount(), int(c.counted));
+        EXPECT_NE(table.CountNote().find(aside), std::string::npos) << table.CountNote();
+        std::vector<std::string> past;
+        for (int id = int(c.counted) + 1; id <= kHeld; ++id) past.push_back(std::to_string(id) + "|");
+        EXPECT_EQ(dbtest::DbfReadRows(aside), past);
+        const std::string kept = qbtest::ReadFileBytes(aside);
+        EXPECT_EQ(kept.substr(kept.size() - c.torn), piece.substr(0, c.torn)) << "the record cut short is kept too";
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(99);
+        table.Post();
+        table.Close();
+        EXPECT_EQ(HeaderCount(qbtest::ReadFileBytes(path)), c.counted + 1);
+        EXPECT_EQ(qbtest::ReadFileBytes(aside), kept);
+        EXPECT_FALSE(std::filesystem::exists(fresh.file("few.past-count-2.dbf"))) << "kept once";
+    }
+    // Records with memos are kept with their memos, and the name taken is not reused.
+    qbtest::TempDir fresh;
+    const std::string path = fresh.file("notes.dbf");
+    TDbfFile::Create(path, {{"ID", 'N', 6, 0}, {"NOTE", 'M', 10, 0}}, 4, 1250);
+    {
+        TDbfFile file(path, false);
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= 3; ++id) {
+            file.SetValue(record.data(), 0, Variant::Float(id));
+            file.SetValue(record.data(), 1, Variant::String("memo " + std::to_string(id)));
+            file.AppendRecord(record.data());
+        }
+    }
+    std::string bytes = qbtest::ReadFileBytes(path);
+    bytes[4] = 1;
+    qbtest::WriteFileBytes(path, bytes);
+    qbtest::WriteFileBytes(fresh.file("notes.past-count.dbf"), "the user's");
+    TTable table;
+    table.SetTableName(path);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 1);
+    const std::string aside = fresh.file("notes.past-count-2.dbf");
+    EXPECT_NE(table.CountNote().find(aside), std::string::npos) << table.CountNote();
+    EXPECT_EQ(qbtest::ReadFileBytes(fresh.file("notes.past-count.dbf")), "the user's");
+    TTable kept;
+    kept.SetTableName(aside);
+    kept.Open();
+    std::vector<std::string> memos;
+    for (kept.First(); !kept.Eof(); kept.Next()) memos.push_back(kept.FieldByName("NOTE").AsString());
+    EXPECT_EQ(memos, (std::vector<std::string>{"memo 2", "memo 3"}));
+}
+
 // The memo file's next free block lies past the file's end or inside its header: damage, refused
 // naming the memo file before anything is written, in every memo layout we write.
 TEST_F(DbfFileTest, MemoNextFreeBlockOutsideTheFileIsRefused)
