@@ -329,6 +329,9 @@ public:
         records.push_back(row);
     }
 
+    // The file replaced: where a link the user chose leads.
+    const std::string& Written() const { return staged_.Target(); }
+
     // Which texts were cut: "" when none was.
     std::string CutTexts() const
     {
@@ -973,7 +976,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
 {
     const std::string path = WorkbookPath(fileName);
     TDataSet& dataSet = GridDataSet();
-    std::string cutTexts;
+    std::string cutTexts, written;
     {
         const TPlaceKept place(dataSet);
         TGridDetached detached(*this, Text(610), "Writing the records to " + path);
@@ -996,8 +999,9 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
         }
         if (!workbook.Save([&detached] { return detached.Busy(); })) return;
         cutTexts = workbook.CutTexts();
+        written = workbook.Written();
     }
-    UiServices().ShowInformation(Text(630) + " " + path + " " + Text(710) + ".");
+    UiServices().ShowInformation(Text(630) + " " + written + " " + Text(710) + ".");
     if (!cutTexts.empty()) UiServices().ShowWarning(cutTexts);
 }
 
