@@ -501,11 +501,19 @@ void TStagedFiles::Commit(const std::vector<std::string>& names)
         RefuseHeldFile(target, shown);
         moves.emplace_back(made, target);
     }
+    // A folder that fails its sync fails the commit, once the set is in place: files that belong
+    // together stay together.
+    std::string unsynced;
+    int syncError = 0;
     for (const auto& [made, target] : moves) {
         if (::rename(made.c_str(), target.c_str()) != 0) {
             const int error = errno;
             throw EFileWriteError(target, std::strerror(error), error);
         }
-        if (const int error = SyncFolderOf(target)) throw EFileWriteError(target, std::strerror(error), error);
+        if (const int error = SyncFolderOf(target); error != 0 && syncError == 0) {
+            syncError = error;
+            unsynced = target;
+        }
     }
+    if (syncError != 0) throw EFileWriteError(unsynced, std::strerror(syncError), syncError);
 }

@@ -24,6 +24,7 @@
 #include "platform/db/ParadoxFile.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextTable.h"
+#include "support/SyscallFault.h"
 #include "support/TestSupport.h"
 #include "support_SqlTables.h"
 
@@ -369,5 +370,30 @@ TEST_F(WritersTest, NoWriterReplacesATableOpenInTheProgram)
             EXPECT_EQ(FolderState(dir.path().string()), before);
         }
         EXPECT_EQ(dbtest::RowTexts(open).size(), 6u);
+    }
+}
+
+// A sync of the folder that fails (a failing disk) fails every writer: it raises naming the file
+// and the cause instead of reporting the write done.
+TEST_F(WritersTest, AFailedSyncOfTheFolderFailsEveryWriter)
+{
+    for (const Writer& writer : Writers()) {
+        SCOPED_TRACE(writer.what);
+        qbtest::TempDir dir;
+        const std::string path = dir.file(std::string("out") + writer.extension);
+        if (writer.needsOld) CopyInto(path, source_);
+        const qbtest::ChildResult result = qbtest::RunWithFailingCall("fsync", "EIO", dir.path().string(), [&] {
+            try {
+                writer.write(path, source_);
+                return std::string("written");
+            } catch (const std::exception& e) {
+                return std::string(e.what());
+            }
+        });
+        // A new table's memo file goes first: it may be the one named.
+        const std::string companion = *writer.companion ? fs::path(path).replace_extension(writer.companion).string() : path;
+        EXPECT_TRUE(result.Output.find(path) != std::string::npos || result.Output.find(companion) != std::string::npos)
+            << result.Output;
+        EXPECT_NE(result.Output.find(std::strerror(EIO)), std::string::npos) << result.Output;
     }
 }
