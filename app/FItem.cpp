@@ -21,6 +21,7 @@
 
 #include "app/DataModules.h"
 #include "platform/db/DbfFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"
@@ -247,16 +248,20 @@ std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath)
     std::string suffix;
     for (int n = 1; suffix.empty(); ++n) {
         suffix = "_backup" + std::to_string(n);
-        for (const char* extension : extensions)
-            if (std::filesystem::exists(TableFile(definitionPath, suffix, extension), error)) suffix.clear();
+        for (const char* extension : extensions)  // a link, even one that leads nowhere, is a name taken
+            if (std::filesystem::exists(std::filesystem::symlink_status(TableFile(definitionPath, suffix, extension), error)))
+                suffix.clear();
     }
     std::vector<std::string> moved;
     for (const char* extension : extensions) {
         const std::string from = TableFile(definitionPath, "", extension);
         if (!std::filesystem::exists(from, error)) continue;
         const std::string to = TableFile(definitionPath, suffix, extension);
-        std::filesystem::rename(from, to, error);
-        if (error) throw EInOutError("The data table file " + from + " could not be moved to " + to + ": " + error.message());
+        try {
+            RenameWithoutReplacing(from, to);  // a file put there meanwhile stays
+        } catch (const EFileWriteError& e) {
+            throw EInOutError("The data table file " + from + " could not be moved to " + to + ": " + e.Reason, e.ErrorCode);
+        }
         moved.push_back(to);
     }
     return moved;

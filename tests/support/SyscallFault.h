@@ -1,6 +1,6 @@
 #pragma once
 // A system call that fails as on a failing disk, where no size limit reaches (the sync of a
-// folder): strace, attached to a forked child, makes the chosen call on the chosen path fail.
+// folder), or a kill at that call: strace, attached to a forked child, brings the fault.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,11 +25,13 @@ inline bool Traced(pid_t pid)
 }
 }  // namespace detail
 
-// Runs body in a forked child in which every call of syscall ("fsync") on path (a file or a
-// folder, by its descriptor or its name) fails with error ("EIO"); answers what body answered.
-// Output is "no tracer" when strace could not be attached.
-inline ChildResult RunWithFailingCall(const std::string& syscall, const std::string& error, const std::string& path,
-                                      const std::function<std::string()>& body)
+// Runs body in a forked child in which every call of syscall ("fsync", or a list
+// "rename,renameat,renameat2") on path (an existing file or folder, by its descriptor or its
+// name; "" for any) meets fault ("error=EIO" fails it, "signal=SIGKILL"
+// kills the child there); answers what body answered. Output is "no tracer" when strace could
+// not be attached.
+inline ChildResult RunWithFaultyCall(const std::string& syscall, const std::string& fault, const std::string& path,
+                                     const std::function<std::string()>& body)
 {
     int go[2], out[2];
     if (::pipe(go) != 0) return {};
@@ -56,11 +58,15 @@ inline ChildResult RunWithFailingCall(const std::string& syscall, const std::str
     }
     ::close(go[0]);
     ::close(out[1]);
-    const std::string pid = std::to_string(child), call = "trace=" + syscall, inject = "inject=" + syscall + ":error=" + error;
+    const std::string pid = std::to_string(child), call = "trace=" + syscall, inject = "inject=" + syscall + ":" + fault;
     const pid_t tracer = ::fork();
     if (tracer == 0) {
-        ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.c_str(), "-P", path.c_str(), "-e", call.c_str(),
-                 "-e", inject.c_str(), static_cast<char*>(nullptr));
+        if (path.empty())
+            ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.c_str(), "-e", call.c_str(), "-e", inject.c_str(),
+                     static_cast<char*>(nullptr));
+        else
+            ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.c_str(), "-P", path.c_str(), "-e", call.c_str(),
+                     "-e", inject.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

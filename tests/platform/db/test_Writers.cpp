@@ -382,7 +382,7 @@ TEST_F(WritersTest, AFailedSyncOfTheFolderFailsEveryWriter)
         qbtest::TempDir dir;
         const std::string path = dir.file(std::string("out") + writer.extension);
         if (writer.needsOld) CopyInto(path, source_);
-        const qbtest::ChildResult result = qbtest::RunWithFailingCall("fsync", "EIO", dir.path().string(), [&] {
+        const qbtest::ChildResult result = qbtest::RunWithFaultyCall("fsync", "error=EIO", dir.path().string(), [&] {
             try {
                 writer.write(path, source_);
                 return std::string("written");
