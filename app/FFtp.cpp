@@ -21,6 +21,7 @@
 #include "app/FInfo.h"
 #include "app/UORUCommon.h"
 #include "app/oruCryptoUtils.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Streams.h"
 #include "platform/db/Table.h"
 #include "platform/ui/UiServices.h"
@@ -111,28 +112,6 @@ std::string ScrambledField(const std::string& text)
     return LittleEndian(hex.size(), 4) + hex;
 }
 
-// The settings file holds the password: only its owner may read it. The writer keeps the mode of
-// the file it replaces, so the file gets that mode before the bytes are written; answers whether
-// it made the (empty) file.
-bool MakeOwnerOnly(const std::string& fileName)
-{
-    constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
-    int error = 0;
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
-    if (fd >= 0) {
-        if (::fchmod(fd, kOwnerOnly) != 0) error = errno;  // whatever the umask said
-        ::close(fd);
-        if (error == 0) return true;
-        ::unlink(fileName.c_str());
-    } else if (errno != EEXIST || ::chmod(fileName.c_str(), kOwnerOnly) != 0) {
-        error = errno;
-    }
-    if (error != 0)
-        throw EInOutError("The FTP settings file \"" + fileName + "\" cannot be made private: " + std::strerror(error),
-                          error);
-    return false;
-}
-
 bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
@@ -200,16 +179,11 @@ void TftpSetting::LoadFromFile(const std::string& fileName)
 
 void TftpSetting::SaveToFile(const std::string& fileName) const
 {
-    const bool made = MakeOwnerOnly(fileName);
-    try {
-        TFileStream file(fileName, fmCreate);
-        file.WriteString(ScrambledField(Host) + LittleEndian(Port, 2) + ScrambledField(UserName) +
-                         ScrambledField(Password) + (Passive ? '\1' : '\0'));
-        file.Commit();
-    } catch (...) {
-        if (made) ::unlink(fileName.c_str());  // an empty file would read as a damaged one
-        throw;
-    }
+    // The file holds the password: only its owner may read it, whatever the umask or an older file allowed.
+    constexpr int kOwnerOnly = S_IRUSR | S_IWUSR;
+    WriteFileSafely(fileName, ScrambledField(Host) + LittleEndian(Port, 2) + ScrambledField(UserName) +
+                                  ScrambledField(Password) + (Passive ? '\1' : '\0'),
+                    kOwnerOnly);
 }
 
 void TftpSetting::ApplyTo(TFtpClient& ftp) const

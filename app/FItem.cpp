@@ -249,8 +249,9 @@ std::vector<std::string> BackupDataTableFiles(const std::string& definitionPath)
     std::string suffix;
     for (int n = 1; suffix.empty(); ++n) {
         suffix = "_backup" + std::to_string(n);
-        for (const char* extension : extensions)
-            if (std::filesystem::exists(TableFile(definitionPath, suffix, extension), error)) suffix.clear();
+        for (const char* extension : extensions)  // a link, even one that leads nowhere, is a name taken
+            if (std::filesystem::exists(std::filesystem::symlink_status(TableFile(definitionPath, suffix, extension), error)))
+                suffix.clear();
     }
     std::vector<std::pair<std::string, std::string>> moves;
     for (const char* extension : extensions) {

@@ -330,6 +330,9 @@ public:
         records.push_back(row);
     }
 
+    // The file replaced: where a link the user chose leads.
+    const std::string& Written() const { return staged_.Target(); }
+
     // Which texts were cut: "" when none was.
     std::string CutTexts() const
     {
@@ -983,7 +986,7 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
         throw Exception("Cannot write the workbook " + path + ": the table has " + std::to_string(records) +
                         " records, and a worksheet holds at most " + std::to_string(TWorkbookWriter::kSheetRows) +
                         " rows, the field names and " + std::to_string(TWorkbookWriter::kSheetRows - 1) + " records");
-    std::string cutTexts;
+    std::string cutTexts, written;
     {
         const TPlaceKept place(dataSet);
         TGridDetached detached(*this, Text(610), "Writing the records to " + path);
@@ -1006,8 +1009,9 @@ void TFormTable::CopyToSpreadsheet(const std::string& fileName)
         }
         if (!workbook.Save([&detached] { return detached.Busy(); })) return;
         cutTexts = workbook.CutTexts();
+        written = workbook.Written();
     }
-    UiServices().ShowInformation(Text(630) + " " + path + " " + Text(710) + ".");
+    UiServices().ShowInformation(Text(630) + " " + written + " " + Text(710) + ".");
     if (!cutTexts.empty()) UiServices().ShowWarning(cutTexts);
 }
 

@@ -9,6 +9,8 @@
 #include "app/SPGetSid.h"
 #include "app/UORUCommon.h"
 #include "platform/core/NumText.h"
+#include "platform/core/SafeFile.h"
+#include "platform/core/Streams.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -85,9 +87,13 @@ bool CopyTemplate(const std::string& fileName)
     const std::string name = LowerCase(fs::path(fileName).extension().string()) == ".accdb" ? "NewEmptyDB.accdb"
                                                                                                  : "NewEmptyDB.mdb";
     const std::string folder = CommonDirectory.empty() ? ProgramFolder() : CommonDirectory;
-    std::error_code error;
-    fs::copy_file(folder + name, fileName, fs::copy_options::overwrite_existing, error);
-    return !error;
+    // Whole or not at all: a half-copied template would pass for an existing database next time.
+    try {
+        WriteFileSafely(fileName, ReadFileWhole(folder + name));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
 }
 
 long long FirstInteger(const TOdbcResult& result)

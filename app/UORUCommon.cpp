@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/core/NumText.h"
 #include "platform/core/SysUtils.h"
 
@@ -39,21 +41,25 @@ std::string LowerFileExtension(const std::string& fileName)
 
 TTraceSink* TraceSink = nullptr;
 
-TTraceSink::TTraceSink(const std::string& fileName) : fileName_(fileName), file_(std::fopen(fileName.c_str(), "w"))
-{
-    if (!file_)
-        throw EInOutError("Cannot open " + fileName + ": " + std::strerror(errno), errno);
-}
-
-TTraceSink::~TTraceSink() { std::fclose(file_); }
+TTraceSink::TTraceSink(const std::string& fileName) : fileName_(fileName) { file_.emplace(fileName); }
 
 void TTraceSink::WriteLine(const std::string& line)
 {
-    // Flushed per line, so a failing disk shows at the write that failed and a crash loses nothing.
-    errno = 0;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF
-        || std::fflush(file_) != 0)
-        RaiseWriteError(fileName_, errno ? errno : EIO);
+    if (!file_) RaiseWriteError(fileName_, EBADF);
+    const std::string bytes = line + '\n';
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(file_->Descriptor(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) RaiseWriteError(fileName_, n < 0 ? errno : ENOSPC);
+        done += std::size_t(n);
+    }
+}
+
+void TTraceSink::Close()
+{
+    if (!file_) return;
+    file_->Commit();
+    file_.reset();
 }
 
 void TraceLine(TTraceSink* sink, const std::string& text)

@@ -56,6 +56,8 @@ QB_TEST_PACKAGES=(
   # the judge of the level lines and bands and the peer of the contour, colour grid and surface
   # benchmarks
   python3-matplotlib
+  # makes a system call fail for the tests of what a writer does when the disk fails
+  strace
   # wmf2svg finds no font at all without these (a recommendation apt skips here)
   fonts-urw-base35
   # the sound service's test records a null sink's monitor

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <chrono>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,15 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The file a write must replace: a symbolic link stays, its target gets the new bytes.
-std::string ResolvedTarget(const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec) || ec) return path;
-    const std::string target = std::filesystem::weakly_canonical(path, ec).string();
-    return ec ? path : target;
-}
 
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporaryRandom = 6;
@@ -248,7 +241,7 @@ bool ReadRecord(const std::string& name, TRecord& record)
 
 bool SameFile(const struct stat& info, dev_t device, ino_t inode) { return info.st_dev == device && info.st_ino == inode; }
 
-void SyncFolderOf(const std::string& path);
+int SyncFolderOf(const std::string& path);
 
 // ---- the renames of a staged set
 
@@ -537,13 +530,44 @@ int WriteAllAndSync(int fd, const std::string& bytes)
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-void SyncFolderOf(const std::string& path)
+// A rename is on disk only once its folder is: 0 or the error.
+int SyncFolderOf(const std::string& path)
 {
     const auto folder = std::filesystem::path(path).parent_path();
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
+    return error;
+}
+
+std::mutex gQuestionMutex;
+TReadOnlyQuestion gReadOnlyQuestion;
+
+// Where a symbolic link the user chose leads; path itself when it is no link.
+std::string LinkedFile(const std::string& path)
+{
+    struct stat link{};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) {
+        const int error = errno;
+        std::error_code ec;
+        const std::string to = std::filesystem::read_symlink(path, ec).string();
+        if (error == ENOENT) throw EFileWriteError(path, "It is a link to " + to + ", which does not exist.", error);
+        throw EFileWriteError(path, "It is a link to " + to + " that leads to no file: " + std::strerror(error), error);
+    }
+    struct stat target{};
+    if (::stat(resolved, &target) == 0 && S_ISDIR(target.st_mode))
+        throw EFileWriteError(path, "It is a link to the folder " + std::string(resolved) + ".", EISDIR);
+    return resolved;
+}
+
+// A read-only file: no write permission for this user, or none at all (what a user who may
+// write anything still sees as read-only).
+bool IsReadOnlyFile(const std::string& file, const struct stat& info)
+{
+    return (info.st_mode & 0222) == 0 || (::access(file.c_str(), W_OK) != 0 && errno == EACCES);
 }
 
 // A new file, locked, under name: made without a name first where the file system can, so that a
@@ -582,8 +606,9 @@ int MakeFolder(const std::string& name, int entry)
 
 // The files held open as a collection's, by device and inode, with their role and holders.
 struct THold {
-    std::string role;
-    int holders = 0;
+    std::string role;       // a collection's role, while a collection holds it
+    std::string tableRole;  // its role as an open table
+    int holders = 0, tableHolders = 0;
 };
 std::mutex gHeldMutex;
 std::map<std::pair<unsigned long long, unsigned long long>, THold> gHeld;
@@ -732,16 +757,60 @@ int RenameTogether(const std::vector<std::pair<std::string, std::string>>& moves
     return error;
 }
 
-void GiveTargetMode(int fd, const std::string& target)
+int GiveTargetMode(int fd, const std::string& target, int mode)
 {
     struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
-        return;
+    mode_t given = 0;
+    if (mode != kTargetMode) {
+        given = mode_t(mode) & 07777;
+    } else if (::stat(target.c_str(), &old) == 0) {
+        given = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        given = 0666 & ~mask;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    return ::fchmod(fd, given) == 0 ? 0 : errno;
+}
+
+void SetReadOnlyQuestion(TReadOnlyQuestion question)
+{
+    std::lock_guard<std::mutex> guard(gQuestionMutex);
+    gReadOnlyQuestion = std::move(question);
+}
+
+std::string WriteTargetOf(const std::string& path)
+{
+    const std::string target = LinkedFile(path);
+    struct stat info{};
+    if (::stat(target.c_str(), &info) != 0) return target;  // a new file
+    if (S_ISDIR(info.st_mode)) throw EFileWriteError(path, "It is a folder.", EISDIR);
+    if (!S_ISREG(info.st_mode)) throw EFileWriteError(path, "It is not a regular file.", EINVAL);
+    RefuseHeldFile(target, path);
+    if (!IsReadOnlyFile(target, info)) return target;
+    TReadOnlyQuestion question;
+    {
+        std::lock_guard<std::mutex> guard(gQuestionMutex);
+        question = gReadOnlyQuestion;
+    }
+    const std::string shown = target == path ? path : target + " (where the link " + path + " leads)";
+    if (!question || !question(shown))
+        throw EFileWriteError(path, "It is read-only; it is replaced only when you agree.", EACCES);
+    return target;
+}
+
+void RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        // A file system without the flag: a hard link fails on an existing name too.
+        if (error == EINVAL || error == ENOSYS) {
+            error = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+            if (error == 0) ::unlink(from.c_str());
+        }
+        if (error != 0) throw EFileWriteError(to, std::strerror(error), error);
+    }
+    if (const int error = SyncFolderOf(to)) throw EFileWriteError(to, std::strerror(error), error);
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -753,7 +822,7 @@ EFileWriteError::EFileWriteError(const std::string& path, const std::string& rea
 
 // ---- files held open as a collection's
 
-THeldFile::THeldFile(const std::string& path, const std::string& role)
+THeldFile::THeldFile(const std::string& path, const std::string& role, bool collection) : collection_(collection)
 {
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0) return;
@@ -762,7 +831,7 @@ THeldFile::THeldFile(const std::string& path, const std::string& role)
     held_ = true;
     std::lock_guard<std::mutex> guard(gHeldMutex);
     THold& hold = gHeld[{device_, inode_}];
-    if (hold.holders++ == 0) hold.role = role;
+    if ((collection ? hold.holders++ : hold.tableHolders++) == 0) (collection ? hold.role : hold.tableRole) = role;
 }
 
 THeldFile::~THeldFile()
@@ -770,36 +839,46 @@ THeldFile::~THeldFile()
     if (!held_) return;
     std::lock_guard<std::mutex> guard(gHeldMutex);
     const auto found = gHeld.find({device_, inode_});
-    if (found != gHeld.end() && --found->second.holders == 0) gHeld.erase(found);
+    if (found == gHeld.end()) return;
+    THold& hold = found->second;
+    if (collection_ && --hold.holders == 0) hold.role.clear();
+    if (!collection_) --hold.tableHolders;
+    if (hold.holders == 0 && hold.tableHolders == 0) gHeld.erase(found);
 }
 
 void RefuseHeldFile(const std::string& path, const std::string& shownName)
 {
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0) return;
-    std::string role;
+    THold hold;
     {
         std::lock_guard<std::mutex> guard(gHeldMutex);
         const auto found = gHeld.find({info.st_dev, info.st_ino});
         if (found == gHeld.end()) return;
-        role = found->second.role;
+        hold = found->second;
     }
-    throw EFileWriteError(shownName, "It is the " + role + " of the collection open in this program; it is not written over "
-                                     "while the collection is open.", EBUSY);
+    if (!hold.role.empty())
+        throw EFileWriteError(shownName, "It is the " + hold.role + " of the collection open in this program; it is not written "
+                                         "over while the collection is open.", EBUSY);
+    throw EFileWriteError(shownName, "It is the " + hold.tableRole + " of a table open in this program; it is not written over "
+                                     "while the table is open.", EBUSY);
 }
 
 // ---- one file written whole
 
-TPendingFile::TPendingFile(const std::string& path, const std::string& bytes) : path_(path), target_(ResolvedTarget(path))
+TPendingFile::TPendingFile(const std::string& path, int mode) : path_(path), target_(WriteTargetOf(path))
 {
-    RefuseHeldFile(target_, path_);
     std::string temp;
     const int fd = CreateTemporaryBeside(target_, temp);
     if (fd < 0) Fail(std::strerror(errno), errno);  // nothing of ours to remove yet
     temp_ = temp;
     fd_ = fd;
-    GiveTargetMode(fd, target_);
-    const int error = WriteAllAndSync(fd, bytes);
+    if (const int error = GiveTargetMode(fd, target_, mode)) Fail(std::strerror(error), error);
+}
+
+TPendingFile::TPendingFile(const std::string& path, const std::string& bytes, int mode) : TPendingFile(path, mode)
+{
+    const int error = WriteAllAndSync(fd_, bytes);
     if (error != 0) Fail(std::strerror(error), error);
 }
 
@@ -818,13 +897,15 @@ void TPendingFile::Commit()
     } catch (const EFileWriteError& e) {
         Fail(e.Reason, e.ErrorCode);
     }
+    if (::fsync(fd_) != 0) Fail(std::strerror(errno), errno);
     BeforeReplaceStep();
     if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail(std::strerror(errno), errno);
     ForgetTemporary(temp_);
     temp_.clear();
     ::close(fd_);
     fd_ = -1;
-    SyncFolderOf(target_);
+    // The new file is in place but may not stay there after a power cut.
+    if (const int error = SyncFolderOf(target_)) throw EFileWriteError(path_, std::strerror(error), error);
 }
 
 void TPendingFile::Fail(const std::string& reason, int errorCode)
@@ -837,7 +918,7 @@ void TPendingFile::Fail(const std::string& reason, int errorCode)
     throw EFileWriteError(path_, reason, errorCode);
 }
 
-void WriteFileSafely(const std::string& path, const std::string& bytes) { TPendingFile(path, bytes).Commit(); }
+void WriteFileSafely(const std::string& path, const std::string& bytes, int mode) { TPendingFile(path, bytes, mode).Commit(); }
 
 // ---- files made in a folder of their own
 
@@ -883,12 +964,9 @@ void EndRenames(int folder, const std::string& folderPath)
 
 }  // namespace
 
-TStagedFiles::TStagedFiles(const std::string& target) : target_(target)
+TStagedFiles::TStagedFiles(const std::string& target) : target_(target), resolved_(WriteTargetOf(target))
 {
-    const std::string resolved = ResolvedTarget(target);
-    targetFolder_ = std::filesystem::path(resolved).parent_path().string();
-    RefuseHeldFile(resolved, target);
-    fd_ = CreateTemporaryBeside(resolved, folder_, true);
+    fd_ = CreateTemporaryBeside(resolved_, folder_, true);
     if (fd_ < 0) {
         const int error = errno;
         throw EFileWriteError(target, std::strerror(error), error);
@@ -921,8 +999,16 @@ void TStagedFiles::Commit(const std::vector<std::string>& names, const std::vect
         const std::string made = PathOf(name);
         const int fd = ::open(made.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
-        const std::string target = ResolvedTarget((std::filesystem::path(targetFolder_) / name).string());
+        // The names are the target's neighbours as the user named it; each link among them leads
+        // to its own file.
         const std::string shown = (std::filesystem::path(target_).parent_path() / name).string();
+        std::string target;
+        try {
+            target = shown == target_ ? resolved_ : WriteTargetOf(shown);
+        } catch (const EFileWriteError&) {
+            ::close(fd);
+            throw;
+        }
         const int error = ::fsync(fd) == 0 ? 0 : errno;
         if (error == 0) GiveTargetMode(fd, target);
         ::close(fd);
@@ -931,8 +1017,8 @@ void TStagedFiles::Commit(const std::vector<std::string>& names, const std::vect
         steps.push_back({'R', name, AbsolutePath(target)});
     }
     for (const std::string& name : gone) {
-        const std::string target = (std::filesystem::path(targetFolder_) / name).string();  // a link itself goes
-        RefuseHeldFile(target, (std::filesystem::path(target_).parent_path() / name).string());
+        const std::string target = (std::filesystem::path(target_).parent_path() / name).string();  // a link itself goes
+        RefuseHeldFile(target, target);
         steps.push_back({'D', name, AbsolutePath(target)});
     }
     const bool journal = steps.size() > 1;  // one rename is whole by itself
@@ -940,6 +1026,10 @@ void TStagedFiles::Commit(const std::vector<std::string>& names, const std::vect
         BeginRenames(fd_, folder_, target_, steps);
         renamesBegun_ = true;
     }
+    // A folder that fails its sync fails the commit, once the set is in place: files that belong
+    // together stay together.
+    std::string unsynced;
+    int syncError = 0;
     for (const TStep& step : steps) {
         BeforeReplaceStep();
         if (step.kind == 'D') {
@@ -952,9 +1042,13 @@ void TStagedFiles::Commit(const std::vector<std::string>& names, const std::vect
             }
             throw EFileWriteError(step.target, std::strerror(error), error);
         }
-        SyncFolderOf(step.target);
+        if (const int error = SyncFolderOf(step.target); error != 0 && syncError == 0) {
+            syncError = error;
+            unsynced = step.target;
+        }
     }
     if (journal) EndRenames(fd_, folder_);
     renamesBegun_ = false;
+    if (syncError != 0) throw EFileWriteError(unsynced, std::strerror(syncError), syncError);
 }
 

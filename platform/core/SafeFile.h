@@ -1,8 +1,8 @@
 #pragma once
 // Crash-safe file writing: a crash at any moment leaves the old file or the new one, never a
 // torn mix. The bytes go to a temporary file beside the target and are synced to disk; Commit
-// renames it over the target (writing through a symbolic link and keeping the old file's mode)
-// and syncs the folder. Until Commit the temporary file is removed when the object goes, so two
+// renames it over the target (writing through a symbolic link and keeping the old file's mode,
+// or giving the mode the writer asks for) and syncs the folder; a failed sync fails the write. Until Commit the temporary file is removed when the object goes, so two
 // files can be prepared first and then replaced one after the other; one left by a killed writer
 // is removed by the next write of that file or at the next program start.
 //
@@ -12,7 +12,9 @@
 // renamed.
 //
 // No writer writes onto a file the program holds open as a collection's definition, table or
-// memo (THeldFile), whatever name it is given: links and other spellings reach the same file.
+// memo, or as an open table (THeldFile), whatever name it is given: links and other spellings
+// reach the same file. What a writer replaces is checked first (WriteTargetOf).
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -27,12 +29,21 @@ public:
     std::string Reason;
 };
 
+// The mode a new file gets: kTargetMode keeps the replaced file's (or what the umask allows).
+inline constexpr int kTargetMode = -1;
+
 class TPendingFile {
 public:
-    TPendingFile(const std::string& path, const std::string& bytes);
+    // An empty temporary file for the target of path (WriteTargetOf), written through Descriptor.
+    explicit TPendingFile(const std::string& path, int mode = kTargetMode);
+    // One holding bytes, synced.
+    TPendingFile(const std::string& path, const std::string& bytes, int mode = kTargetMode);
     ~TPendingFile();
     TPendingFile(const TPendingFile&) = delete;
     TPendingFile& operator=(const TPendingFile&) = delete;
+    int Descriptor() const { return fd_; }
+    const std::string& Target() const { return target_; }  // the file replaced (where a link leads)
+    // Syncs the temporary file, renames it over the target and syncs the folder.
     void Commit();
 
 private:
@@ -44,7 +55,22 @@ private:
 };
 
 // Writes the whole file at once through a TPendingFile.
-void WriteFileSafely(const std::string& path, const std::string& bytes);
+void WriteFileSafely(const std::string& path, const std::string& bytes, int mode = kTargetMode);
+
+// The file a writer given path replaces, checked before anything is written: a symbolic link the
+// user chose leads to the file it names (through a chain of links). A link to a folder or to
+// nothing, a folder, anything but a regular file and a file held open (RefuseHeldFile) are
+// refused, and so is a read-only file unless the read-only question says yes. Raises
+// EFileWriteError naming path.
+std::string WriteTargetOf(const std::string& path);
+// Asks the user whether the read-only file named may be replaced; without one such files are
+// refused. The user-interface services install it.
+using TReadOnlyQuestion = std::function<bool(const std::string& file)>;
+void SetReadOnlyQuestion(TReadOnlyQuestion question);
+
+// Renames from to to, which must not exist yet (a file put there meanwhile stays), and syncs the
+// folder; raises EFileWriteError naming to.
+void RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 // A new temporary file (or, with folder, a folder) "<target>.tmp-XXXXXX" beside the target (the
 // target's name cut short when the whole would pass the folder's name limit), locked while its
@@ -99,6 +125,8 @@ public:
     TStagedFiles& operator=(const TStagedFiles&) = delete;
     // Where the file that is to replace <target's folder>/name is made.
     std::string PathOf(const std::string& name) const;
+    // The file the target names: where a link leads.
+    const std::string& Target() const { return resolved_; }
     // Syncs the files made under names and renames them over their targets in this order (a
     // name with no file made is skipped), then removes the targets named in gone (files the new
     // set has none of), syncing the folder after each step.
@@ -106,7 +134,7 @@ public:
 
 private:
     std::string target_;
-    std::string targetFolder_;
+    std::string resolved_;  // where target_ leads
     std::string folder_;
     int fd_ = -1;
     mutable std::vector<std::string> staged_;  // names handed out, recorded for the clean-up
@@ -114,26 +142,29 @@ private:
 };
 
 // While it lives, the file at path (by device and inode) counts as one the program holds open as
-// role ("data definition file", "data table", "memo file") of an open collection.
+// role ("data definition file", "data table", "memo file") of an open collection, or, with
+// collection false, as a table open in the program (role "table", "memo file").
 class THeldFile {
 public:
-    THeldFile(const std::string& path, const std::string& role);
+    THeldFile(const std::string& path, const std::string& role, bool collection = true);
     ~THeldFile();
     THeldFile(const THeldFile&) = delete;
     THeldFile& operator=(const THeldFile&) = delete;
 
 private:
     bool held_ = false;
+    bool collection_ = true;
     unsigned long long device_ = 0, inode_ = 0;
 };
-// Raises EFileWriteError naming shownName when the file at path is held open as a collection's.
+// Raises EFileWriteError naming shownName when the file at path is held open (THeldFile).
 void RefuseHeldFile(const std::string& path, const std::string& shownName);
 
 // The folder of the settings files (and of the program's other own records, the temporaries' among them).
 std::string SettingsFolder();
 
-// The permissions the file replacing target gets: the old file's, or what the umask allows.
-void GiveTargetMode(int fd, const std::string& target);
+// The permissions the file replacing target gets: mode, or with kTargetMode the old file's or what
+// the umask allows. 0 or the error.
+int GiveTargetMode(int fd, const std::string& target, int mode = kTargetMode);
 
 // Called at program start: a write past the file size limit then fails with its cause ("File
 // too large") like a full disk, instead of the signal ending the program.

@@ -147,24 +147,6 @@ int CopyFileContent(int from, int to, bool& readError)
     }
 }
 
-// The file a link leads to, so that rewriting through a link keeps the link.
-std::string LinkTarget(const std::string& fileName)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(fileName, error)) return fileName;
-    std::string target = std::filesystem::weakly_canonical(fileName, error).string();
-    return error ? fileName : target;
-}
-
-void SyncDirectoryOf(const std::string& fileName)
-{
-    std::string dir = std::filesystem::path(fileName).parent_path().string();
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 int OpenFileForReading(const std::string& fileName, std::string& reason, bool alsoWriting)
@@ -244,20 +226,13 @@ void TFileStream::OpenForWriting(unsigned access)
         original = OpenFileForReading(fileName_, reason);
         if (original < 0) throw EFOpenError("Cannot open file \"" + fileName_ + "\". " + reason);
     }
-    targetName_ = LinkTarget(fileName_);
     try {
-        RefuseHeldFile(targetName_, fileName_);
+        pending_.emplace(fileName_);
     } catch (const EFileWriteError& e) {
         if (original >= 0) ::close(original);
         throw EFCreateError(e.Message());
     }
-    fd_ = CreateTemporaryBeside(targetName_, tempName_);
-    if (fd_ < 0) {
-        int error = errno;
-        if (original >= 0) ::close(original);
-        throw EFCreateError(OpenErrorText("Cannot create", fileName_, error));
-    }
-    writing_ = true;
+    fd_ = pending_->Descriptor();
     if (original < 0) return;
     bool readError = false;
     const int error = CopyFileContent(original, fd_, readError);
@@ -272,8 +247,8 @@ void TFileStream::OpenForWriting(unsigned access)
 
 TFileStream::~TFileStream()
 {
-    Discard();
-    if (fd_ >= 0) ::close(fd_);
+    if (pending_) Discard();
+    else if (fd_ >= 0) ::close(fd_);
 }
 
 std::string TFileStream::WriteErrorText() const
@@ -283,32 +258,22 @@ std::string TFileStream::WriteErrorText() const
 
 void TFileStream::Commit()
 {
-    if (!writing_) return;
+    if (!pending_) return;
     try {
-        RefuseHeldFile(targetName_, fileName_);
+        pending_->Commit();
     } catch (const EFileWriteError& e) {
         Discard();
-        throw EWriteError(e.Message());
+        throw EWriteError("Cannot write file \"" + fileName_ + "\". " + e.Reason);
     }
-    GiveTargetMode(fd_, targetName_);
-    if (::fsync(fd_) != 0 || ::rename(tempName_.c_str(), targetName_.c_str()) != 0) {
-        int error = errno;
-        Discard();
-        throw EWriteError(OpenErrorText("Cannot write", fileName_, error));
-    }
-    writing_ = false;
-    TemporaryGone(tempName_);
-    tempName_.clear();
-    SyncDirectoryOf(targetName_);
+    pending_.reset();
+    fd_ = -1;
 }
 
 void TFileStream::Discard()
 {
-    if (!writing_) return;
-    writing_ = false;
-    ::unlink(tempName_.c_str());
-    TemporaryGone(tempName_);
-    tempName_.clear();
+    if (!pending_) return;
+    pending_.reset();
+    fd_ = -1;
 }
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count)

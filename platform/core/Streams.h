@@ -4,9 +4,11 @@
 // the same folder and rename it over the target, so a crash or an exception mid-write leaves the
 // old file whole. A writing stream destroyed without Commit drops its work.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/SafeFile.h"
 #include "platform/core/SysUtils.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -94,10 +96,8 @@ protected:
 private:
     void OpenForWriting(unsigned mode);
     std::string fileName_;
-    std::string targetName_;  // where a link leads: the link itself stays
-    std::string tempName_;
+    std::optional<TPendingFile> pending_;  // what a writing stream replaces its file with
     int fd_ = -1;
-    bool writing_ = false;
     int writeError_ = 0;  // cause of the last short write
 };
 

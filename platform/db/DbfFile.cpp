@@ -459,6 +459,9 @@ TDbfFile::TDbfFile(const std::string& path, bool readOnly, TDbfOtherWriters othe
             DropUncountedTail();
         }
         if (memoFd_ >= 0) CheckMemoLength();
+        // No writer replaces a table the program reads or writes.
+        heldTable_.emplace(path_, "table file", false);
+        if (memoFd_ >= 0) heldMemo_.emplace(memoPath_, "memo file", false);
     } catch (...) {
         if (memoFd_ >= 0) ::close(memoFd_);
         if (writerLock_) ReleaseWriterLock(fd_);

@@ -273,6 +273,7 @@ private:
     std::string pending_;
     uint32_t pendingCount_ = 0;
     int batchDepth_ = 0;
+    std::optional<THeldFile> heldTable_, heldMemo_;
 
     // Read-ahead for scans: a run of whole records starting at cacheFirst_.
     std::string cache_;

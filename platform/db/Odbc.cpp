@@ -125,6 +125,7 @@ class TOdbcConnection::TStatement {
 public:
     TStatement(TOdbcConnection& connection, const std::string& sql) : sql_(sql)
     {
+        connection.CheckNotLost();
         ::Check(SQLAllocHandle(SQL_HANDLE_STMT, connection.connection_, &handle_), SQL_HANDLE_DBC,
               connection.connection_, "Cannot create an ODBC statement");
         if (!sql.empty()) Check(SQLPrepare(handle_, Text(sql), SQL_NTS), "Cannot prepare '" + sql + "'");
@@ -315,6 +316,9 @@ TOdbcConnection::TOdbcConnection(const std::string& dataSource, const std::strin
 TOdbcConnection::~TOdbcConnection()
 {
     statements_.clear();
+    // Never back to statements of their own (that would commit): one more try, else the data
+    // source drops the transaction with the connection.
+    if (lost_) SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
     SQLDisconnect(connection_);
     SQLFreeHandle(SQL_HANDLE_DBC, connection_);
     SQLFreeHandle(SQL_HANDLE_ENV, environment_);
@@ -334,9 +338,17 @@ TOdbcConnection::TStatement& TOdbcConnection::Prepared(const std::string& sql)
     return *statement;
 }
 
+void TOdbcConnection::CheckNotLost() const
+{
+    if (lost_)
+        DatabaseError("The changes to " + dataSource_ + " could not be taken back; the connection takes no more work. "
+                      "Connect again.");
+}
+
 void TOdbcConnection::StartTransaction()
 {
     if (inTransaction_) return;
+    CheckNotLost();
     ::Check(SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
             SQL_HANDLE_DBC, connection_, "Cannot start a transaction on " + dataSource_);
     inTransaction_ = true;
@@ -358,7 +370,12 @@ void TOdbcConnection::Rollback()
     inTransaction_ = false;
     statements_.clear();  // a statement still open would hold the changes
     const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
-    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    // Switched back to statements of their own, the connection would commit what the failed
+    // rollback left: it stays in the transaction and takes no more work.
+    if (SQL_SUCCEEDED(ended))
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    else
+        lost_ = true;
     ::Check(ended, SQL_HANDLE_DBC, connection_, "Cannot take back the changes to " + dataSource_);
 }
 

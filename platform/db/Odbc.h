@@ -60,6 +60,7 @@ private:
     class TStatement;
     friend class TStatement;
     TStatement& Prepared(const std::string& sql);
+    void CheckNotLost() const;  // raises after a rollback that failed
 
     std::string dataSource_;
     void* environment_ = nullptr;
@@ -67,6 +68,7 @@ private:
     std::string quote_;
     std::map<std::string, std::unique_ptr<TStatement>> statements_;  // prepared, by text
     bool inTransaction_ = false;
+    bool lost_ = false;  // a rollback failed: the transaction stays open, nothing more runs
 };
 
 // The ODBC connection of the database of that name, connecting it when needed; raises when the

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/core/SafeFile.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -81,6 +82,10 @@ TUiServices* SetUiServices(TUiServices* services)
 {
     TUiServices* previous = g_uiServices;
     g_uiServices = services;
+    // Writers ask before they replace a read-only file; with no one to ask they refuse.
+    SetReadOnlyQuestion([](const std::string& file) {
+        return g_uiServices && g_uiServices->AskYesNo("The file " + file + " is read-only. Do you want to replace it?", mbNo);
+    });
     return previous;
 }
 

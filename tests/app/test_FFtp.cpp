@@ -28,6 +28,7 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBNavigator.h"
 #include "support/FtpServer.h"
+#include "support/SyscallFault.h"
 
 using namespace qbtest;
 namespace fs = std::filesystem;
@@ -107,6 +108,31 @@ TEST(FtpSetting, WrittenFilesReadBackAndKeepTheLayout)
         EXPECT_EQ(read.Passive, c.passive);
         EXPECT_EQ(read.FileName, dir.file("Quellbrook.ftp"));
     }
+}
+
+// A first save killed as it puts the file in place leaves no settings file (an empty one would
+// read as damaged), and an older one stays whole.
+TEST(FtpSetting, ASaveKilledMidwayLeavesNoEmptyFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("Quellbrook.ftp");
+    TftpSetting setting;
+    setting.Host = "ftp.example.org";
+    const auto killedSave = [&] {
+        // Killed at its first rename: where the file is put in place.
+        const qbtest::ChildResult child = qbtest::RunWithFaultyCall("rename,renameat,renameat2", "signal=SIGKILL", "", [&] {
+            setting.SaveToFile(path);
+            return std::string("saved");
+        });
+        EXPECT_EQ(child.Signal, SIGKILL) << child.Output;
+    };
+    killedSave();
+    EXPECT_FALSE(fs::exists(path));
+    setting.SaveToFile(path);
+    const std::string older = ReadFileBytes(path);
+    setting.Host = "ftp.example.com";
+    killedSave();
+    EXPECT_EQ(ReadFileBytes(path), older);
 }
 
 TEST(FtpSetting, TheWrittenFileIsReadableByItsOwnerOnly)

@@ -769,6 +769,13 @@ TEST(DefinitionTableBackup, MovesTableFilesToNamesNotTakenYet)
     EXPECT_EQ(ReadFileBytes(dir.file("survey_backup1.dbt")), "memo 1");
     EXPECT_EQ(ReadFileBytes(dir.file("survey_backup3.dbf")), "table 2");
     EXPECT_FALSE(std::filesystem::exists(dir.file("survey.dbf")));
+
+    // A link under a backup name, even one that leads nowhere, is a name taken: it stays.
+    WriteFileBytes(dir.file("survey.dbf"), "table 3");
+    std::filesystem::create_symlink(dir.file("gone.dbf"), dir.file("survey_backup4.dbf"));
+    EXPECT_EQ(BackupDataTableFiles(definition), (std::vector<std::string>{dir.file("survey_backup5.dbf")}));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("survey_backup4.dbf")));
+    EXPECT_EQ(ReadFileBytes(dir.file("survey_backup5.dbf")), "table 3");
 }
 
 // ---- From the main window ---------------------------------------------------------------------

@@ -150,6 +150,34 @@ TEST_F(TextExportTest, FailedWriteNamesTheFileAndTheCauseAndKeepsTheOldFile)
         EXPECT_EQ(entry.path().filename().string().find("export.txt."), std::string::npos) << entry.path();
 }
 
+// Save as text given the very table it reads (opened alone, not as a collection's) refuses
+// naming it, and the table keeps its records; through a link to another file it replaces that
+// file and keeps the link.
+TEST_F(TextExportTest, SavesNeitherOntoItsOwnTableAndThroughALinkReplacesTheFileItLeadsTo)
+{
+    MakeTable(tabletest::SurveyFields(), {{"1", "Buk"}, {"2", "Dub"}});
+    const std::string tableBytes = qbtest::ReadFileBytes(path_);
+    for (const std::string& onto : {path_, dir_.file("own.txt")}) {
+        if (onto != path_) std::filesystem::create_symlink(path_, onto);
+        SCOPED_TRACE(onto);
+        try {
+            WriteTextExport(onto, table_, Names({"ID"}));
+            ADD_FAILURE() << "written";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message().find(onto), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("open in this program"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(qbtest::ReadFileBytes(path_), tableBytes);
+    }
+    std::filesystem::create_directory(dir_.file("other"));
+    const std::string book = dir_.file("other/book.txt"), link = dir_.file("out.txt");
+    qbtest::WriteFileBytes(book, "earlier");
+    std::filesystem::create_symlink("other/book.txt", link);
+    WriteTextExport(link, table_, Names({"ID"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(qbtest::ReadFileBytes(book), "line\tID\r\n1\t1\r\n2\t2\r\n");
+}
+
 class FieldChooserTest : public TableToolTest {
 protected:
     FieldChooserTest()

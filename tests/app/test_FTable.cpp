@@ -553,6 +553,40 @@ TEST_F(FormTableTest, CopiesToNewFilesHoldTheSameValues)
     EXPECT_FALSE(std::filesystem::exists(dir_.file("sheet.xls")));
 }
 
+// A copy onto a link the user chose replaces the file the link leads to and names it; nothing
+// named like the link appears beside that file.
+TEST_F(FormTableTest, CopiesThroughALinkReplaceTheFileItLeadsTo)
+{
+    const std::vector<std::string> expected = CanonicalRows(source_);
+    const struct {
+        const char* extension;
+        std::vector<std::string> (*read)(const std::string&);
+    } cases[] = {{".xlsx", XlsxRows}, {".dbf", DbfRows}, {".txt", nullptr}};
+    TFormTable* window = OpenWindow();
+    std::filesystem::create_directory(dir_.file("coll"));
+    std::filesystem::create_directory(dir_.file("other"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const std::string book = dir_.file(std::string("other/book") + c.extension);
+        const std::string link = dir_.file(std::string("coll/out") + c.extension);
+        qbtest::WriteFileBytes(book, "earlier");
+        std::filesystem::create_symlink(std::string("../other/book") + c.extension, link);
+        const bool workbook = c.read == XlsxRows;
+        if (workbook) ui_.Push(TUiAnswer::Press(mrOk));
+        CopyWithChoices(*window, link, workbook ? std::vector<int>{} : std::vector<int>{3});  // over the earlier file: Copy
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (c.read) {
+            EXPECT_EQ(c.read(book), expected);
+        } else {
+            EXPECT_NE(qbtest::ReadFileBytes(book), "earlier");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir_.file(std::string("other/out") + c.extension)));
+        if (workbook) {
+            EXPECT_EQ(ui_.Log().back().Text, "File " + std::filesystem::canonical(book).string() + " has been written.");
+        }
+    }
+}
+
 TEST_F(FormTableTest, WorkbookCopyShowsItsProgressAndGivesTheGridBack)
 {
     TFormTable* window = OpenWindow();

@@ -15,6 +15,7 @@
 #include "platform/db/Odbc.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ProgressWindow.h"
+#include "support/FileLimits.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support_OdbcTools.h"
 
@@ -464,6 +465,22 @@ TEST_F(AccessExportTest, ProblemsOfTheSetUpAreReported)
         EXPECT_EQ(ui_.Log().back().MsgType, c.type) << c.what;
         EXPECT_FALSE(database_.Connected()) << c.what;
     }
+}
+
+// A template copy cut short (a full disk) leaves no file: a half-copied template would pass for
+// an existing database at the next export.
+TEST_F(AccessExportTest, ATemplateCopyCutShortLeavesNoFile)
+{
+    const auto size = fs::file_size(dir_.file("NewEmptyDB.mdb"));
+    ui_.Push(TUiAnswer::Press(mrOk));
+    {
+        const qbtest::FileSizeLimit limit(size / 2);
+        Export({});
+    }
+    EXPECT_EQ(LastMessage(), "Cannot copy/create file " + file_);
+    EXPECT_FALSE(fs::exists(file_));
+    ExportNewTable();
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 }  // namespace

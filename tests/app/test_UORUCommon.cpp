@@ -5,6 +5,7 @@
 #include "app/UORUCommon.h"
 #include "platform/core/NumText.h"
 #include "platform/core/SysUtils.h"
+#include "support/FileLimits.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -124,8 +125,8 @@ TEST_F(DotDecimal, TraceWritesOneLinePerCall)
         TraceLine(&sink, "regression start");
         TraceFloat(&sink, "slope", 1.5);
         TraceInt(&sink, "n", -42);
-        EXPECT_EQ(qbtest::ReadFileBytes(dir.file("trace.txt")), "regression start\nslope 1.5\nn -42\n")
-            << "each line is on disk as soon as it is written";
+        sink.Close();
+        EXPECT_EQ(qbtest::ReadFileBytes(dir.file("trace.txt")), "regression start\nslope 1.5\nn -42\n");
     }
     TraceLine(nullptr, "ignored");
     TraceFloat(nullptr, "ignored", 1);
@@ -134,18 +135,43 @@ TEST_F(DotDecimal, TraceWritesOneLinePerCall)
 
 TEST(Trace, FailedWritesRaiseAnIoError)
 {
-    TTraceSink full("/dev/full");
-    try {
-        TraceInt(&full, "n", 1);
-        FAIL() << "no error on a full device";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, ENOSPC);
-        EXPECT_NE(e.Message().find("/dev/full"), std::string::npos) << e.Message();
-    }
-    EXPECT_THROW(TraceLine(&full, "again"), EInOutError) << "every later write fails too";
-
     qbtest::TempDir dir;
+    const std::string path = dir.file("trace.txt");
+    TTraceSink sink(path);
+    try {
+        const qbtest::FileSizeLimit limit(2);  // as a full disk
+        TraceInt(&sink, "n", 1);
+        FAIL() << "no error on a full disk";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, EFBIG);
+        EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+    }
+    {
+        const qbtest::FileSizeLimit limit(2);
+        EXPECT_THROW(TraceLine(&sink, "again"), EInOutError) << "every later write fails too";
+    }
+
     EXPECT_THROW(TTraceSink(dir.file("missing/trace.txt")), EInOutError);
+    EXPECT_THROW(TTraceSink("/dev/full"), EInOutError) << "a device is no file to replace";
+}
+
+// A trace replaces an older file only when it is closed: until then, and when it is dropped
+// unclosed (the program ended midway), the older file stays whole.
+TEST(Trace, AnOlderTraceStaysUntilTheNewOneIsClosed)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("trace.txt");
+    qbtest::WriteFileBytes(path, "older trace\n");
+    {
+        TTraceSink dropped(path);
+        TraceLine(&dropped, "half");
+        EXPECT_EQ(qbtest::ReadFileBytes(path), "older trace\n");
+    }
+    EXPECT_EQ(qbtest::ReadFileBytes(path), "older trace\n");
+    TTraceSink sink(path);
+    TraceLine(&sink, "whole");
+    sink.Close();
+    EXPECT_EQ(qbtest::ReadFileBytes(path), "whole\n");
 }
 
 }  // namespace

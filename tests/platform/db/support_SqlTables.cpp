@@ -112,6 +112,7 @@ std::map<std::string, std::string> FolderState(const std::string& folder)
         const std::string name = entry.path().filename().string();
         if (entry.is_symlink()) state[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
         else if (entry.is_directory()) state[name] = "folder";
+        else if (!entry.is_regular_file()) state[name] = "special";  // a FIFO is not read: it would wait
         else state[name] = qbtest::ReadFileBytes(entry.path().string());
     }
     return state;

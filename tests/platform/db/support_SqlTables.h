@@ -32,7 +32,8 @@ std::vector<std::string> DbfReadRows(const std::string& path);
 int CopyInto(const std::string& path, TDataSet& source, TBatchMode mode = batCopy,
              std::function<bool(int done, int total)> progress = {});
 
-// Every entry of a folder by name: a file's bytes, "-> <target>" for a link, "folder" for a folder.
+// Every entry of a folder by name: a file's bytes, "-> <target>" for a link, "folder" for a folder,
+// "special" for anything else (a FIFO).
 std::map<std::string, std::string> FolderState(const std::string& folder);
 
 }  // namespace dbtest

@@ -129,6 +129,29 @@ TEST_F(OdbcTest, TablesAreListedAndFound)
     EXPECT_EQ(connection.QuoteName("My \"odd\" table"), "\"My \"\"odd\"\" table\"");
 }
 
+// A rollback the data source refuses (here: its own transaction was ended behind the driver's
+// back) leaves the connection in its transaction: turned back to statements of their own, it
+// would commit whatever came next, while the user reads that the changes were not taken back.
+TEST_F(OdbcTest, AFailedRollbackCommitsNothingAfterIt)
+{
+    TOdbcConnection setup("QbTest");
+    setup.Execute("CREATE TABLE T (A INTEGER)");
+    {
+        TOdbcConnection connection("QbTest");
+        connection.StartTransaction();
+        connection.Execute("INSERT INTO T VALUES (?)", {Variant::Integer(1)});
+        connection.Execute("COMMIT");
+        try {
+            connection.Rollback();
+            ADD_FAILURE() << "taken back";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot take back the changes to QbTest"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(connection.Execute("INSERT INTO T VALUES (?)", {Variant::Integer(2)}), EDatabaseError);
+    }
+    EXPECT_EQ(Texts(setup.Select("SELECT A FROM T ORDER BY A")), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(OdbcTest, MissingDataSourceOrDriverIsReportedClearly)
 {
     TOdbcIniFile ini(odbctest::UserOdbcIni());
