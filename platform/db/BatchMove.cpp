@@ -252,6 +252,19 @@ struct TBatchMove::Run {
         }
     }
 
+    // Records that take no value of the source would be empty rows, not the source's records.
+    void RefuseWithoutColumns() const
+    {
+        if (!columns.empty() || destination.FieldCount() == 0 || source.FieldCount() == 0) return;
+        auto names = [](TDataSet& dataSet) {
+            std::string list;
+            for (int i = 0; i < dataSet.FieldCount(); ++i) list += (i ? ", " : "") + dataSet.Fields().Fields(i).FieldName();
+            return list;
+        };
+        DatabaseError("No column of the destination (" + names(destination) + ") has the name of a field of the source (" +
+                      names(source) + "); nothing was written.");
+    }
+
     void MatchKey(const std::string& names)
     {
         if (names.empty()) DatabaseError("This batch move mode needs an index on the destination");
@@ -364,6 +377,7 @@ void TBatchMove::Execute()
     EndsOnce destination = OpenedForMove(destination_->DataSet());
     Run run(*this, *Source, destination_->DataSet());
     run.MatchColumns();
+    if (Mode != batCopy && Mode != batDelete) run.RefuseWithoutColumns();
     if (Mode != batAppend && Mode != batCopy) run.MatchKey(destination_->KeyFieldNames());
     if (AbortOnProblem && Mode != batDelete && Mode != batCopy) run.CheckFit();
     BatchedAppends appends(*destination_, AllOrNothing);

@@ -292,6 +292,24 @@ void ReleaseWriterLock(int tableFd)
     gWriterLocks.erase(held);
 }
 
+// The memo file of another program's table may differ from the table's name in the case of its
+// extension or stem (MEMOTEST.FPT beside memotest.dbf): the file of the folder whose name is
+// the memo name but for case, the one first in order where several are; the name itself when none.
+std::string MemoFileOtherCase(const std::string& memoPath)
+{
+    const std::filesystem::path path(memoPath);
+    const std::string wanted = path.filename().string();
+    std::string found;
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (strcasecmp(name.c_str(), wanted.c_str()) != 0 || !entry->is_regular_file(error)) continue;
+        if (found.empty() || name < found) found = name;
+    }
+    return found.empty() ? memoPath : (path.parent_path() / found).string();
+}
+
 // A new table put in place of one another program writes would take its records away from it.
 void RefuseIfWrittenElsewhere(const std::string& path)
 {
@@ -701,10 +719,7 @@ void TDbfFile::OpenMemo()
     if (!hasMemo) return;
     const bool fox = VersionHasFoxProMemo(version_);
     memoPath_ = MemoPathFor(path_, fox);
-    if (!std::filesystem::exists(memoPath_)) {
-        std::string other = MemoPathFor(std::filesystem::path(path_).replace_extension(".x").string(), fox);
-        if (std::filesystem::exists(other)) memoPath_ = other;  // the extension's case differs
-    }
+    if (!std::filesystem::exists(memoPath_)) memoPath_ = MemoFileOtherCase(memoPath_);
     std::string reason;
     memoFd_ = OpenFileForReading(memoPath_, reason, !readOnly_);
     if (memoFd_ < 0) Fail("cannot open its memo file '" + memoPath_ + "': " + reason);

@@ -398,6 +398,27 @@ TEST_F(DbfFileTest, EveryByteOfAnUnmarkedTableSurvivesReadWriteAndCopy)
     }
 }
 
+// Another program's memo file is found whatever the case of its extension and of its stem.
+TEST_F(DbfFileTest, MemoFileIsFoundInAnyCase)
+{
+    std::string memo(512, '\0');
+    memo[3] = 9;  // next free block
+    memo[7] = 64;  // block size
+    memo += std::string("\0\0\0\1\0\0\0\x05", 8) + "hello";
+    const std::string table = dbtest::ForeignTableBytes(0xF5, 0x03, {{"NOTE", 'M', 10}}, {"         8"});
+    for (const char* memoName : {"memotest.fpt", "memotest.FPT", "MEMOTEST.fpt", "MemoTest.Fpt"}) {
+        SCOPED_TRACE(memoName);
+        qbtest::TempDir folder;
+        qbtest::WriteFileBytes(folder.file("memotest.dbf"), table);
+        qbtest::WriteFileBytes(folder.file(memoName), memo);
+        TDbfFile file(folder.file("memotest.dbf"), true);
+        EXPECT_EQ(file.MemoPath(), folder.file(memoName));
+        std::string record(file.RecordLength(), ' ');
+        file.ReadRecord(0, record.data());
+        EXPECT_EQ(file.GetValue(record.data(), 0).StringValue(), "hello");
+    }
+}
+
 namespace {
 
 // A sound two-field table with one memo, as bytes we can break.
