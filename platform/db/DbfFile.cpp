@@ -640,7 +640,13 @@ void TDbfFile::ReadHeader()
     recordLength_ = GetLE16(head + 10);
     if (headerLength_ < kHeaderSize + 1 || uint64_t(headerLength_) > fileSize_)
         Fail("broken header (header length " + std::to_string(headerLength_) + ")");
-    if (recordLength_ < 2) Fail("broken header (record length " + std::to_string(recordLength_) + ")");
+    if (recordLength_ < 2) {
+        // A header whose descriptors end at once describes a table of no fields, not a broken one.
+        char first = 0;
+        if (headerLength_ > kHeaderSize) ReadAt(fd_, kHeaderSize, &first, 1, false);
+        if (first == char(kDescriptorEnd)) Fail("the table has no fields");
+        Fail("broken header (record length " + std::to_string(recordLength_) + ")");
+    }
     std::string header(headerLength_, '\0');
     ReadAt(fd_, 0, header.data(), header.size(), false);
     ReadFieldDescriptors(header);

@@ -477,6 +477,7 @@ TEST_F(DbfFileTest, BadInputRaisesClearErrorsNamingTheFile)
         {"unknown field type", withByte(32 + 11, 'Q'), soundMemo, "unsupported field type 'Q'", "bad.dbf"},
         {"field name twice", withByte(64, 'I') .replace(65, 4, std::string("D\0\0\0", 4)), soundMemo, "field name ID occurs twice", "bad.dbf"},
         {"missing memo file", sound, "-", "cannot open its memo file", "bad.dbt"},
+        {"no fields", dbtest::ForeignTableBytes(0x03, 0, {}, {}), "-", "the table has no fields", "bad.dbf"},
         {"truncated memo header", sound, soundMemo.substr(0, 100), "shorter than its header", "bad.dbt"},
         {"memo block past the end", sound, soundMemo.substr(0, 512), "outside the file", "bad.dbt"},
         {"memo length past the end", sound, soundMemo.substr(0, 512) + "\xFF\xFF\x08" + std::string("\0\xFF\xFF\0\0", 5) + "ab",
