@@ -369,6 +369,7 @@ void TBatchMove::Execute()
     EndsOnce source = OpenedForMove(*Source);
     const bool copy = Mode == batCopy;
     if (copy && destination_->IsSameAs(*Source)) DatabaseError("A table cannot be copied onto itself");
+    if (!copy) destination_->CheckWritable();
     // Ends after the destination is closed: the copy's files go only once nothing has them open.
     EndsOnce recreated([this, copy] {
         if (copy) destination_->DiscardRecreate();

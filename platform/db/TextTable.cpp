@@ -330,3 +330,12 @@ bool TTextTableDestination::IsSameAs(const TDataSet& source) const
     const auto* text = dynamic_cast<const TTextTable*>(&source);
     return text && SameExistingFile(text->Path(), table_.Path());
 }
+
+void TTextTableDestination::CheckWritable() const
+{
+    try {
+        RefuseHeldFile(table_.Path(), table_.Path());
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write table file '" + table_.Path() + "': " + e.Reason);
+    }
+}

@@ -78,6 +78,7 @@ public:
     void CommitRecreate() override;
     bool DiscardRecreate() override;
     bool IsSameAs(const TDataSet& source) const override;
+    void CheckWritable() const override;
 
 private:
     TTextTable& table_;
