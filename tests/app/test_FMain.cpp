@@ -337,7 +337,7 @@ TEST(FormMain, TableWithoutAnIdIsRefusedAsTheCollectionsTable)
 {
     MainFormHarness h;
     const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
-    TDbfFile::Create(h.Dir.file("survey.dbf"), {{"WEATH", 'N', 2, 0}}, 4, 1250);
+    TDbfFile::Create(h.Dir.file("survey.dbf"), {{"WEATH", 'N', 2, 0}, {"WEATH_2_0", 'M', 10, 0}}, 4, 1250);
     EXPECT_FALSE(h.Open(definition, 1));
     const std::vector<std::string> messages = h.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
