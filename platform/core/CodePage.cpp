@@ -125,11 +125,12 @@ constexpr TByteChange kMazovia[] = {  // 620
     {0xA3, 0x00D3}, {0xA4, 0x0144}, {0xA5, 0x0143}, {0xA6, 0x017A}, {0xA7, 0x017C},
 };
 
-char32_t FirstCharacter(const std::string& utf8)
+// The character of the UTF-8 bytes, kNone unless they are exactly one.
+char32_t OneCharacter(const char* utf8, std::size_t size)
 {
+    const std::size_t length = ValidUtf8Length(utf8, size);
+    if (length == 0 || length != size) return TByteCodePage::kNone;
     const auto lead = static_cast<unsigned char>(utf8[0]);
-    const std::size_t length = ValidUtf8Length(utf8.data(), utf8.size());
-    if (length != utf8.size()) return TByteCodePage::kNone;  // none or more than one character
     if (length == 1) return lead;
     char32_t code = lead & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3F);
@@ -158,7 +159,7 @@ std::unique_ptr<TByteCodePage> ByteCodePageOfIconv(int codePage)
             continue;
         }
         iconv(cd, nullptr, nullptr, &outPtr, &outLeft);  // what a composing converter holds back
-        table->character[value] = outPtr == out ? TByteCodePage::kNone : FirstCharacter(std::string(out, outPtr));
+        table->character[value] = OneCharacter(out, std::size_t(outPtr - out));
     }
     return table;
 }
@@ -225,7 +226,7 @@ std::string Utf8ToBytes(const std::string& text, const TByteCodePage& to)
             ++at;
             continue;
         }
-        const auto found = to.byte.find(FirstCharacter(text.substr(at, length)));
+        const auto found = to.byte.find(OneCharacter(text.data() + at, length));
         bytes += found == to.byte.end() ? '?' : static_cast<char>(found->second);
         at += length;
     }

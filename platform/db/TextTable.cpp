@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
