@@ -32,6 +32,7 @@
 #include "platform/core/CaseFold.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/db/DbfFile.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
@@ -959,6 +960,18 @@ void TFormMain::ShowDataModule(int index)
 // ---------------------------------------------------------------------------------------------
 // Definition and data table
 
+namespace {
+
+// The records of a collection are numbered by their ID: a table another program wrote without one
+// cannot be the collection's table.
+void RefuseTableWithoutId(const std::string& tablePath)
+{
+    if (TDbfFile(tablePath, true).FieldIndex("ID") >= 0) return;
+    throw Exception("The data table " + tablePath + " has no field ID; a collection's table needs an ID field to number its records.");
+}
+
+}  // namespace
+
 bool TFormMain::OpenDefinitionFile(const std::string& path)
 {
     bool createdTable = false;
@@ -984,6 +997,7 @@ bool TFormMain::OpenDefinitionFile(const std::string& path)
         // Files the user can't or may not write are opened read-only on purpose, so no input is
         // taken that could not be saved.
         bool readOnly = FileReadOnly(tablePath_) || FileReadOnly(WithExtension(tablePath_, ".dbt"));
+        RefuseTableWithoutId(tablePath_);
         Table.SetTableName(tablePath_);
         Table.ReadOnly = readOnly;
         // Another program that writes the collection keeps it: here it is shown, not changed.

@@ -77,6 +77,9 @@ std::optional<std::string> BytesAsText(const std::string& bytes)
     if (IsWellFormedUtf8(bytes)) return bytes;
     std::string text = AnsiToUtf8(bytes);
     if (Utf8ToAnsi(text) != bytes) return std::nullopt;
+    // A byte the code page has no character for reads as the C1 control character of its number.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return std::nullopt;
     return text;
 }
 

@@ -119,6 +119,12 @@ void ReadWithinBudget(const std::string& fileName, TRead read)
 
 // ---------------------------------------------------------------- xlsx
 
+[[noreturn]] void NotReadable(const std::string& fileName, const std::string& why)
+{
+    throw ESpreadsheetError("The spreadsheet file \"" + fileName + "\" is not a readable spreadsheet: " + why);
+}
+
+
 // No part of a workbook we read is larger; a bigger one is refused, not read.
 constexpr zip_uint64_t kMaxPartSize = 256u << 20;
 // Nor does one of its texts (a shared text, a cell's value) span more bytes of XML: the XML
@@ -144,9 +150,10 @@ public:
         if (!zip_) {
             if (source) zip_source_free(source);
             zip_error_fini(&error);
-            throw ESpreadsheetError("The spreadsheet file is not a readable spreadsheet (zip)");
+            NotReadable(fileName_, "it is no zip file of an Excel workbook");
         }
         zip_error_fini(&error);
+        if (!HasPart("xl/workbook.xml")) NotReadable(fileName_, KindOfOtherZip() + "; Excel workbooks (.xlsx, .xls) are read");
         ReadWorkbook();
     }
 
@@ -155,6 +162,17 @@ public:
 
 private:
     bool HasPart(const std::string& name) { return zip_name_locate(zip_.get(), name.c_str(), 0) >= 0; }
+    // What a zip without an Excel workbook holds, as far as its parts tell.
+    std::string KindOfOtherZip()
+    {
+        if (HasPart("mimetype") && HasPart("content.xml")) {
+            const std::string type = ReadPart("mimetype");
+            if (type.find("spreadsheet") != std::string::npos) return "it is an OpenDocument spreadsheet (.ods)";
+            return "it is an OpenDocument file (" + type.substr(0, 80) + ")";
+        }
+        if (HasPart("xl/workbook.bin")) return "it is an Excel binary workbook (.xlsb)";
+        return "it is a zip archive without an Excel workbook";
+    }
     std::string ReadPart(const std::string& name);
     void ReadWorkbook();
     void ReadSharedStrings();
@@ -440,11 +458,6 @@ std::string ReadSpreadsheetFile(const std::string& fileName)
 
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
-
-[[noreturn]] void NotReadable(const std::string& fileName, const std::string& why)
-{
-    throw ESpreadsheetError("The spreadsheet file \"" + fileName + "\" is not a readable spreadsheet: " + why);
-}
 
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t U32(const std::uint8_t* p) { return std::uint32_t(U16(p)) | std::uint32_t(U16(p + 2)) << 16; }
@@ -738,10 +751,21 @@ std::string NumberText(double value)
     return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
+// Excel 2 to 4 kept a worksheet as a bare record stream starting with its BOF record, outside a
+// compound file; its version names it.
+void RefuseOlderWorksheet(const std::string& bytes, const std::string& fileName)
+{
+    if (bytes.size() < 4 || bytes[0] != 0x09 || (bytes[1] != 0 && bytes[1] != 2 && bytes[1] != 4)) return;
+    const int version = bytes[1] == 0 ? 2 : bytes[1] == 2 ? 3 : 4;
+    NotReadable(fileName, "it is an Excel " + std::to_string(version) + " worksheet (BIFF" + std::to_string(version) +
+                              "), a format older than Excel 97 that is not read");
+}
+
 class TXlsFile : public TSpreadsheetFile {
 public:
     TXlsFile(std::string bytes, const std::string& fileName) : fileName_(fileName)
     {
+        RefuseOlderWorksheet(bytes, fileName);
         TCompoundFile file(std::move(bytes), fileName);
         if (!file.FindStream("Workbook", stream_)) {
             std::string old;

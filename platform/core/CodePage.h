@@ -15,8 +15,11 @@ int ProgramCodePage();
 void SetProgramCodePage(int codePage);
 bool IsCodePageSupported(int codePage);
 
-// Conversions through iconv; characters without a mapping and broken input bytes become '?'.
-// A code page iconv doesn't know raises EConvertError.
+// Conversions; characters without a mapping and broken input bytes become '?'. A byte that a
+// code page of one byte per character leaves without a character reads as the control character
+// of its number (0x81 as U+0081) and is written back as that byte, so no byte is lost on the way
+// through text. Kamenicky (895) and Mazovia (620) are known besides what iconv knows; a code
+// page neither knows raises EConvertError.
 std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string ConvertCodePage(const std::string& text, int fromCodePage, int toCodePage);  // 65001 = UTF-8

@@ -254,6 +254,19 @@ struct TBatchMove::Run {
         }
     }
 
+    // Records that take no value of the source would be empty rows, not the source's records.
+    void RefuseWithoutColumns() const
+    {
+        if (!columns.empty() || destination.FieldCount() == 0 || source.FieldCount() == 0) return;
+        auto names = [](TDataSet& dataSet) {
+            std::string list;
+            for (int i = 0; i < dataSet.FieldCount(); ++i) list += (i ? ", " : "") + dataSet.Fields().Fields(i).FieldName();
+            return list;
+        };
+        DatabaseError("No column of the destination (" + names(destination) + ") has the name of a field of the source (" +
+                      names(source) + "); nothing was written.");
+    }
+
     void MatchKey(const std::string& names)
     {
         if (names.empty()) DatabaseError("This batch move mode needs an index on the destination");
@@ -358,6 +371,7 @@ void TBatchMove::Execute()
     EndsOnce source = OpenedForMove(*Source);
     const bool copy = Mode == batCopy;
     if (copy && destination_->IsSameAs(*Source)) DatabaseError("A table cannot be copied onto itself");
+    if (!copy) destination_->CheckWritable();
     // Ends after the destination is closed: the copy's files go only once nothing has them open.
     EndsOnce recreated([this, copy] {
         if (copy) destination_->DiscardRecreate();
@@ -366,6 +380,7 @@ void TBatchMove::Execute()
     EndsOnce destination = OpenedForMove(destination_->DataSet());
     Run run(*this, *Source, destination_->DataSet());
     run.MatchColumns();
+    if (Mode != batCopy && Mode != batDelete) run.RefuseWithoutColumns();
     if (Mode != batAppend && Mode != batCopy) run.MatchKey(destination_->KeyFieldNames());
     if (AbortOnProblem && Mode != batDelete && Mode != batCopy) run.CheckFit();
     BatchedAppends appends(*destination_, AllOrNothing);

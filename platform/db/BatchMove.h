@@ -44,6 +44,8 @@ public:
     virtual void CommitRecreate() {}
     virtual bool DiscardRecreate() { return false; }
     virtual bool IsSameAs(const TDataSet& source) const = 0;  // the source's own records
+    // Raises when the destination's file may not be written at all, before its records are read.
+    virtual void CheckWritable() const {}
     // Around the move's records: a destination may write its appends together.
     virtual void BeginAppends() {}
     virtual void EndAppends() {}

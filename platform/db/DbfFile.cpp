@@ -48,11 +48,38 @@ struct CodePageMark {
     uint8_t mark;
     int codePage;
 };
-// Marks we write come first for their code page; the others are only read.
+// The language drivers of the header byte 29. Marks we write come first for their code page;
+// the others are only read.
 constexpr CodePageMark kCodePageMarks[] = {
-    {0x03, 1252}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
+    {0x03, 1252}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},  // Windows
     {0x01, 437},  {0x02, 850},  {0x64, 852},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},
+    {0x65, 866},  {0x66, 865},  {0x67, 861},  {0x68, 895},  {0x69, 620},  {0x6A, 737},  // DOS
+    {0x6B, 857},  {0x6C, 863},
+    {0x7B, 932},  {0x7A, 936},  {0x79, 949},  {0x78, 950},  {0x7C, 874},  {0x7D, 1255}, {0x7E, 1256},
+    {0x04, 10000}, {0x96, 10007}, {0x97, 10029}, {0x98, 10006},  // Macintosh
+    // Country drivers of the DOS code pages
+    {0x08, 865}, {0x09, 437}, {0x0A, 850}, {0x0B, 437}, {0x0D, 437}, {0x0E, 850}, {0x0F, 437}, {0x10, 850},
+    {0x11, 437}, {0x12, 850}, {0x13, 932}, {0x14, 850}, {0x15, 437}, {0x16, 850}, {0x17, 865}, {0x18, 437},
+    {0x19, 437}, {0x1A, 850}, {0x1B, 437}, {0x1C, 863}, {0x1D, 850}, {0x1F, 852}, {0x22, 852}, {0x23, 852},
+    {0x24, 860}, {0x25, 850}, {0x26, 866}, {0x37, 850}, {0x40, 852}, {0x4D, 936}, {0x4E, 949}, {0x4F, 950},
+    {0x50, 874}, {0x86, 737}, {0x87, 852}, {0x88, 857},
 };
+
+// What a refusal calls the code pages a mark may stand for.
+std::string CodePageTitle(int codePage)
+{
+    static const std::map<int, const char*> kNames = {
+        {437, "DOS US"}, {620, "DOS Mazovia"}, {737, "DOS Greek"}, {850, "DOS Multilingual"}, {852, "DOS Latin 2"},
+        {857, "DOS Turkish"}, {860, "DOS Portuguese"}, {861, "DOS Icelandic"}, {863, "DOS French Canadian"},
+        {865, "DOS Nordic"}, {866, "DOS Russian"}, {895, "DOS Kamenicky"}, {874, "Thai"}, {932, "Japanese"},
+        {936, "Chinese Simplified"}, {949, "Korean"}, {950, "Chinese Traditional"}, {1250, "Windows Central European"},
+        {1251, "Windows Cyrillic"}, {1252, "Windows Western"}, {1253, "Windows Greek"}, {1254, "Windows Turkish"},
+        {1255, "Windows Hebrew"}, {1256, "Windows Arabic"}, {1257, "Windows Baltic"}, {10000, "Macintosh Roman"},
+        {10006, "Macintosh Greek"}, {10007, "Macintosh Cyrillic"}, {10029, "Macintosh Central European"},
+    };
+    const auto found = kNames.find(codePage);
+    return "code page " + std::to_string(codePage) + (found != kNames.end() ? std::string(" (") + found->second + ")" : "");
+}
 
 uint32_t GetLE32(const char* p)
 {
@@ -266,6 +293,24 @@ void ReleaseWriterLock(int tableFd)
     if (held == gWriterLocks.end() || --held->second.users > 0) return;
     ::close(held->second.fd);
     gWriterLocks.erase(held);
+}
+
+// The memo file of another program's table may differ from the table's name in the case of its
+// extension or stem (MEMOTEST.FPT beside memotest.dbf): the file of the folder whose name is
+// the memo name but for case, the one first in order where several are; the name itself when none.
+std::string MemoFileOtherCase(const std::string& memoPath)
+{
+    const std::filesystem::path path(memoPath);
+    const std::string wanted = path.filename().string();
+    std::string found;
+    std::error_code error;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (strcasecmp(name.c_str(), wanted.c_str()) != 0 || !entry->is_regular_file(error)) continue;
+        if (found.empty() || name < found) found = name;
+    }
+    return found.empty() ? memoPath : (path.parent_path() / found).string();
 }
 
 // A new table put in place of one another program writes would take its records away from it.
@@ -718,7 +763,13 @@ void TDbfFile::ReadHeader()
     recordLength_ = GetLE16(head + 10);
     if (headerLength_ < kHeaderSize + 1 || uint64_t(headerLength_) > fileSize_)
         Fail("broken header (header length " + std::to_string(headerLength_) + ")");
-    if (recordLength_ < 2) Fail("broken header (record length " + std::to_string(recordLength_) + ")");
+    if (recordLength_ < 2) {
+        // A header whose descriptors end at once describes a table of no fields, not a broken one.
+        char first = 0;
+        if (headerLength_ > kHeaderSize) ReadAt(fd_, kHeaderSize, &first, 1, false);
+        if (first == char(kDescriptorEnd)) Fail("the table has no fields");
+        Fail("broken header (record length " + std::to_string(recordLength_) + ")");
+    }
     std::string header(headerLength_, '\0');
     ReadAt(fd_, 0, header.data(), header.size(), false);
     ReadFieldDescriptors(header);
@@ -731,7 +782,13 @@ void TDbfFile::ReadHeader()
                      " whole records (it was cut short, maybe by a power loss); the table is opened with those " +
                      std::to_string(recordCount_) + ".";
     }
-    codePage_ = DbfCodePageOfMark(uint8_t(head[29]));
+    // A table in a code page we cannot decode would read as garbled text and be written so.
+    const uint8_t mark = uint8_t(head[29]);
+    codePage_ = DbfCodePageOfMark(mark);
+    if (mark != 0 && codePage_ == 0)
+        Fail("its code page mark " + Hex(mark) + " stands for no code page this program knows, so its text cannot be read");
+    if (codePage_ != 0 && !IsCodePageSupported(codePage_))
+        Fail("its code page mark " + Hex(mark) + " stands for " + CodePageTitle(codePage_) + ", which this program cannot read");
     if (codePage_ == 0) codePage_ = ProgramCodePage();
     header_ = std::move(header);
 }
@@ -791,10 +848,7 @@ void TDbfFile::OpenMemo()
     if (!hasMemo) return;
     const bool fox = VersionHasFoxProMemo(version_);
     memoPath_ = MemoPathFor(path_, fox);
-    if (!std::filesystem::exists(memoPath_)) {
-        std::string other = MemoPathFor(std::filesystem::path(path_).replace_extension(".x").string(), fox);
-        if (std::filesystem::exists(other)) memoPath_ = other;  // the extension's case differs
-    }
+    if (!std::filesystem::exists(memoPath_)) memoPath_ = MemoFileOtherCase(memoPath_);
     std::string reason;
     memoFd_ = OpenFileForReading(memoPath_, reason, !readOnly_);
     if (memoFd_ < 0) Fail("cannot open its memo file '" + memoPath_ + "': " + reason);

@@ -4,9 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
@@ -134,18 +131,27 @@ void TTextTable::CreateTable()
     created_ = true;
 }
 
+// The file's bytes (kept for appending after them) as text, in the encoding they show.
+std::string TTextTable::ReadText()
+{
+    try {
+        bytes_ = ReadFileWhole(path_);
+    } catch (const EFOpenError& e) {
+        DatabaseError(e.Message());
+    }
+    const bool marked8 = bytes_.rfind("\xEF\xBB\xBF", 0) == 0;
+    const bool marked16 = bytes_.rfind("\xFF\xFE", 0) == 0 || bytes_.rfind("\xFE\xFF", 0) == 0;
+    const bool ascii = std::all_of(bytes_.begin(), bytes_.end(), [](char c) { return (unsigned char)c < 0x80; });
+    const std::string text = TextBytesToUtf8(bytes_);
+    encoding_ = marked8 ? TEncoding::Utf8Marked : marked16 ? TEncoding::Utf16 : !ascii && text == bytes_ ? TEncoding::Utf8 : TEncoding::CodePage;
+    return text;
+}
+
 void TTextTable::InternalInitFieldDefs()
 {
     // Without a file the definitions are the ones the caller gave for CreateTable.
     if (!Exists()) return;
-    std::string reason;
-    const int fd = OpenFileForReading(path_, reason);
-    if (fd < 0) DatabaseError("Cannot open table '" + path_ + "': " + reason);
-    ::close(fd);
-    std::ifstream in(path_, std::ios::binary);
-    std::string header;
-    std::getline(in, header);
-    const auto parsed = ParseDelimitedText(AnsiToUtf8(header));
+    const auto parsed = ParseDelimitedText(ReadText());
     FieldDefs().Clear();
     if (parsed.empty()) return;
     // Every column reads back as text of any length.
@@ -164,13 +170,7 @@ void TTextTable::InternalOpen()
 
 void TTextTable::ReadFile()
 {
-    std::string bytes;
-    try {
-        bytes = ReadFileWhole(path_);
-    } catch (const EFOpenError& e) {
-        DatabaseError(e.Message());
-    }
-    auto records = ParseDelimitedText(AnsiToUtf8(bytes));
+    auto records = ParseDelimitedText(ReadText());
     rows_.clear();
     ids_.clear();
     for (size_t r = 1; r < records.size(); ++r) {
@@ -180,20 +180,58 @@ void TTextTable::ReadFile()
         rows_.push_back(std::move(row));
         ids_.push_back(nextId_++);
     }
+    readRows_ = rows_.size();
+    rewrite_ = false;
+}
+
+std::string TTextTable::Encoded(const std::string& text) const
+{
+    switch (encoding_) {
+    case TEncoding::Utf8: return text;
+    case TEncoding::Utf8Marked: return "\xEF\xBB\xBF" + text;
+    default: return Utf8ToAnsi(text);
+    }
+}
+
+// A file in an encoding this table does not write takes no change; text the file's code page
+// has no character for is refused rather than written as '?'.
+void TTextTable::CheckWritable() const
+{
+    if (encoding_ == TEncoding::Utf16)
+        DatabaseError("The text table " + path_ + " is in UTF-16, which is not written here; nothing is written to it.");
+    if (encoding_ != TEncoding::CodePage) return;
+    for (const Variant& value : buffer_) {
+        if (value.Type() != TVarType::String) continue;
+        const std::vector<std::string> missing = CharactersMissingIn(value.StringValue(), ProgramCodePage());
+        if (!missing.empty())
+            DatabaseError("The text table " + path_ + " keeps its text in code page " + std::to_string(ProgramCodePage()) +
+                          ", which has no \"" + missing.front() + "\"; the record is not written.");
+    }
 }
 
 void TTextTable::WriteFile()
 {
+    // Records only appended go after the file's bytes, which stay as they are.
+    const bool append = !created_ && !rewrite_ && !bytes_.empty();
     std::string text;
-    std::vector<std::string> names;
-    for (int i = 0; i < FieldDefs().Count(); ++i) names.push_back(Quoted(FieldDefs().Items(i).Name));
-    text += LineOf(names);
-    for (const auto& row : rows_) {
+    if (!append) {
+        std::vector<std::string> names;
+        for (int i = 0; i < FieldDefs().Count(); ++i) names.push_back(Quoted(FieldDefs().Items(i).Name));
+        text += LineOf(names);
+    }
+    for (size_t r = append ? readRows_ : 0; r < rows_.size(); ++r) {
         std::vector<std::string> fields;
-        for (const Variant& value : row) fields.push_back(ValueText(value));
+        for (const Variant& value : rows_[r]) fields.push_back(ValueText(value));
         text += LineOf(fields);
     }
-    TPendingTableFile(path_, Utf8ToAnsi(text)).Commit();
+    if (!append) {
+        TPendingTableFile(path_, Encoded(text)).Commit();
+        return;
+    }
+    const bool lineEnded = bytes_.back() == '\n' || bytes_.back() == '\r';
+    std::string bytes = bytes_ + (lineEnded ? "" : kLineEnd);
+    bytes += encoding_ == TEncoding::CodePage ? Utf8ToAnsi(text) : text;
+    TPendingTableFile(path_, bytes).Commit();
 }
 
 void TTextTable::InternalClose()
@@ -202,6 +240,10 @@ void TTextTable::InternalClose()
     rows_.clear();
     ids_.clear();
     buffer_.clear();
+    bytes_.clear();
+    encoding_ = TEncoding::CodePage;
+    readRows_ = 0;
+    rewrite_ = false;
     current_ = -1;
     changed_ = false;
     created_ = false;
@@ -211,9 +253,11 @@ void TTextTable::InternalInitRecord() { buffer_.assign(FieldDefs().Count(), Vari
 
 int TTextTable::InternalPost(bool inserting)
 {
+    CheckWritable();
     changed_ = true;
     if (!inserting) {
         rows_[current_] = buffer_;
+        rewrite_ = rewrite_ || size_t(current_) < readRows_;
         return current_;
     }
     rows_.push_back(buffer_);
@@ -223,6 +267,9 @@ int TTextTable::InternalPost(bool inserting)
 
 void TTextTable::InternalDelete(int position)
 {
+    if (encoding_ == TEncoding::Utf16) CheckWritable();
+    rewrite_ = rewrite_ || size_t(position) < readRows_;
+    readRows_ -= size_t(position) < readRows_ ? 1 : 0;
     rows_.erase(rows_.begin() + position);
     ids_.erase(ids_.begin() + position);
     changed_ = true;
@@ -281,4 +328,13 @@ bool TTextTableDestination::IsSameAs(const TDataSet& source) const
 {
     const auto* text = dynamic_cast<const TTextTable*>(&source);
     return text && SameExistingFile(text->Path(), table_.Path());
+}
+
+void TTextTableDestination::CheckWritable() const
+{
+    try {
+        RefuseHeldFile(table_.Path(), table_.Path());
+    } catch (const EFileWriteError& e) {
+        DatabaseError("Cannot write table file '" + table_.Path() + "': " + e.Reason);
+    }
 }

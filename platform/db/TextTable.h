@@ -3,9 +3,12 @@
 // names, then one line per record; fields separated by ',', text in double quotes (a quote inside
 // doubled, so values may hold separators and line ends), numbers with '.' decimals, dates as
 // yyyy-mm-dd, logical values T/F; lines end with CR LF, text in the program's code page.
-// Records are held in memory while the table is open and written back on close, through a
-// temporary file, so a failed write leaves the old file as it was; a copy into it is made whole
-// beside it first (TStagedTable).
+// A file another program wrote in UTF-8 (with or without its byte-order mark, told by its bytes)
+// is read and written in UTF-8; one in UTF-16 is read, and a change to it refused.
+// Records are held in memory while the table is open and written on close, through a temporary
+// file, so a failed write leaves the old file as it was; records only appended go after the
+// file's bytes as they were, and only a change of its records rewrites it. A copy into it is made
+// whole beside it first (TStagedTable).
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +46,12 @@ protected:
     void SetFieldData(const TField& field, const Variant& value) override;
 
 private:
+    enum class TEncoding { CodePage, Utf8, Utf8Marked, Utf16 };
+    std::string ReadText();
     void ReadFile();
     void WriteFile();
+    std::string Encoded(const std::string& text) const;
+    void CheckWritable() const;
 
     std::string path_;
     std::vector<std::vector<Variant>> rows_;
@@ -54,6 +61,10 @@ private:
     int current_ = -1;
     bool changed_ = false;
     bool created_ = false;  // by CreateTable since the last close
+    std::string bytes_;     // the file as read
+    TEncoding encoding_ = TEncoding::CodePage;
+    size_t readRows_ = 0;   // rows_ before these came from the file as it is
+    bool rewrite_ = false;  // a row the file holds was changed or deleted
 };
 
 // A text table as destination of a batch move. It has no index, so only the modes that need no
@@ -67,6 +78,7 @@ public:
     void CommitRecreate() override;
     bool DiscardRecreate() override;
     bool IsSameAs(const TDataSet& source) const override;
+    void CheckWritable() const override;
 
 private:
     TTextTable& table_;

@@ -393,6 +393,22 @@ TEST(FormMain, FieldNamesAndTypesAreCheckedBeforeTheTableIsMade)
     EXPECT_EQ(DbfDump(h.Dir.file("fine.dbf")), "ID N 6 0\nSIZE_2 N 6 2\nN M 10 0\nN_0_0 M 10 0\n--\n");
 }
 
+// A table another program wrote without an ID field, found where the collection's table goes,
+// is refused naming the table and what it lacks.
+TEST(FormMain, TableWithoutAnIdIsRefusedAsTheCollectionsTable)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
+    TDbfFile::Create(h.Dir.file("survey.dbf"), {{"WEATH", 'N', 2, 0}, {"WEATH_2_0", 'M', 10, 0}}, 4, 1250);
+    EXPECT_FALSE(h.Open(definition, 1));
+    const std::vector<std::string> messages = h.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("The data table " + h.Dir.file("survey.dbf") +
+                               " has no field ID; a collection's table needs an ID field to number its records."),
+              std::string::npos)
+        << messages[0];
+}
+
 // A definition's encoding: a UTF-8 one with its byte-order mark opens whole (the mark hid the
 // first section), a UTF-16 one is refused with the name of its encoding.
 TEST(FormMain, DefinitionEncodingsAreRecognised)
@@ -759,7 +775,26 @@ protected:
 
 }  // namespace
 
-// Records without an ID of their own count on from the largest ID, also while the import holds
+// A table another program wrote without a code page mark, holding every byte: the import stores
+// each in the collection's memos as it was, the bytes 1250 has no character for too.
+TEST_F(ImportTest, EveryByteOfAnUnmarkedTableIsImportedAsItWas)
+{
+    std::vector<std::string> records;
+    for (int value = 0; value < 256; ++value) records.push_back(std::string("<") + char(value) + ">");
+    const std::string source = h.Dir.file("fox.dbf");
+    WriteFileBytes(source, dbtest::ForeignTableBytes(0xF5, 0, {{"WEATH_2_0", 'C', 3}}, records));
+    Import(source);
+    EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"256 records were imported."});
+    h.Form->TB_Close->click();
+    const std::string memos = ReadFileBytes(h.Dir.file("survey.dbt"));
+    for (const std::string& record : records) {
+        // A dBase IV memo block: its mark, its length with the 8 bytes of its header, the bytes.
+        const std::string block = std::string("\xFF\xFF\x08\x00\x0B\x00\x00\x00", 8) + record;
+        EXPECT_NE(memos.find(block), std::string::npos) << int(static_cast<unsigned char>(record[1]));
+    }
+}
+
+// Records without an ID of their own count on from the largest ID// Records without an ID of their own count on from the largest ID, also while the import holds
 // its records back to write them together; the import's progress window comes and goes.
 TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
 {

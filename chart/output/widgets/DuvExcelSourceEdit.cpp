@@ -136,6 +136,7 @@ TExcelSourceForm::TExcelSourceForm(TChartSeries* series, QWidget* parent) : QWid
         EnableRanges(true);
         BApply->setEnabled(true);
     });
+    connect(EditFile, &QLineEdit::editingFinished, this, [this] { FileTyped(); });
     connect(BBrowse, &QPushButton::clicked, this, [this] { BrowseClick(); });
     connect(BApply, &QPushButton::clicked, this, [this] { ApplyClick(); });
 }
@@ -149,8 +150,22 @@ void TExcelSourceForm::FillSheets()
 {
     TWaitCursor wait;
     CBSheet->clear();
-    for (const std::string& name : WorkbookSheetNames(Text(EditFile))) CBSheet->addItem(QText(name));
+    sheetsOf_ = Text(EditFile);
+    for (const std::string& name : WorkbookSheetNames(sheetsOf_)) CBSheet->addItem(QText(name));
     CBSheet->setEnabled(CBSheet->count() > 0);
+}
+
+void TExcelSourceForm::FileTyped()
+{
+    if (Text(EditFile) == sheetsOf_) return;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(Text(EditFile), error)) {
+        CBSheet->clear();
+        CBSheet->setEnabled(false);
+        sheetsOf_.clear();
+        return;
+    }
+    FillSheets();
 }
 
 void TExcelSourceForm::BrowseClick()
@@ -175,6 +190,7 @@ void TExcelSourceForm::ApplyClick()
     // The series (and the source it owns) may have gone while the form stayed open.
     if (!series_ || !source_) return;
     if (Text(EditFile).empty()) EditFile->setFocus();
+    FileTyped();
     CheckExcelSourceInput(Text(EditFile), CBSheet->currentText().toStdString(), Text(EditFrom), Text(EditTo));
     TWaitCursor wait;
     source_->Close();

@@ -30,6 +30,8 @@ public:
     TDuvExcelSource* Source() const;
     // Fills the worksheet list from the file edit's workbook.
     void FillSheets();
+    // A file name typed into the file edit, once it names a file, fills the list as a browsed one.
+    void FileTyped();
     void BrowseClick();
     void ApplyClick();
 
@@ -55,4 +57,5 @@ private:
 
     TComponentRef<TChartSeries> series_;
     TComponentRef<TDuvExcelSource> source_;
+    std::string sheetsOf_;  // the file the worksheet list was filled from
 };

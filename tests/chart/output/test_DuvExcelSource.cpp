@@ -220,6 +220,51 @@ TEST_F(ExcelSourceTest, BadInput)
     EXPECT_THROW(Load("junk.xls", "A1", "A3"), ESpreadsheetError);
 }
 
+// Files that are no workbook of the kinds read are refused by their name and by what they are.
+TEST(ExcelSourceFiles, OtherFilesAreRefusedNamingTheirKind)
+{
+    qbtest::TempDir dir;
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", R"(
+import sys, zipfile
+folder = sys.argv[1]
+with zipfile.ZipFile(folder + '/sheet.ods', 'w') as z:
+    z.writestr('mimetype', 'application/vnd.oasis.opendocument.spreadsheet')
+    z.writestr('content.xml', '<office:document-content/>')
+with zipfile.ZipFile(folder + '/book.xlsb', 'w') as z:
+    z.writestr('[Content_Types].xml', '<Types/>')
+    z.writestr('xl/workbook.bin', b'\x83\x01\x00')
+with zipfile.ZipFile(folder + '/photos.zip', 'w') as z:
+    z.writestr('a.txt', 'a')
+)",
+                                      QString::fromStdString(dir.path().string())});
+    python.waitForFinished(60000);
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    // A worksheet of Excel 2 to 4 is a bare stream of records from its BOF record on.
+    for (const auto& [name, version] : {std::pair{"old2.xls", '\0'}, {"old3.xls", '\2'}, {"old4.xls", '\4'}})
+        qbtest::WriteFileBytes(dir.file(name), std::string("\x09") + version + std::string("\x06\0\0\0\x10\0\0\0", 8));
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"sheet.ods", "it is an OpenDocument spreadsheet (.ods); Excel workbooks (.xlsx, .xls) are read"},
+        {"book.xlsb", "it is an Excel binary workbook (.xlsb)"},
+        {"photos.zip", "it is a zip archive without an Excel workbook"},
+        {"old2.xls", "it is an Excel 2 worksheet (BIFF2), a format older than Excel 97 that is not read"},
+        {"old3.xls", "it is an Excel 3 worksheet (BIFF3)"},
+        {"old4.xls", "it is an Excel 4 worksheet (BIFF4)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            WorkbookSheetNames(dir.file(c.file));
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const ESpreadsheetError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + dir.file(c.file) + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A source saved with its owner comes back linked to the same chart and series; it reads its
 // file only when the user refreshes it, and is written back as active meanwhile.
 TEST_F(ExcelSourceTest, SourceStreamsItsLinksAndWaitsForARefresh)

@@ -120,7 +120,7 @@ TEST_F(CodePageTest, BrokenInputBecomesQuestionMarks)
         {65001, 1250, "a\xc5", "a?"},            // cut off at the end
         {65001, 1250, "\xc0\xaf" "x", "??x"},    // overlong form
         {65001, 1250, "\xed\xa0\x80", "???"},    // surrogate
-        {1250, 65001, "\x81\x83\x88\x90\x98" "a", "?????a"},  // bytes without a character in 1250
+        {65001, 1250, "\xc2\x80", "?"},        // U+0080: 1250 has the euro sign at 0x80
         {1250, 65001, std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const Case& c : cases) EXPECT_EQ(ConvertCodePage(c.in, c.from, c.to), c.out);
@@ -134,6 +134,24 @@ TEST_F(CodePageTest, BrokenInputBecomesQuestionMarks)
             EXPECT_FALSE(out.empty());
         }
     }
+}
+
+// Every byte of every code page of one byte per character comes back from its text, the
+// bytes the code page has no character for as the control characters of their numbers.
+TEST_F(CodePageTest, EveryByteComesBackThroughText)
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) bytes += char(value);
+    for (const int codePage : {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 874, 437, 852, 866, 895, 620, 10000, 10029}) {
+        SCOPED_TRACE(codePage);
+        const std::string text = ConvertCodePage(bytes, codePage, kUtf8CodePage);
+        EXPECT_EQ(text.find('?'), bytes.find('?'));
+        EXPECT_EQ(ConvertCodePage(text, kUtf8CodePage, codePage), bytes);
+        EXPECT_TRUE(CharactersMissingIn(text, codePage).empty());
+    }
+    EXPECT_EQ(ConvertCodePage("\x81\x83\x88\x90\x98" "a", 1250, kUtf8CodePage), "\xC2\x81\xC2\x83\xC2\x88\xC2\x90\xC2\x98" "a");
+    // Between two code pages a byte keeps its character, or its number where it has none.
+    EXPECT_EQ(ConvertCodePage("\x81\x8A", 1250, 1252), "\x81\x8A");
 }
 
 TEST_F(CodePageTest, CzechTextRoundTripThroughAFile)
@@ -152,10 +170,11 @@ TEST_F(CodePageTest, CzechTextRoundTripThroughAFile)
     EXPECT_EQ(back[0], kCzech);
     EXPECT_EQ(AnsiToUtf8(qbtest::ReadFileBytes(path)), kCzech + "\r\n");
 
-    // Read with another program code page the letters come out differently, never broken.
+    // Read with another program code page the letters come out differently, never broken; the
+    // byte of 'ť', which 1252 has no character for, reads as a control character and is kept.
     SetProgramCodePage(1252);
     back.LoadFromFile(path);
-    EXPECT_EQ(back[0].rfind("Pøíliš žlu?ou", 0), 0u) << back[0];
+    EXPECT_EQ(back[0].rfind("Pøíliš žlu\xC2\x9Dou", 0), 0u) << back[0];
 }
 
 // A file's bytes as text: each byte-order mark names its encoding (UTF-16 either way round, a

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the delimited text table as a .txt file: opening it and reading every
 // record and value must work or raise the database layer's error, and what the parser splits
-// must join back to the text it came from.
+// must join back to the text it came from; a record appended leaves the file's bytes before it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Streams.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TextTable.h"
 #include "support/FuzzFiles.h"
@@ -43,7 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (table.First(); !table.Eof() && seen < 256; table.Next(), ++seen)
             for (int f = 0; f < table.FieldCount(); ++f) table.Fields().Fields(f).AsString();
         if (seen < 256 && seen != table.RecordCount()) std::abort();
+        if (table.FieldCount() > 0) {
+            table.Append();
+            table.Fields().Fields(0).SetAsString("x");
+            table.Post();
+        }
         table.Close();
+        // An append leaves the bytes the file held as they were.
+        if (!bytes.empty() && ReadFileWhole(path).compare(0, bytes.size(), bytes) != 0) std::abort();
     } catch (const EDatabaseError&) {
     }
     return 0;

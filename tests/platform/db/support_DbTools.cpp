@@ -48,6 +48,37 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+std::string ForeignTableBytes(uint8_t version, uint8_t mark, const std::vector<TForeignField>& fields,
+                              const std::vector<std::string>& records)
+{
+    auto putLE = [](std::string& bytes, size_t at, uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    int recordLength = 1;
+    for (const TForeignField& field : fields) recordLength += field.Length;
+    const size_t headerLength = 32 + 32 * fields.size() + 1;
+    std::string bytes(headerLength, '\0');
+    bytes[0] = char(version);
+    bytes[1] = 126, bytes[2] = 1, bytes[3] = 2;
+    putLE(bytes, 4, uint32_t(records.size()), 4);
+    putLE(bytes, 8, uint32_t(headerLength), 2);
+    putLE(bytes, 10, uint32_t(recordLength), 2);
+    bytes[29] = char(mark);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t at = 32 + 32 * i;
+        bytes.replace(at, fields[i].Name.size(), fields[i].Name);
+        bytes[at + 11] = fields[i].Type;
+        bytes[at + 16] = char(fields[i].Length);
+    }
+    bytes[headerLength - 1] = '\x0D';
+    for (const std::string& record : records) {
+        std::string row = " " + record;
+        row.resize(size_t(recordLength), ' ');
+        bytes += row;
+    }
+    return bytes + '\x1A';
+}
+
 void AppendNumberedRecords(const std::string& tablePath, int count)
 {
     TDbfFile file(tablePath, false);

@@ -2,6 +2,7 @@
 // Helpers of the database tests: outside programs that judge our table files.
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ std::string Run(const std::string& command);
 // passed as given (no shell); answers its output and error output. A failing script fails the test.
 std::string RunPython(const std::string& script, const std::vector<std::string>& args);
 std::vector<std::string> Lines(const std::string& text);
+// A table as another program may write it: its version byte and code page mark, fields of the
+// given types and lengths, and records as the bytes after their deletion flag (padded with spaces).
+struct TForeignField {
+    std::string Name;
+    char Type = 'C';
+    int Length = 1;
+};
+std::string ForeignTableBytes(uint8_t version, uint8_t mark, const std::vector<TForeignField>& fields,
+                              const std::vector<std::string>& records);
+
 // Appends count records to a table in one batch, the first field of each holding its number (1..count).
 void AppendNumberedRecords(const std::string& tablePath, int count);
 

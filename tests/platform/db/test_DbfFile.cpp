@@ -24,6 +24,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
+#include "platform/db/BatchMove.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/SqlEngine.h"
 #include "platform/db/Table.h"
@@ -291,6 +292,133 @@ t.close()
     }
 }
 
+// Each language driver of the header reads its text in the code page it stands for, the DOS
+// code pages iconv lacks (Kamenicky, Mazovia) too; a mark the program cannot decode, or one it
+// does not know, is refused naming the file, the mark and the code page.
+TEST_F(DbfFileTest, EveryCodePageMarkReadsItsText)
+{
+    const struct {
+        uint8_t mark;
+        std::string bytes, text;
+    } cases[] = {
+        {0x65, "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+        {0x26, "\x8F\xE0\xA8\xA2\xA5\xE2", "Привет"},
+        {0x68, "P\xA9\xA1li\xA8 \x9E\x85", "Příliš ŘĎ"},
+        {0x69, "\x9C\xA2" "d\xA6 \x86\x92", "Łódź ął"},
+        {0x7D, "\xF9\xEC\xE5\xED", "שלום"},
+        {0x7E, "\xD3\xE1\xC7\xE3", "سلام"},
+        {0x13, "\x93\xFA\x96{", "日本"},
+        {0x4D, "\xD6\xD0\xCE\xC4", "中文"},
+        {0x79, "\xC7\xD1\xB1\xB9", "한국"},
+        {0x78, "\xA4\xA4\xA4\xE5", "中文"},
+        {0x7C, "\xCA\xC7\xD1\xCA\xB4\xD5", "สวัสดี"},
+        {0x6B, "I\x9F\x8Dk", "Işık"},
+        {0x6A, "\x82\x9C\xA0\xE1", "Γειά"},
+        {0x64, "P\xFD\xA1li\xE7", "Příliš"},
+        {0x66, "\x9Dre", "Øre"},
+        {0x67, "\x8D\xA2r", "Þór"},
+        {0x6C, "\x90l\x8Ave", "Élève"},
+        {0x24, "A\x87\x84o", "Ação"},
+        {0x02, "Gr\x94\xE1" "e", "Größe"},
+        {0x04, "Caf\x8E", "Café"},
+        {0x96, "\x8F\xF0\xE8\xE2\xE5\xF2", "Привет"},
+        {0x97, "P\xDE\x92li\xE4", "Příliš"},
+        {0xCC, "\xC0\xFEuolas", "Ąžuolas"},
+        {0xC9, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+    };
+    const std::string path = dir_.file("marked.dbf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.mark));
+        qbtest::WriteFileBytes(path, dbtest::ForeignTableBytes(0x03, c.mark, {{"NAME", 'C', 20}}, {c.bytes}));
+        TDbfFile file(path, false);
+        std::string record(file.RecordLength(), ' ');
+        file.ReadRecord(0, record.data());
+        EXPECT_EQ(file.GetValue(record.data(), 0).StringValue(), c.text);
+        // Written back in the same code page, the bytes are the ones read.
+        file.SetValue(record.data(), 0, file.GetValue(record.data(), 0));
+        EXPECT_EQ(record.substr(1, c.bytes.size()), c.bytes);
+    }
+    const struct {
+        uint8_t mark;
+        const char* says;
+    } refused[] = {
+        {0x98, "its code page mark 0x98 stands for code page 10006 (Macintosh Greek), which this program cannot read"},
+        {0xEE, "its code page mark 0xEE stands for no code page this program knows"},
+    };
+    for (const auto& c : refused) {
+        qbtest::WriteFileBytes(path, dbtest::ForeignTableBytes(0x03, c.mark, {{"NAME", 'C', 20}}, {"abc"}));
+        try {
+            TDbfFile file(path, true);
+            ADD_FAILURE() << "mark " << int(c.mark) << " opened";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A table without a mark is read in the program's code page; the bytes 1250 has no character
+// for read as the control characters of their numbers, so every byte comes back through a read,
+// a write and a copy.
+TEST_F(DbfFileTest, EveryByteOfAnUnmarkedTableSurvivesReadWriteAndCopy)
+{
+    std::vector<std::string> records;
+    for (int value = 0; value < 256; ++value) records.push_back(std::string("<") + char(value) + ">");
+    const std::string path = dir_.file("fox.dbf");
+    qbtest::WriteFileBytes(path, dbtest::ForeignTableBytes(0xF5, 0, {{"NAME", 'C', 3}}, records));
+    {
+        TDbfFile file(path, true);
+        std::string record(file.RecordLength(), ' ');
+        const std::map<int, std::string> controls = {
+            {0x81, "\xC2\x81"}, {0x83, "\xC2\x83"}, {0x88, "\xC2\x88"}, {0x90, "\xC2\x90"}, {0x98, "\xC2\x98"}};
+        for (const auto& [value, text] : controls) {
+            file.ReadRecord(uint32_t(value), record.data());
+            EXPECT_EQ(file.GetValue(record.data(), 0).StringValue(), "<" + text + ">") << value;
+        }
+    }
+    const std::string copy = dir_.file("copy.dbf");
+    TDbfFile::Create(copy, {{"NAME", 'C', 3, 0}}, 4, 1250);
+    {
+        TTable source, destination;
+        source.SetTableName(path);
+        destination.SetTableName(copy);
+        TBatchMove move;
+        move.Source = &source;
+        move.SetDestination(&destination);
+        move.Mode = batAppend;
+        move.Execute();
+        EXPECT_EQ(move.MovedCount(), 256);
+    }
+    TDbfFile file(copy, true);
+    ASSERT_EQ(file.RecordCount(), 256u);
+    std::string record(file.RecordLength(), ' ');
+    for (uint32_t value = 0; value < 256; ++value) {
+        file.ReadRecord(value, record.data());
+        EXPECT_EQ(record.substr(1), records[value]) << value;
+    }
+}
+
+// Another program's memo file is found whatever the case of its extension and of its stem.
+TEST_F(DbfFileTest, MemoFileIsFoundInAnyCase)
+{
+    std::string memo(512, '\0');
+    memo[3] = 9;  // next free block
+    memo[7] = 64;  // block size
+    memo += std::string("\0\0\0\1\0\0\0\x05", 8) + "hello";
+    const std::string table = dbtest::ForeignTableBytes(0xF5, 0x03, {{"NOTE", 'M', 10}}, {"         8"});
+    for (const char* memoName : {"memotest.fpt", "memotest.FPT", "MEMOTEST.fpt", "MemoTest.Fpt"}) {
+        SCOPED_TRACE(memoName);
+        qbtest::TempDir folder;
+        qbtest::WriteFileBytes(folder.file("memotest.dbf"), table);
+        qbtest::WriteFileBytes(folder.file(memoName), memo);
+        TDbfFile file(folder.file("memotest.dbf"), true);
+        EXPECT_EQ(file.MemoPath(), folder.file(memoName));
+        std::string record(file.RecordLength(), ' ');
+        file.ReadRecord(0, record.data());
+        EXPECT_EQ(file.GetValue(record.data(), 0).StringValue(), "hello");
+    }
+}
+
 namespace {
 
 // A sound two-field table with one memo, as bytes we can break.
@@ -349,6 +477,7 @@ TEST_F(DbfFileTest, BadInputRaisesClearErrorsNamingTheFile)
         {"unknown field type", withByte(32 + 11, 'Q'), soundMemo, "unsupported field type 'Q'", "bad.dbf"},
         {"field name twice", withByte(64, 'I') .replace(65, 4, std::string("D\0\0\0", 4)), soundMemo, "field name ID occurs twice", "bad.dbf"},
         {"missing memo file", sound, "-", "cannot open its memo file", "bad.dbt"},
+        {"no fields", dbtest::ForeignTableBytes(0x03, 0, {}, {}), "-", "the table has no fields", "bad.dbf"},
         {"truncated memo header", sound, soundMemo.substr(0, 100), "shorter than its header", "bad.dbt"},
         {"memo block past the end", sound, soundMemo.substr(0, 512), "outside the file", "bad.dbt"},
         {"memo length past the end", sound, soundMemo.substr(0, 512) + "\xFF\xFF\x08" + std::string("\0\xFF\xFF\0\0", 5) + "ab",

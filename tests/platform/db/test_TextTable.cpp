@@ -81,6 +81,54 @@ TEST_F(TextTableTest, SeparatorsQuotesAndLineEndsInsideValuesSurvive)
     EXPECT_EQ(back.FieldByName("V").AsString(), value);
 }
 
+// Appending to a text file another program wrote leaves its bytes as they are and adds lines in
+// the file's own encoding (told by its bytes); a file in UTF-16, a character its code page has no
+// byte for, and an append where no column matches a field of the source are refused by name,
+// leaving the file as it was.
+TEST_F(TextTableTest, AppendKeepsTheFileAndWritesItsEncoding)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string utf8Line = "\"2\",\"Žluť\"\r\n";
+    const std::string sourceBytes = "\"a\",\"b\"\r\n\"2\",\"\x8Elu\x9D\"\r\n";  // in 1250
+    const struct {
+        const char* what;
+        std::string target;
+        std::string source;
+        std::string appended;  // "" when refused
+        const char* says;
+    } cases[] = {
+        {"UTF-8", "a,b\r\n1,Привет шум\r\n", sourceBytes, utf8Line, nullptr},
+        {"UTF-8 with its mark", bom + "a,b\r\n1,Привет шум\r\n", sourceBytes, utf8Line, nullptr},
+        {"code page", "a,b\r\n1,P\xF8\xEDli\x9A\r\n", sourceBytes, "\"2\",\"\x8Elu\x9D\"\r\n", nullptr},
+        {"no last line end", "a,b\n1,x", sourceBytes, "\r\n\"2\",\"\x8Elu\x9D\"\r\n", nullptr},
+        {"UTF-16", std::string("\xFF\xFE" "a\0,\0b\0\r\0\n\0", 12), sourceBytes, "", "is in UTF-16"},
+        {"a character the code page lacks", "a,b\r\n", "\xEF\xBB\xBF" "a,b\r\n2,Привет\r\n", "",
+         "keeps its text in code page 1250, which has no \"П\""},
+        {"no column matches", "a,b\r\n1,x\r\n", "\"X\",\"Y\"\r\n1,2\r\n", "",
+         "No column of the destination (a, b) has the name of a field of the source (X, Y)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir_.file("a.txt");
+        const std::string sourcePath = dir_.file("source.txt");
+        qbtest::WriteFileBytes(path, c.target);
+        qbtest::WriteFileBytes(sourcePath, c.source);
+        TTextTable source(sourcePath), target(path);
+        TBatchMove move;
+        move.Source = &source;
+        move.SetDestination(std::make_unique<TTextTableDestination>(target));
+        move.Mode = batAppend;
+        try {
+            move.Execute();
+            EXPECT_FALSE(c.says) << "not refused";
+        } catch (const EDatabaseError& e) {
+            ASSERT_TRUE(c.says) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(qbtest::ReadFileBytes(path), c.target + c.appended);
+    }
+}
+
 TEST_F(TextTableTest, FailedWriteOnCloseIsReportedByTheMove)
 {
     const std::string path = dir_.file("out.txt");

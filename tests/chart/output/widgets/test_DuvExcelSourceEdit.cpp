@@ -115,3 +115,27 @@ TEST_F(ExcelSourceFormTest, ApplyChecksThenLoads)
     EXPECT_EQ(label, "L5");
     EXPECT_FALSE(form.BApply->isEnabled());
 }
+
+// A path typed into the file edit fills the worksheet list as a browsed one does: when the edit
+// is left, and at the latest when Apply is pressed.
+TEST_F(ExcelSourceFormTest, TypedFileFillsTheWorksheetList)
+{
+    TExcelSourceForm form(&series_);
+    form.EditFile->setText(QString::fromStdString(path_));
+    emit form.EditFile->editingFinished();
+    ASSERT_TRUE(form.CBSheet->isEnabled());
+    EXPECT_EQ(form.CBSheet->count(), 2);
+    form.CBSheet->setCurrentIndex(1);
+    emit form.EditFile->editingFinished();  // the same file again keeps the choice
+    EXPECT_EQ(form.CBSheet->currentText(), "Values");
+
+    TDBTestSeries other;
+    other.SetParentChart(&chart_);
+    TExcelSourceForm typed(&other);
+    typed.EditFile->setText(QString::fromStdString(path_));
+    typed.EditFrom->setText("A1");
+    typed.EditTo->setText("A5");
+    typed.ApplyClick();
+    EXPECT_EQ(typed.CBSheet->count(), 2);
+    EXPECT_EQ(other.DataSource(), typed.Source());
+}
