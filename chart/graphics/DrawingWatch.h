@@ -15,6 +15,8 @@ enum class TDrawingStep {
     RepeatLeftOut,
     // Points of a line or area on one pixel column drawn as the stretch between their extremes.
     ColumnsMerged,
+    // Thin bars of one colour in one pixel column drawn as their union.
+    ThinBarsMerged,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {
