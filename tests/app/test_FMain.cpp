@@ -239,6 +239,8 @@ TEST(FormMain, ARelativeDefinitionPathKeepsTheTableBesideTheDefinition)
 TEST(FormMain, AReadOnlyCollectionSaysWhyInItsWindows)
 {
     MainFormHarness h;
+    for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})  // the table window's texts
+        std::filesystem::copy_file(ShippedCommonFolder() + name, h.Dir.file(std::string("common/") + name));
     const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
     ASSERT_TRUE(h.Open(definition));
     h.Form->TB_Close->click();
@@ -246,7 +248,7 @@ TEST(FormMain, AReadOnlyCollectionSaysWhyInItsWindows)
     std::filesystem::permissions(table, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                             std::filesystem::perms::others_read);
     h.TakeMessages();
-    ASSERT_TRUE(h.Open(definition));
+    ASSERT_TRUE(h.Open(definition, 1));  // told that the records can be viewed only
     EXPECT_FALSE(h.Form->Table.CanModify());
     EXPECT_TRUE(h.Form->ReadOnlyNotice->isVisibleTo(h.Form.get()));
     const std::string notice = h.Form->ReadOnlyNotice->text().toStdString();
