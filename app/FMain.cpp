@@ -600,7 +600,7 @@ void TFormMain::SetDefinitionOpenState(bool open)
     // A collection that takes no change offers no command that writes, and says why.
     const bool writable = open && Table.CanModify();
     TB_Import->setEnabled(writable);
-    const std::string reason = open ? Table.ReadOnlyReason() : "";
+    const std::string reason = open ? Table.ReadOnlyCause() : "";
     const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
     ReadOnlyNotice->setText(notice);
     ReadOnlyNotice->setToolTip(notice);
@@ -972,8 +972,10 @@ void RefuseTableWithoutId(const std::string& tablePath)
 
 }  // namespace
 
-bool TFormMain::OpenDefinitionFile(const std::string& path)
+bool TFormMain::OpenDefinitionFile(const std::string& given)
 {
+    // A relative path is the current folder's file; the table stands beside it.
+    const std::string path = given.empty() ? given : std::filesystem::absolute(given).lexically_normal().string();
     bool createdTable = false;
     try {
         if (const std::string refusal = DefinitionNameRefusal(path); !refusal.empty()) throw Exception(refusal);

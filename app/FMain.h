@@ -94,7 +94,7 @@ public:
 
     // Opening a definition: builds the panels, creates the table when missing and opens it.
     // A failure is shown and leaves no definition open and no table this opening created.
-    bool OpenDefinitionFile(const std::string& path);
+    bool OpenDefinitionFile(const std::string& given);
     // False when a section yields no columns (the table is then not created).
     bool CreateDataTable();
     static void DeleteDataTableFiles(const std::string& path);

@@ -740,9 +740,8 @@ void TFormTable::ShowRecordCount()
 void TFormTable::EnableEditCommands()
 {
     const bool writable = boundDataSet_ && boundDataSet_->CanModify();
-    std::string reason;
-    if (const auto* table = dynamic_cast<const TTable*>(boundDataSet_); table && !writable) reason = table->ReadOnlyReason();
-    if (const auto* query = dynamic_cast<const TQuery*>(boundDataSet_); query && !writable) reason = query->ReadOnlyReason();
+    // Every cause the data set knows: another program, no locks, a read-only file or medium.
+    const std::string reason = boundDataSet_ && !writable ? boundDataSet_->ReadOnlyCause() : "";
     const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
     LblReadOnly->setText(notice);
     LblReadOnly->setToolTip(notice);

@@ -306,8 +306,12 @@ protected:
     bool FormCloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // In the tree layout Tab leads from the tree into the shown page and from its last control on
+    // to Close (and back): the pages' controls stand where they were made in the focus chain.
+    QWidget* TreeTabTarget(const QWidget* from, bool next) const;
     void BuildMenus();
     void Wire();
     void ApplyHideTabs();

@@ -1,5 +1,6 @@
 #include "chart/editor/DuvEditChaTree.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <vector>
 
 #include "chart/editor/DuvLisB.h"
 #include "chart/engine/Chart.h"
@@ -418,6 +420,32 @@ void TChartEditForm::SelectTreeNode(const QWidget* sheet)
             Tree->setCurrentItem(*it);
             return;
         }
+}
+
+QWidget* TChartEditForm::TreeTabTarget(const QWidget* from, bool next) const
+{
+    if (!treeClient_ || !from) return nullptr;
+    std::vector<QWidget*> stops;
+    for (QWidget* w = treeClient_->nextInFocusChain(); w && w != treeClient_; w = w->nextInFocusChain())
+        if (treeClient_->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            stops.push_back(w);
+    if (stops.empty()) return nullptr;
+    const bool closeTakes = BClose->isVisible() && BClose->isEnabled();
+    if (next && from == Tree) return stops.front();
+    if (!next && from == stops.front()) return Tree;
+    if (next && from == stops.back() && closeTakes) return BClose;
+    if (!next && from == BClose) return stops.back();
+    return nullptr;
+}
+
+bool TChartEditForm::focusNextPrevChild(bool next)
+{
+    if (QWidget* target = TreeTabTarget(QApplication::focusWidget(), next)) {
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return TDuvEditorForm::focusNextPrevChild(next);
 }
 
 void TChartEditForm::LeaveTreeMode()

@@ -21,6 +21,7 @@
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/HookList.h"
 #include "chart/graphics/DuvPen.h"
+#include "chart/graphics/PixelRange.h"
 #include "platform/core/Collection.h"
 #include "platform/core/ThreadWatch.h"
 
@@ -380,11 +381,13 @@ struct TAxisConversion {
     void Convert(const double* values, int* pixels, std::size_t count) const;
 };
 
-// The int nearest to x, halves to even, saturating at the ends of the int range; NaN gives 0.
+// The int nearest to x, halves to even, saturating at the ends of the int range; NaN gives 0. An
+// infinite value stands far off every canvas but where a figure's own pixels still add up within
+// int (a bar's edges, a mark's offset).
 inline int SaturatedPixel(double x)
 {
-    if (x >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (x <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (x >= static_cast<double>(INT_MAX)) return std::isinf(x) ? DrawingCoordinateLimit : INT_MAX;
+    if (x <= static_cast<double>(INT_MIN)) return std::isinf(x) ? -DrawingCoordinateLimit : INT_MIN;
     if (x != x) return 0;
     return static_cast<int>(x);
 }

@@ -17,6 +17,8 @@ enum class TDrawingStep {
     ColumnsMerged,
     // Lines and fills held back by the canvas and drawn together in bands, on several threads.
     HeldInBands,
+    // Thin bars of one colour in one pixel column drawn as their union.
+    ThinBarsMerged,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/engine/AxisPanel.h"
+#include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
@@ -368,7 +369,8 @@ TChartSeries* TChartGridModel::SeriesForRowAction(int col) const
 std::string TChartGridModel::ValueText(const TChartSeries* series, const TChartValueList* list, int index) const
 {
     const double value = list->GetValueAt(index);
-    if (list->DateTime()) return value >= 1 ? DateTimeToStr(value) : TimeToStr(value);
+    // A value no date stands for (not finite, beyond the calendar) shows as its number.
+    if (list->DateTime()) return DateTimeText(value >= 1 ? "c" : FormatSettings().LongTimeFormat, value);
     const std::string& format = series->ValueFormat();
     std::string text = FormatFloat(format, value);
     // Positions that differ only in digits the format hides would read alike: each shows all its

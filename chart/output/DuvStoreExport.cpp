@@ -551,8 +551,12 @@ void TSeriesDataText::AppendValueCell(std::string& out, const TChartSeries& seri
 {
     const double value = list.Values()[index];
     if (list.DateTime()) {
-        out += Quoted(DateTimeToStr(value));
-        return;
+        // A value no date stands for goes out as its number, as the import reads it back.
+        try {
+            out += Quoted(DateTimeToStr(value));
+            return;
+        } catch (const EConvertError&) {
+        }
     }
     if (FormatOf(&series).empty() && TextDelimiter != decimal) return AppendShortest(out, value, decimal);
     // A formatted number may hold the delimiter (thousands, a decimal comma): it is quoted then.

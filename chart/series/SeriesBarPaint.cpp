@@ -189,6 +189,7 @@ void TCustomBarSeries::DrawAllPoints()
         }
     };
     TRect r;
+    bool merged = false;
     VisitPointsInDrawOrder(true, [&](int index) {
         const TColor color = GetPointColor(index);
         if (color == clNone) return;
@@ -200,6 +201,7 @@ void TCustomBarSeries::DrawAllPoints()
             return;
         }
         if (groupIndex >= 0 && color == groupColor && joins(r)) {
+            merged = true;
             if (vertical)
                 extend(group.Top, group.Bottom, r.Top, r.Bottom);
             else
@@ -212,6 +214,7 @@ void TCustomBarSeries::DrawAllPoints()
         groupIndex = index;
     });
     flush();
+    if (merged) TDrawingWatch::Tell(TDrawingStep::ThinBarsMerged);
 }
 
 void TCustomBarSeries::BarValueSpan(int& startPos, int& endPos) const

@@ -6,6 +6,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
+#include "chart/graphics/PixelRange.h"
 #include "chart/graphics/DuvConst.h"
 #include "chart/graphics/DuvShadow.h"
 #include "chart/series/RuRazaziCallout.h"
@@ -29,9 +30,11 @@ bool InsideEllipse(const TRect& box, const TPoint& p)
 
 // ---------------------------------------------------------------- geometry of both orientations
 
+// A category far off the plot (an infinite one sits at an end of int) is held where the bar's own
+// pixels still add up within int; it draws nothing there either way.
 int TCustomBarSeries::CategoryPixel(double value) const
 {
-    return YMandatory() ? ValueToScreenX(value) : ValueToScreenY(value);
+    return DrawingCoordinate(YMandatory() ? ValueToScreenX(value) : ValueToScreenY(value));
 }
 
 int TCustomBarSeries::BarNearEdge(int valueIndex)
@@ -58,7 +61,8 @@ int TCustomBarSeries::BarBasePos(int valueIndex) const
 void TCustomBarSeries::CalcOrientedBarBounds(int valueIndex, TRect& r)
 {
     const bool vertical = YMandatory();
-    const int p = BarNearEdge(valueIndex), end = BarValueEndPos(valueIndex), base = BarBasePos(valueIndex);
+    const int p = BarNearEdge(valueIndex), end = DrawingCoordinate(BarValueEndPos(valueIndex)),
+              base = DrawingCoordinate(BarBasePos(valueIndex));
     const bool touching =
         barWidthPercent_ == 100 && customBarSize_ == 0 && multiBar_ != mbSelfStack && multiBar_ != mbSide;
     const bool pen = Pen().Visible();

@@ -120,6 +120,10 @@ void TPieMarks::Assign(const TPersistent* source)
 
 void TPieSeries::RemoveOtherSlice()
 {
+    const bool samples = HoldsSamplePoints();
+    const TScopeGuard keepSamples([this, samples] {
+        if (samples) NoteSamplePoints();
+    });
     const int count = PointCount();
     for (int i = 0; i < count; ++i) {
         if (!IsOtherSlicePoint(i)) continue;
@@ -134,6 +138,11 @@ void TPieSeries::RemoveOtherSlice()
 
 void TPieSeries::PrepareToDraw()
 {
+    // The grouped slice is the drawing's own: sample values stay samples.
+    const bool samples = HoldsSamplePoints();
+    const TScopeGuard keepSamples([this, samples] {
+        if (samples) NoteSamplePoints();
+    });
     TCircledSeries::PrepareToDraw();
     // Gathering points is drawing business, not an edit: no repaint comes of it.
     TCustomAxisPanel* chart = ParentChart();

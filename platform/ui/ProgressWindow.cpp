@@ -19,14 +19,6 @@ int gRefreshMs = 100;
 // The bar counts in per mille: a total above the bar's int range still moves it.
 constexpr int kBarSteps = 1000;
 
-// Escape (when no shortcut took it) cancels, as Cancel does, instead of only hiding the window
-// while the work goes on.
-class TProgressDialog : public QProgressDialog {
-public:
-    using QProgressDialog::QProgressDialog;
-    void reject() override { cancel(); }
-};
-
 // While events are let through, a request to close another window (its close button, the window
 // manager, a timer of the program) is dropped: the window would take the work's data with it.
 // A modal box that opens and closes meanwhile closes as usual.
@@ -97,7 +89,8 @@ void TProgressWindow::GiveFocusBack()
 void TProgressWindow::Show()
 {
     QWidget* parent = startedFrom_ ? startedFrom_->window() : QApplication::activeWindow();
-    window_ = new TProgressDialog(parent);
+    // Its Cancel button's Escape shortcut and its close event cancel the work.
+    window_ = new QProgressDialog(parent);
     window_->setObjectName("ProgressWindow");
     window_->setWindowTitle(QString::fromStdString(caption_));
     window_->setLabelText(QString::fromStdString(text_));

@@ -176,6 +176,23 @@ protected:
     }
 };
 
+// Makes owner the transient parent of window. The newest ownership wins: where owner already
+// stands above window (a window shown by another that later shows over it), the link that closes
+// the ring is cut first, since the window system walks these links without end in a ring and the
+// program would hang at the next modal box.
+void SetTransientOwner(QWindow* window, QWindow* owner)
+{
+    if (!window || window->transientParent() == owner) return;
+    int steps = 0;
+    for (QWindow* above = owner; above && ++steps < 256; above = above->transientParent())
+        if (above->transientParent() == window) {
+            above->setTransientParent(nullptr);
+            break;
+        }
+    if (owner == window) owner = nullptr;
+    window->setTransientParent(owner);
+}
+
 bool StaysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 bool OnTopWindowShowing(const QWidget* except)
@@ -235,7 +252,7 @@ private:
         QWindow* handle = box.windowHandle();
         if (!blocked || !handle) return;
         blocked->winId();
-        if (handle->transientParent() != blocked->windowHandle()) handle->setTransientParent(blocked->windowHandle());
+        SetTransientOwner(handle, blocked->windowHandle());
     }
 };
 
@@ -290,7 +307,7 @@ void ShowOwned(QWidget* window, QWidget* owner)
     if (top) {
         window->winId();
         top->winId();
-        window->windowHandle()->setTransientParent(top->windowHandle());
+        SetTransientOwner(window->windowHandle(), top->windowHandle());
     }
     window->show();
     window->raise();

@@ -216,6 +216,52 @@ TEST(FormMain, WeatherExampleCreatesItsTable)
     EXPECT_TRUE(h.TakeMessages().empty());
 }
 
+// A definition given by a path relative to the current folder (a saved setting, a script) is
+// that file: its table stands beside it, and a second open finds it.
+TEST(FormMain, ARelativeDefinitionPathKeepsTheTableBesideTheDefinition)
+{
+    MainFormHarness h;
+    h.WriteDefinition("survey.ini", kWeatherSection);
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(h.Dir.path());
+    const TScopeGuard back([&was] { std::filesystem::current_path(was); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "made" : "opened again");
+        ASSERT_TRUE(h.Form->OpenDefinitionFile("survey.ini")) << (h.TakeMessages().empty() ? "" : h.TakeMessages().front());
+        EXPECT_EQ(h.Form->TablePath(), h.Dir.file("survey.dbf"));
+        EXPECT_TRUE(Exists(h.Dir.file("survey.dbf")));
+        h.Form->TB_Close->click();
+    }
+    EXPECT_TRUE(h.TakeMessages().empty());
+}
+
+// A collection whose files are marked read-only opens for viewing, and the main window and the
+// table window say why, as they do for a collection another program writes.
+TEST(FormMain, AReadOnlyCollectionSaysWhyInItsWindows)
+{
+    MainFormHarness h;
+    for (const char* name : {"SetQuery409.lng", "NvgHint409.lng"})  // the table window's texts
+        std::filesystem::copy_file(ShippedCommonFolder() + name, h.Dir.file(std::string("common/") + name));
+    const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_Close->click();
+    const std::string table = h.Dir.file("survey.dbf");
+    std::filesystem::permissions(table, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    h.TakeMessages();
+    ASSERT_TRUE(h.Open(definition, 1));  // told that the records can be viewed only
+    EXPECT_FALSE(h.Form->Table.CanModify());
+    EXPECT_TRUE(h.Form->ReadOnlyNotice->isVisibleTo(h.Form.get()));
+    const std::string notice = h.Form->ReadOnlyNotice->text().toStdString();
+    EXPECT_NE(notice.find("Read-only: the table " + table), std::string::npos) << notice;
+    h.Form->TB_Table->click();
+    TFormTable* browse = BrowseTableWindow(0);
+    ASSERT_NE(browse, nullptr);
+    EXPECT_TRUE(browse->LblReadOnly->isVisibleTo(browse));
+    EXPECT_EQ(browse->LblReadOnly->text().toStdString(), notice);
+    browse->close();
+}
+
 TEST(FormMain, CreateTableTextJoinsSectionsInOrder)
 {
     MainFormHarness h;

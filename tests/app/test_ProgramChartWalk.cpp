@@ -763,12 +763,7 @@ TEST_F(ProgramChartWalkTest, EverySeriesTheStatisticsWindowsWriteShowsItsValuesA
     ChartPropTrigger({"&Merge"});
     ASSERT_EQ(chart.CountSeries(), 4) << "the transformation's result merged into the first break line";
     main.TakeMessages();
-    // Their work done, the windows go; the graph window stays with its lines.
-    FreeFormStatResults();
-    delete FormSeriesTransform;
-    delete FormBrokenLine;
-    delete FormAddRegression;
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The statistics windows stay open while the editor opens, as a user leaves them.
 
     struct Walked {
         const char* name;
@@ -792,5 +787,10 @@ TEST_F(ProgramChartWalkTest, EverySeriesTheStatisticsWindowsWriteShowsItsValuesA
         });
         ExpectNoMessage("the data source tabs");
     }
+    FreeFormStatResults();
+    delete FormSeriesTransform;
+    delete FormBrokenLine;
+    delete FormAddRegression;
     delete FormGraph;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

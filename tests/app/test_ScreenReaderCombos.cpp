@@ -45,16 +45,20 @@ void CheckSpokenCombo(qbtest::AtSpiReader& reader, QWidget* form, QComboBox* com
     QApplication::processEvents();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(combo);
     ASSERT_NE(face, nullptr) << where;
+    EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << where << " has no name";
+    EXPECT_EQ(face->state().disabled, !combo->isEnabled()) << where;
     const QString path = qbtest::AtSpiReader::PathOf(face);
     EXPECT_TRUE(reader.Interfaces(path).contains("org.a11y.atspi.Text")) << where;
     EXPECT_EQ(reader.Text(path).toStdString(), combo->currentText().toStdString()) << where;
 
     reader.Events.clear();
-    // A box its window keeps disabled takes no keys; the program chooses for it.
+    // A box its window keeps disabled refuses the keys; the program chooses for it.
+    QTest::keyClick(combo, Qt::Key_Down);
     if (combo->isEnabled()) {
-        QTest::keyClick(combo, Qt::Key_Down);
         ++arrowed;
     } else {
+        QApplication::processEvents();
+        EXPECT_EQ(combo->currentIndex(), 0) << where << ": a disabled box took Down";
         combo->setCurrentIndex(1);
     }
     QDeadlineTimer deadline(5000);
@@ -101,7 +105,6 @@ void CheckSpokenCombosOf(qbtest::AtSpiReader& reader, QWidget* form, int& combos
     for (QComboBox* combo : form->findChildren<QComboBox*>()) {
         if (failedBoxes >= 10) break;  // the mechanism is shared: ten say enough, and quickly
         PartFormHandlers(form, combo);
-        if (!combo->isEnabled()) combo->setEnabled(true);
         const int failuresBefore = FailureCount();
         CheckSpokenCombo(reader, form, combo, arrowed);
         if (FailureCount() > failuresBefore) ++failedBoxes;

@@ -17,6 +17,7 @@
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesPie.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
 
@@ -46,6 +47,16 @@ const std::vector<TFilling>& Fillings()
         {"sample values, the chart drawn twice",
          [](TComponent&, TChart& chart, TChartSeries& s) {
              chart.CreatePanelBitmap();
+             chart.CreatePanelBitmap();
+             return &s;
+         },
+         "Random"},
+        {"sample values, the small ones grouped into one slice where the class groups them, the chart drawn",
+         [](TComponent&, TChart& chart, TChartSeries& s) {
+             if (auto* pie = dynamic_cast<TPieSeries*>(&s)) {
+                 pie->OtherSlice().SetStyle(poBelowPercent);
+                 pie->OtherSlice().SetValue(30);
+             }
              chart.CreatePanelBitmap();
              return &s;
          },

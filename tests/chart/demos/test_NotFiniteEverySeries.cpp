@@ -17,10 +17,13 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/output/ChartGridModel.h"
+#include "chart/output/DuvStore.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "chart/tools/DuvDataTableTool.h"
 #include "platform/core/Random.h"
+#include "platform/core/Streams.h"
 
 namespace {
 
@@ -28,22 +31,8 @@ namespace {
 // brings its price, at the sequence's end or start, and so its bricks or turns.
 const std::set<std::string> kPriceSequences = {"TRenkoSeries", "TKagiSeries"};
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QB_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QB_TEST_SANITIZED 1
-#endif
-#endif
-
-#ifdef QB_TEST_SANITIZED
-// Infinite values still sit at the ends of int where some classes add their own pixels to a
-// position (a bar's near edge first), which the sanitizers stop at: NaN alone until those go.
-const double kOdd[] = {std::numeric_limits<double>::quiet_NaN()};
-#else
 const double kOdd[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()};
-#endif
 
 // The sample points alone, with copies of some of them after, or with the copies each holding one
 // value that is not finite.
@@ -127,6 +116,21 @@ TEST(NotFiniteEverySeries, OddValuesDrawAndLeaveTheAutomaticAxesToTheOrdinaryOne
             EXPECT_TRUE(drawn);
             for (int j = 0; j < odd.series->PointCount(); ++j)
                 EXPECT_NO_THROW(TDataTableTool::FormattedValue(*odd.series, j)) << "point " << j;
+            // The data grid shows every cell, and every data export writes every point.
+            TChartGridModel grid;
+            grid.SetChart(odd.chart);
+            for (int row = 0; row < grid.rowCount(); ++row)
+                for (int col = 0; col < grid.columnCount(); ++col)
+                    EXPECT_NO_THROW(grid.data(grid.index(row, col), Qt::DisplayRole)) << "cell " << row << ", " << col;
+            TSeriesDataText text(odd.chart, odd.series);
+            TSeriesDataXML xml(odd.chart, odd.series);
+            TSeriesDataHTML html(odd.chart, odd.series);
+            TSeriesDataJSON json(odd.chart, odd.series);
+            for (TSeriesData* data : std::initializer_list<TSeriesData*>{&text, &xml, &html, &json})
+                EXPECT_NO_THROW(data->AsString()) << data->ClassName();
+            TSeriesDataXLS xls(odd.chart, odd.series);
+            TMemoryStream workbook;
+            EXPECT_NO_THROW(xls.SaveToStream(workbook));
             if (!odd.series->UsesAxes()) continue;
             const std::vector<TRange> plain = Ranges(samples), copied = Ranges(copies), got = Ranges(odd);
             ASSERT_EQ(got.size(), plain.size());

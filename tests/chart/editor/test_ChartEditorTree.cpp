@@ -948,3 +948,28 @@ TEST_F(EditorTree, TheListsDoubleClickAndANewFunctionOpenTheSeriesPages)
     EXPECT_TRUE(page->isVisibleTo(form.get()));
     EXPECT_EQ(page->PageSeries->currentWidget(), page->TabDataSource);
 }
+
+// By keys alone the tree leads into the page it shows, and the page on to the buttons below:
+// Tab from the tree enters the page before Close, Shift+Tab from the page's first control goes
+// back to the tree.
+TEST_F(EditorTree, TabGoesFromTheTreeIntoThePageAndThenToClose)
+{
+    AddLine("A");
+    auto form = OpenTree();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* client = form->findChild<QWidget*>("TreeClient");
+    ASSERT_NE(client, nullptr);
+    form->Tree->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Tree, Qt::Key_Tab);
+    QWidget* entered = QApplication::focusWidget();
+    ASSERT_NE(entered, nullptr);
+    EXPECT_TRUE(client->isAncestorOf(entered)) << "Tab from the tree went to " << entered->objectName().toStdString();
+    QTest::keyClick(entered, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Tree);
+    // On through the page, Close comes after it.
+    QTest::keyClick(form->Tree, Qt::Key_Tab);
+    for (int i = 0; i < 80 && QApplication::focusWidget() != form->BClose; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->BClose);
+}

@@ -135,8 +135,7 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
     ASSERT_GE(classes.size(), 3u) << "the gallery lists the bar classes";
     const std::vector<TCanvasCase> canvases = CanvasCases();
     ASSERT_GE(canvases.size(), 3u);
-    long long leftOut = 0;
-    const TDrawingWatch watch([&leftOut](TDrawingStep step) { leftOut += step == TDrawingStep::RepeatLeftOut; });
+    long long leftOut = 0, merged = 0;
     for (const TClassInfo* cls : classes)
         for (const TCanvasCase& canvas : canvases)
             for (const TBarCase& c : kCases) {
@@ -146,7 +145,10 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                 // last used.
                 TKeepStyle keep;
                 QImage pictures[2];
+                long long shortcuts = 0;
                 for (const bool every : {false, true}) {
+                    // Where no shortcut fired both drawings are the same steps: nothing to compare.
+                    if (every && shortcuts == 0) break;
                     TChart chart;
                     chart.SetBounds(0, 0, 400, 300);
                     ASSERT_TRUE(DrawOn(chart, canvas));
@@ -178,11 +180,28 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                                 series->AddPointXY(value, place);
                         }
                     if (every) series->OnGetBarStyle = TGetBarStyleEvent(&keep, &TKeepStyle::Get);
-                    pictures[every] = Picture(chart, where);
+                    long long seen[2] = {0, 0};
+                    {
+                        const TDrawingWatch watch([&seen](TDrawingStep step) {
+                            seen[0] += step == TDrawingStep::RepeatLeftOut;
+                            seen[1] += step == TDrawingStep::ThinBarsMerged;
+                        });
+                        pictures[every] = Picture(chart, where);
+                    }
+                    if (every) {
+                        EXPECT_EQ(seen[0] + seen[1], 0) << "drawing every bar takes no shortcut";
+                        continue;
+                    }
+                    leftOut += seen[0];
+                    merged += seen[1];
+                    shortcuts = seen[0] + seen[1];
                 }
-                EXPECT_EQ(DifferentPixels(pictures[0], pictures[1]), 0);
+                if (shortcuts > 0) {
+                    EXPECT_EQ(DifferentPixels(pictures[0], pictures[1]), 0);
+                }
             }
     EXPECT_GT(leftOut, 0) << "some repeats were left out";
+    EXPECT_GT(merged, 0) << "some thin bars were merged";
 }
 
 TEST(BarPicturesInAWindow, EveryBarClassPaintsWhatDrawingEveryBarPaintsOnEveryCanvas)

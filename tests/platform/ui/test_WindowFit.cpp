@@ -115,4 +115,29 @@ TEST(WindowFit, ModalBoxesStayAboveWindowsThatStayOnTop)
     }
 }
 
+// Windows that open each other in turn (a results window opened from a dialog that the results
+// window later shows again) never own each other in a ring: the window system walks the owners
+// of every window when a modal box shows, and a ring hangs the program there.
+TEST(WindowFit, WindowsOwningEachOtherInTurnLeaveNoRing)
+{
+    QWidget first, second, third;
+    ShowOwned(&second, &first);
+    ShowOwned(&third, &second);
+    ShowOwned(&first, &third);  // the newest ownership wins
+    EXPECT_EQ(first.windowHandle()->transientParent(), third.windowHandle());
+    for (QWidget* window : {&first, &second, &third}) {
+        int steps = 0;
+        for (QWindow* above = window->windowHandle(); above && steps < 10; above = above->transientParent()) ++steps;
+        EXPECT_LT(steps, 10) << "the owners of a window form a ring";
+    }
+    // A modal box over one of them opens and closes.
+    QWidget box(&second, Qt::Dialog);
+    box.setWindowModality(Qt::ApplicationModal);
+    PrepareModal(&box);
+    box.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(box.isVisible());
+    box.hide();
+}
+
 }  // namespace
