@@ -1185,7 +1185,7 @@ TEST_F(FormTableTest, ADamagedMemoStopsEveryCopyWithItsMessage)
     memo.SetDataSource(&link);
     memo.SetDataField("NOTE");
     TFormTable* window = OpenWindow(0, &link);
-    const std::string damage = "memo block 99 lies outside the file";
+    const std::string damage = "memo block 99 of record 3, field NOTE lies outside the file";
     for (const char* name : {"copy.dbf", "copy.db", "copy.txt", "copy.xlsx", "sheet.xls"}) {
         std::string message;
         try {

@@ -401,7 +401,7 @@ TEST_F(AccessExportTest, ADamagedMemoStopsTheExportWithItsMessage)
     } catch (const EDatabaseError& error) {
         message = error.what();
     }
-    EXPECT_NE(message.find("memo block 99 lies outside the file"), std::string::npos) << message;
+    EXPECT_NE(message.find("memo block 99 of record 1, field NOTE lies outside the file"), std::string::npos) << message;
     EXPECT_FALSE(fs::exists(file_));
 }
 

@@ -53,6 +53,8 @@ TEST_F(AxisRoundingTest, BatchAndSingleConversionsRoundHalvesToEven)
             double expected = v != v ? 100 : 100 + std::nearbyint(v);
             if (c.clamp) expected = std::clamp(expected, -double(AxisPixelClampLimit), double(AxisPixelClampLimit));
             expected = std::clamp(expected, double(INT_MIN), double(INT_MAX));
+            // An infinite value stands where a figure's own pixels still add up within int.
+            if (std::isinf(v) && !c.clamp) expected = v > 0 ? DrawingCoordinateLimit : -DrawingCoordinateLimit;
             EXPECT_EQ(pixels[i], static_cast<int>(expected)) << v;
             EXPECT_EQ(bottom.CalcPosValue(v), pixels[i]) << v;
         }
