@@ -11,7 +11,7 @@
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
 #include "platform/ui/UiServices.h"
-#include "platform/ui/WindowFit.h"
+#include "platform/ui/WindowAccessible.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

@@ -43,10 +43,6 @@ void OmitBorderIcons(QWidget* window);
 // Escape closes the window.
 void CloseOnEscape(QWidget* window);
 
-// Assistive tools meet a window made of a plain widget (the table window, the graph windows) as a
-// frame, as they meet a dialog or the main window, not as an anonymous filler; again is harmless.
-void InstallWindowAccessibility();
-
 // Makes a dialog a part of parent's page. A dialog takes Escape for closing itself, which would
 // leave the page empty for the rest of the window's life: the key goes on to the window around it.
 void EmbedDialog(QWidget* dialog, QWidget* parent);

@@ -5,7 +5,7 @@
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/ScriptedUiServices.h"
-#include "platform/ui/WindowFit.h"
+#include "platform/ui/WindowAccessible.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv)

@@ -201,7 +201,10 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
                 }
             }
     EXPECT_GT(leftOut, 0) << "some repeats were left out";
+#if !QB_TEST_ASAN
+    // The sanitizer build draws a quarter of the thin bars: too few to a pixel column to merge.
     EXPECT_GT(merged, 0) << "some thin bars were merged";
+#endif
 }
 
 TEST(BarPicturesInAWindow, EveryBarClassPaintsWhatDrawingEveryBarPaintsOnEveryCanvas)
