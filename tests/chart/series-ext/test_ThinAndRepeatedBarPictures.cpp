@@ -204,6 +204,8 @@ void ExpectEveryBarClassPaintsWhatDrawingEveryBarPaints(TWhere where)
 #if !QB_TEST_ASAN
     // The sanitizer build draws a quarter of the thin bars: too few to a pixel column to merge.
     EXPECT_GT(merged, 0) << "some thin bars were merged";
+#else
+    (void)merged;
 #endif
 }
 
