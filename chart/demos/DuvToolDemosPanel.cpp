@@ -187,10 +187,6 @@ void SetUpMagnify(TToolDemos&, TChart&, TDuvCustomTool& tool)
     auto& magnify = static_cast<TMagnifyTool&>(tool);
     magnify.SetWidth(100);
     magnify.SetHeight(100);
-    // Over the chart it enlarges, whatever the demo's size: at the corner the glass hid the title.
-    magnify.SetPositionUnits(muPercent);
-    magnify.SetLeft(35);
-    magnify.SetTop(35);
 }
 
 void SetUpFader(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)
