@@ -21,6 +21,7 @@
 
 #include "chart/editor/DuvEditCha.h"
 #include "platform/ui/NamedControls.h"
+#include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
@@ -565,7 +566,13 @@ QImage TChartThemeSelector::ScaledPicture(int width, int height)
 void TChartThemeSelector::ScaledChartPaint(TObject*, const TRect& rect)
 {
     const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
-    if (w > 0 && h > 0) scaled_->Canvas().DrawGraphic(rect.Left, rect.Top, ScaledPicture(w, h));
+    if (w <= 0 || h <= 0) return;
+    // The chart keeps its own proportions inside the box, centred: a long strip stays a strip.
+    TRect fit{0, 0, w, h};
+    if (target_) fit = ProportionalPreviewRect(w, h, std::max(1, target_->Width()), std::max(1, target_->Height()));
+    const int fw = fit.Right - fit.Left, fh = fit.Bottom - fit.Top;
+    if (fw > 0 && fh > 0)
+        scaled_->Canvas().DrawGraphic(rect.Left + (w - fw) / 2, rect.Top + (h - fh) / 2, ScaledPicture(fw, fh));
 }
 
 void TChartThemeSelector::RepaintScaled()

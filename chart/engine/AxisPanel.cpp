@@ -646,13 +646,18 @@ bool TCustomAxisPanel::HoverSeries(int x, int y)
     return any;
 }
 
-void TCustomAxisPanel::MouseLeave()
+void TCustomAxisPanel::ClearHoverMarks()
 {
-    TCustomDuvPanelExtended::MouseLeave();
     for (int a = 0; a < axes_->Count(); ++a)
         if (TDuvSelected* selected = axes_->GetAxis(a)->Items().PeekSelected()) selected->SetHoverItem(-1);
     for (TCustomChartSeries* series : *seriesList_)
         if (TDuvSelected* selected = series->GetSelected()) selected->SetHoverItem(-1);
+}
+
+void TCustomAxisPanel::MouseLeave()
+{
+    TCustomDuvPanelExtended::MouseLeave();
+    ClearHoverMarks();
     tools_->BroadcastChartEvent(TChartEventCode::MouseLeave);
     animations_->BroadcastChartEvent(TChartEventCode::MouseLeave);
 }

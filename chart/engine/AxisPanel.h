@@ -403,6 +403,8 @@ public:
     bool HoverAxisLabels(int x, int y);
     // CheckMouseOver of the active series from the last; true when any claims the mouse.
     bool HoverSeries(int x, int y);
+    // No axis label and no series point shows as under the mouse.
+    void ClearHoverMarks();
     // Series lose their hovered item and the tools hear that the mouse left.
     void MouseLeave() override;
     // Axis tools let go of the chart's axes (before the axes go).

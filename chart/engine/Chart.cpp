@@ -1,5 +1,7 @@
 #include "chart/engine/Chart.h"
 
+#include <algorithm>
+
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/ChartPalettes.h"
 #include "chart/engine/ChartPublished.h"
@@ -11,6 +13,8 @@
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/graphics/DuvConst.h"
 #include "platform/core/ComponentReader.h"
+#include "platform/core/NumText.h"
+#include "platform/core/StringList.h"
 #include "platform/core/PropertyCopy.h"
 #include "platform/core/Random.h"
 #include "platform/core/ScopeGuard.h"
@@ -311,6 +315,51 @@ void TCustomChart::DrawLegendSymbolRect(const TRect& r)
 }
 
 // ---------------------------------------------------------------- module
+
+namespace {
+
+std::string AxisAccessibleName(const TCustomAxisPanel& chart, TChartAxis* axis)
+{
+    static const char* const kSides[] = {"Left axis", "Bottom axis", "Right axis", "Top axis"};
+    const TChartAxis* standard[] = {chart.LeftAxis(), chart.BottomAxis(), chart.RightAxis(), chart.TopAxis()};
+    const std::string caption = axis->GetTitle()->Caption();
+    std::string name = "Axis";
+    for (int side = 0; side < 4; ++side)
+        if (standard[side] == axis) name = kSides[side];
+    return caption.empty() ? name : name + " " + caption;
+}
+
+}  // namespace
+
+std::string ChartAccessibleDescription(const TCustomAxisPanel& chart)
+{
+    std::string text;
+    if (const auto* titled = dynamic_cast<const TCustomChart*>(&chart))
+        if (const TChartTitle* title = titled->PeekTitle(); title && title->HasText())
+        {
+            std::string lines = title->Lines().Text();
+            std::replace_if(lines.begin(), lines.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+            text = Trim(lines) + ". ";
+        }
+    std::vector<TChartAxis*> axes;
+    const int count = chart.SeriesList().Count();
+    text += count == 0 ? "No series." : count == 1 ? "1 series: " : std::to_string(count) + " series: ";
+    for (int i = 0; i < count; ++i) {
+        const TCustomChartSeries* series = chart.SeriesList().GetSeries(i);
+        std::string kind;
+        SeriesTypeCaption(series, kind);
+        const int points = series->GetPointCount();
+        text += TCustomAxisPanel::LegendTitleOf(*series) + ", " + kind + ", " + std::to_string(points) + (points == 1 ? " point" : " points");
+        text += i + 1 < count ? "; " : ".";
+        if (!series->Active()) continue;
+        for (TChartAxis* axis : {series->HorizAxisObject(), series->VertAxisObject()})
+            if (axis && std::find(axes.begin(), axes.end(), axis) == axes.end()) axes.push_back(axis);
+    }
+    for (TChartAxis* axis : axes)
+        text += " " + AxisAccessibleName(chart, axis) + " from " + FloatToStr(axis->Minimum()) + " to " +
+                FloatToStr(axis->Maximum()) + ".";
+    return text;
+}
 
 void ChartInitialization()
 {

@@ -429,6 +429,10 @@ public:
     static void DeclarePublished(TPropertyDeclarer<T>& p);
 };
 
+// What a screen reader says of a chart: its title, each series (name, kind, number of points)
+// and the ranges its axes showed at the last drawing.
+std::string ChartAccessibleDescription(const TCustomAxisPanel& chart);
+
 // The chart module's classes, named in chart streams.
 void ChartInitialization();
 void ChartFinalization();

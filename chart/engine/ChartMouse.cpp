@@ -283,7 +283,10 @@ void TCustomChart::StartZoomOrPan(TMouseButton button, TShiftState shift, int x,
         Panning().Activate(x, y);
         started = true;
     }
-    if (started) SetCursor(SavedCursor);
+    if (!started) return;
+    SetCursor(SavedCursor);
+    // The mouse leaves the point it pressed on without a hover move until the drag ends.
+    ClearHoverMarks();
 }
 
 // ---------------------------------------------------------------- mouse move

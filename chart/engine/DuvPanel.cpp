@@ -1116,9 +1116,35 @@ void TCustomDuvPanel::CopyBitmapToClipboardRect(const TRect& r)
 
 TRect TCustomDuvPanel::PrinterDrawRect()
 {
-    if (printProportional_) ProportionalPrintMargins();
     TPrinter& printer = Printer();
-    return PrintRectFromMargins(printer.PageWidth(), printer.PageHeight());
+    if (!printProportional_) return PrintRectFromMargins(printer.PageWidth(), printer.PageHeight());
+    // The margins follow for the preview's edits; the page takes the exact proportions.
+    ProportionalPrintMargins();
+    return ProportionalPageRect(printer.PageWidth(), printer.PageHeight(),
+                                static_cast<double>(printer.LogPixelsX()) / printer.LogPixelsY());
+}
+
+TRect TCustomDuvPanel::ProportionalPageRect(int pageWidth, int pageHeight, double pixelRatio) const
+{
+    const TRect panel = GetPanelRect();
+    const double w = panel.Right - panel.Left, h = panel.Bottom - panel.Top;
+    if (w <= 0 || h <= 0 || pageWidth <= 0 || pageHeight <= 0 || !(pixelRatio > 0))
+        return PrintRectFromMargins(pageWidth, pageHeight);
+    // Sizes in the page's pixels; one inch down takes 1 / pixelRatio of the pixels across.
+    const double across = w * pixelRatio, down = h;
+    double width = 0, height = 0;
+    if (h < w) {
+        width = pageWidth * 0.7;
+        height = width * down / across;
+    } else {
+        height = pageHeight * 0.7;
+        width = height * across / down;
+    }
+    // A panel more elongated than the page shrinks to fit it whole.
+    const double fit = std::min({1.0, pageWidth / width, pageHeight / height});
+    const int rw = RndToInt(width * fit), rh = RndToInt(height * fit);
+    const int left = (pageWidth - rw) / 2, top = (pageHeight - rh) / 2;
+    return {left, top, left + rw, top + rh};
 }
 
 TRect TCustomDuvPanel::PrintRectFromMargins(int width, int height) const

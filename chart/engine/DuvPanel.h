@@ -515,6 +515,10 @@ public:
     TRect PrinterDrawRect();
     TRect PrintRectFromMargins(int width, int height) const;
     void ProportionalPrintMargins();
+    // The panel's own proportions on a page of that size (pixelRatio: the page's pixels per inch
+    // across over those down): the longer side spans the page less 15 % each side, the other
+    // follows, centred. Whole-percent margins would stretch a long strip by a tenth or more.
+    TRect ProportionalPageRect(int pageWidth, int pageHeight, double pixelRatio) const;
     // The logical size of a printout under PrintResolution.
     void ApplyPrintResolution(int& width, int& height) const;
     void PrintPartialCanvas(QPainter* canvas, const TRect& r);

@@ -19,9 +19,9 @@ void TEMFExportFormat::TakeFilterIndex(int& counter)
 
 bool TEMFExportFormat::MatchesFilterIndex(int index)
 {
-    if (index == filterIndex_) return true;
-    if (index != filterIndex_ + 1) return false;
-    Options(true)->Enhanced = false;
+    if (index != filterIndex_ && index != filterIndex_ + 1) return false;
+    // The first entry after the second was chosen once writes enhanced metafiles again.
+    if (index == filterIndex_ + 1 || options_) Options(true)->Enhanced = index == filterIndex_;
     return true;
 }
 

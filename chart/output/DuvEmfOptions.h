@@ -24,7 +24,7 @@ public:
     void CopyToClipboard() override;
     int FilterIndex() const override;
     void TakeFilterIndex(int& counter) override;
-    // The second entry (old-style metafiles) switches Enhanced off.
+    // The second entry (old-style metafiles) switches Enhanced off, the first back on.
     bool MatchesFilterIndex(int index) override;
     std::string Description() const override;
     std::string FileExtension() const override { return Enhanced() ? "emf" : "wmf"; }

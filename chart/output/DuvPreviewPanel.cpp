@@ -201,10 +201,14 @@ TRect TDuvPreviewPanel::CalcPaperRect()
 TRect TDuvPreviewPanel::PanelRect(TCustomDuvPanel* panel, const TRect& paper)
 {
     TRect margins{15, 15, 15, 15};
-    if (panel) {
-        if (panel->PrintProportional() && Printer().Installed()) panel->ProportionalPrintMargins();
-        margins = panel->PrintMargins;
+    if (panel && panel->PrintProportional()) {
+        // The panel's own proportions on the paper shown, with a printer or without one (then
+        // the paper has the screen's shape, as the margins do).
+        panel->ProportionalPrintMargins();
+        const TRect r = panel->ProportionalPageRect(paper.Width(), paper.Height(), 1.0);
+        return {paper.Left + r.Left, paper.Top + r.Top, paper.Left + r.Right, paper.Top + r.Bottom};
     }
+    if (panel) margins = panel->PrintMargins;
     const long long pw = paper.Width(), ph = paper.Height();
     return {paper.Left + static_cast<int>(margins.Left * pw / 100), paper.Top + static_cast<int>(margins.Top * ph / 100),
             paper.Right - static_cast<int>(margins.Right * pw / 100),

@@ -321,7 +321,10 @@ void TDuvAnimate::StopPlaying()
     frame_ = -1;
     if (state_ == asStopped) return;
     // An OnEnd handler may free animations of the list: each is looked for again before use.
-    const std::vector<TDuvAnimation*> all(animations_.begin(), animations_.end());
+    // They end in the reverse of the order they were prepared in, so each gives back what it
+    // found: a later one found what the earlier ones had set for their play.
+    std::vector<TDuvAnimation*> all(animations_.begin(), animations_.end());
+    std::reverse(all.begin(), all.end());
     for (TDuvAnimation* animation : all) {
         if (animations_.IndexOf(animation) < 0 || !animation->IsEnabled()) continue;
         if (!loop_) animation->SetFraction(1);

@@ -356,10 +356,50 @@ void TSeriesAnimation::DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p)
     p.Float("StartValue", &A::StartValue, &A::SetStartValue).Default(0.0);
 }
 
+namespace {
+
+// The value animations in being: one that takes a series another is playing on starts from the
+// values that one found, and only the last to let the series go puts them back.
+std::vector<TSeriesAnimation*>& LiveSeriesAnimations()
+{
+    static std::vector<TSeriesAnimation*> live;
+    return live;
+}
+
+}  // namespace
+
+TSeriesAnimation::TSeriesAnimation(TComponent* owner) : TCustomAnimationChart(owner)
+{
+    LiveSeriesAnimations().push_back(this);
+}
+
+TSeriesAnimation::~TSeriesAnimation()
+{
+    auto& live = LiveSeriesAnimations();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
 TSeriesAnimation::TSeriesCopy* TSeriesAnimation::CopyOf(const TChartSeries& series)
 {
     for (auto& copy : copies_)
         if (copy->Series.Get() == &series) return copy.get();
+    return nullptr;
+}
+
+const TSeriesAnimation::TSeriesCopy* TSeriesAnimation::HeldElsewhere(const TChartSeries& series) const
+{
+    for (TSeriesAnimation* other : LiveSeriesAnimations()) {
+        if (other == this) continue;
+        for (const auto& copy : other->copies_)
+            if (copy->Suspended && copy->Series.Get() == &series) return copy.get();
+    }
+    return nullptr;
+}
+
+const TSeriesAnimation* TSeriesAnimation::FreezingElsewhere(const TCustomChart* chart) const
+{
+    for (TSeriesAnimation* other : LiveSeriesAnimations())
+        if (other != this && chart && other->frozenLegend_.Get() == chart) return other;
     return nullptr;
 }
 
@@ -374,7 +414,8 @@ void TSeriesAnimation::Prepare()
     if (legendChart && legendChart->Legend()) {
         // The legend keeps the real values while they change.
         TLegendItems& items = legendChart->Legend()->Items();
-        savedCustomItems_ = items.Custom;
+        const TSeriesAnimation* freezing = FreezingElsewhere(legendChart);
+        savedCustomItems_ = freezing ? freezing->savedCustomItems_ : items.Custom;
         items.Custom = true;
         frozenLegend_.Set(legendChart);
         legendChart->Legend()->InvalidateParent();
@@ -386,7 +427,15 @@ void TSeriesAnimation::AddSeries(TChartSeries& series)
 {
     auto copy = std::make_unique<TSeriesCopy>(this);
     copy->Series.Set(&series);
-    if (series.Active()) {
+    const TSeriesCopy* held = series.Active() ? HeldElsewhere(series) : nullptr;
+    if (held && static_cast<int>(held->Values.size()) == series.MandatoryList()->Count()) {
+        // The lists show the other animation's start level; the axes are held already.
+        copy->Values = held->Values;
+        copy->Other = held->Other;
+        copy->Axes = held->Axes;
+        series.SuspendUpdates();
+        copy->Suspended = true;
+    } else if (series.Active()) {
         TChartValueList* values = series.MandatoryList();
         copy->Values.assign(values->Values(), values->Values() + values->Count());
         TCustomAxisPanel* chart = series.ParentChart();
@@ -465,20 +514,23 @@ void TSeriesAnimation::RestoreSeries(TSeriesCopy& copy)
 {
     TChartSeries* series = copy.Series.Get();
     if (!series || !copy.Suspended) return;
-    // A series whose points changed meanwhile keeps what it has now.
-    TChartValueList* list = series->MandatoryList();
-    if (static_cast<int>(copy.Values.size()) == list->Count())
-        std::copy(copy.Values.begin(), copy.Values.end(), list->WritableValues());
-    TChartValueList* other = series->SecondaryList();
-    if (!copy.Other.empty() && other && static_cast<int>(copy.Other.size()) == other->Count())
-        std::copy(copy.Other.begin(), copy.Other.end(), other->WritableValues());
-    for (auto axis = copy.Axes.rbegin(); axis != copy.Axes.rend(); ++axis) {
-        if (!axis->Axis || !axis->Automatic) continue;
-        axis->Axis->SetAutomatic(true);
-        axis->Axis->SetAutomaticMinimum(axis->AutomaticMinimum);
-        axis->Axis->SetAutomaticMaximum(axis->AutomaticMaximum);
-    }
     copy.Suspended = false;
+    // The last animation still playing on the series puts its values back.
+    if (!HeldElsewhere(*series)) {
+        // A series whose points changed meanwhile keeps what it has now.
+        TChartValueList* list = series->MandatoryList();
+        if (static_cast<int>(copy.Values.size()) == list->Count())
+            std::copy(copy.Values.begin(), copy.Values.end(), list->WritableValues());
+        TChartValueList* other = series->SecondaryList();
+        if (!copy.Other.empty() && other && static_cast<int>(copy.Other.size()) == other->Count())
+            std::copy(copy.Other.begin(), copy.Other.end(), other->WritableValues());
+        for (auto axis = copy.Axes.rbegin(); axis != copy.Axes.rend(); ++axis) {
+            if (!axis->Axis || !axis->Automatic) continue;
+            axis->Axis->SetAutomatic(true);
+            axis->Axis->SetAutomaticMinimum(axis->AutomaticMinimum);
+            axis->Axis->SetAutomaticMaximum(axis->AutomaticMaximum);
+        }
+    }
     series->ResumeUpdates();
     series->RequestRepaint();
 }
@@ -488,11 +540,12 @@ bool TSeriesAnimation::EndAnimation()
     const bool freeAnimation = TCustomAnimationChart::EndAnimation();
     for (auto& copy : copies_) RestoreSeries(*copy);
     copies_.clear();
-    if (TCustomChart* chart = frozenLegend_.Get(); chart && !Going(chart) && chart->Legend()) {
+    TCustomChart* frozen = frozenLegend_.Get();
+    frozenLegend_.Set(nullptr);
+    if (TCustomChart* chart = frozen; chart && !Going(chart) && chart->Legend() && !FreezingElsewhere(chart)) {
         chart->Legend()->Items().Custom = savedCustomItems_;
         chart->Legend()->InvalidateParent();
     }
-    frozenLegend_.Set(nullptr);
     if (EndHook) EndHook(this);
     return freeAnimation;
 }
@@ -521,7 +574,8 @@ void TRandomPointsAnimation::AddSeries(TChartSeries& series)
     TSeriesCopy* copy = CopyOf(series);
     TChartValueList* other = series.SecondaryList();
     if (!copy || !copy->Suspended || !other) return;
-    copy->Other.assign(other->Values(), other->Values() + other->Count());
+    // Taken from another animation of the series, the copy holds the real ones already.
+    if (copy->Other.empty()) copy->Other.assign(other->Values(), other->Values() + other->Count());
     copy->RandomValues = RandomPlaces(*series.MandatoryList(), random_);
     copy->RandomOther = RandomPlaces(*other, random_);
 }

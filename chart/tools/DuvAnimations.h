@@ -134,7 +134,8 @@ private:
 class TSeriesAnimation : public TCustomAnimationChart {
     QB_CLASS(TSeriesAnimation, TCustomAnimationChart)
 public:
-    explicit TSeriesAnimation(TComponent* owner) : TCustomAnimationChart(owner) {}
+    explicit TSeriesAnimation(TComponent* owner);
+    ~TSeriesAnimation() override;
     static void DeclareProperties(TPropertyDeclarer<TSeriesAnimation>& p);
 
     int DrawEvery = 0;
@@ -175,11 +176,16 @@ protected:
         bool Suspended = false;
     };
     TSeriesCopy* CopyOf(const TChartSeries& series);
+    // The copy another playing value animation holds of the series: its values are the real ones
+    // while the series' own lists show that animation's start level.
+    const TSeriesCopy* HeldElsewhere(const TChartSeries& series) const;
     // A series that goes takes its copy's reference with it; the copy is skipped from then on.
     std::vector<std::unique_ptr<TSeriesCopy>> copies_;
 
 private:
     void RestoreSeries(TSeriesCopy& copy);
+    // Another playing value animation keeps the legend of that chart frozen.
+    const TSeriesAnimation* FreezingElsewhere(const TCustomChart* chart) const;
     TSeriesAnimationLoop loopStyle_ = salNo;
     bool startAtMin_ = true;
     double startValue_ = 0;

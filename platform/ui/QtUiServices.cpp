@@ -105,6 +105,17 @@ QString StartFolder(const TFileDialogOptions& dialog)
     return !last.isEmpty() && QFileInfo(last).isDir() ? last : QString();
 }
 
+// "wmf" for an entry whose one mask is "*.wmf"; empty for "*.*" or several masks.
+QString EntryExtension(const std::string& filter, int index)
+{
+    const QStringList parts = QText(filter).split('|');
+    if (index < 0 || 2 * index + 1 >= parts.size()) return {};
+    const QString mask = parts.at(2 * index + 1).trimmed();
+    if (!mask.startsWith("*.") || mask.contains(';')) return {};
+    const QString extension = mask.mid(2);
+    return extension.contains('*') || extension.contains('?') ? QString() : extension;
+}
+
 bool RunFileDialog(TFileDialogOptions& dialog, QFileDialog::AcceptMode mode)
 {
     QFileDialog box(DialogParent(), QText(dialog.Title), StartFolder(dialog));
@@ -115,15 +126,28 @@ bool RunFileDialog(TFileDialogOptions& dialog, QFileDialog::AcceptMode mode)
     box.setNameFilters(filters);
     if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
         box.selectNameFilter(filters.at(dialog.FilterIndex - 1));
+    // Where the dialog adds the extension itself, it asks before replacing a file of that name.
     box.setDefaultSuffix(QText(dialog.DefaultExt));
+    QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box, &dialog, filters](const QString& entry) {
+        const QString extension = EntryExtension(dialog.Filter, static_cast<int>(filters.indexOf(entry)));
+        if (!extension.isEmpty()) box.setDefaultSuffix(extension);
+    });
     if (!dialog.FileName.empty())
         box.selectFile(QText(dialog.FileName));
     PrepareModal(&box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
-    dialog.FileName = box.selectedFiles().constFirst().toStdString();
-    RememberFolder(box.selectedFiles().constFirst());
+    QString chosen = box.selectedFiles().constFirst();
     dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+    // Where it did not, a name typed without an extension takes the entry chosen last (not the
+    // one the dialog opened on), else the default one.
+    if (mode == QFileDialog::AcceptSave && !QFileInfo(chosen).fileName().contains('.') && !QFileInfo(chosen).isDir()) {
+        QString extension = EntryExtension(dialog.Filter, dialog.FilterIndex - 1);
+        if (extension.isEmpty()) extension = QText(dialog.DefaultExt);
+        if (!extension.isEmpty()) chosen += '.' + extension;
+    }
+    dialog.FileName = chosen.toStdString();
+    RememberFolder(chosen);
     return true;
 }
 

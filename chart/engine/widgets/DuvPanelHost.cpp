@@ -1,5 +1,7 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -120,8 +122,26 @@ int KeyCodeOf(int qtKey)
     return 0;
 }
 
+namespace {
+
+// A chart reads to a screen reader as a chart; its description is the host's, set at each
+// drawing that changes it.
+QAccessibleInterface* ChartAccessibleFactory(const QString&, QObject* object)
+{
+    auto* host = dynamic_cast<TDuvPanelHost*>(object);
+    if (!host || !dynamic_cast<TCustomAxisPanel*>(&host->Panel())) return nullptr;
+    return new QAccessibleWidget(host, QAccessible::Chart);
+}
+
+}  // namespace
+
 TDuvPanelHost::TDuvPanelHost(TCustomDuvPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel)
 {
+    static const bool factory = [] {
+        QAccessible::installFactory(&ChartAccessibleFactory);
+        return true;
+    }();
+    (void)factory;
     // The panel paints every pixel itself from its own picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -297,6 +317,7 @@ void TDuvPanelHost::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     panel_.Paint(&painter);
+    AnnounceDescription();
     if (!keyFocus_ || !hasFocus()) return;
     // Over the picture, never into it: the panel's buffer, its copies and prints stay as they are.
     painter.setClipping(false);
@@ -304,6 +325,18 @@ void TDuvPanelHost::paintEvent(QPaintEvent*)
     frame.initFrom(this);
     frame.rect = rect().adjusted(1, 1, -1, -1);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void TDuvPanelHost::AnnounceDescription()
+{
+    // The axes' ranges are those of the drawing just made.
+    const auto* chart = dynamic_cast<const TCustomAxisPanel*>(&panel_);
+    if (!chart) return;
+    std::string description = ChartAccessibleDescription(*chart);
+    if (description == announced_) return;
+    announced_ = std::move(description);
+    // Qt tells the screen reader of the change.
+    setAccessibleDescription(QString::fromStdString(announced_));
 }
 
 void TDuvPanelHost::resizeEvent(QResizeEvent*)

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "chart/engine/DuvPanel.h"
@@ -61,8 +62,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // A chart whose description changed since it was last told says so to screen readers.
+    void AnnounceDescription();
     TCustomDuvPanel& panel_;
     bool keyFocus_ = false;  // the focus came by the keyboard: the chart shows it
+    std::string announced_;
 };
 
 // Draws at once the buffers of the panels these hosts show, on every thread of Qt's global pool

@@ -105,9 +105,10 @@ std::string ExtensionOfFile(const std::string& fileName)
     return extension;
 }
 
-std::string WithExtension(const std::string& fileName, const std::string& extension)
+// A name the user typed with an extension keeps it; one without takes the format's.
+std::string WithDefaultExtension(const std::string& fileName, const std::string& extension)
 {
-    return std::filesystem::path(fileName).replace_extension("." + extension).string();
+    return ExtensionOfFile(fileName).empty() ? fileName + "." + extension : fileName;
 }
 
 void ShowReadOnlyText(QWidget* owner, const std::string& text)
@@ -654,17 +655,17 @@ void TDuvExportFormBase::SavePicture()
     dialog.DefaultExt = selected->FileExtension();
     dialog.FilterIndex = selected->FilterIndex();
     if (!UiServices().SaveFileDialog(dialog)) return;
-    TDuvExportFormat* format = selected;
-    const std::string extension = ExtensionOfFile(dialog.FileName);
-    for (const TExportFormatItem& item : formats_)
-        if (SameText(item.Format->FileExtension(), extension)) {
-            format = item.Format.get();
-            break;
-        }
+    // The entry chosen decides what is written (the metafile's second entry makes it old-style),
+    // whatever the name ends with; a name typed without an extension takes the entry's.
+    TDuvExportFormat* format = FormatOfFilterIndex(formats_, dialog.FilterIndex);
+    if (!format) format = selected;
+    if (auto* form = dynamic_cast<TEMFOptions*>(optionsForm_); form && format == selected)
+        form->CBEnhanced->setChecked(static_cast<TEMFExportFormat*>(format)->Enhanced());
+    const std::string fileName = WithDefaultExtension(dialog.FileName, format->FileExtension());
     format->Width = EWidth->value();
     format->Height = EHeight->value();
     const auto hourglass = Hourglass();
-    format->SaveToFileWithOptions(dialog.FileName, format->Options(false));
+    format->SaveToFileWithOptions(fileName, format->Options(false));
 }
 
 void TDuvExportFormBase::SaveNativeWithDialog()
@@ -673,7 +674,7 @@ void TDuvExportFormBase::SaveNativeWithDialog()
     dialog.Filter = NativeFileFilter(NativeFormat());
     dialog.DefaultExt = NativeFileExtension(NativeFormat());
     if (!UiServices().SaveFileDialog(dialog)) return;
-    SaveNativeShowingProgress(WithExtension(dialog.FileName, NativeFileExtension(NativeFormat())));
+    SaveNativeShowingProgress(WithDefaultExtension(dialog.FileName, NativeFileExtension(NativeFormat())));
 }
 
 // A chart of many points takes seconds in the text forms: a progress window with Cancel shows
@@ -700,9 +701,7 @@ void TDuvExportFormBase::SaveData()
     DataChoiceOfFilterIndex(dialog.FilterIndex, format, delimiter);
     CBDataFormat->setCurrentIndex(format);
     CBDelimiter->setCurrentIndex(delimiter);
-    // A name typed without an extension takes the chosen entry's, as a picture's takes its format's.
-    std::string fileName = dialog.FileName;
-    if (ExtensionOfFile(fileName).empty()) fileName += "." + DataFileExtension(format, delimiter);
+    const std::string fileName = WithDefaultExtension(dialog.FileName, DataFileExtension(format, delimiter));
     const auto hourglass = Hourglass();
     if (std::unique_ptr<TDuvExportData> exporter = CreateDataExporter()) exporter->SaveToFile(fileName);
 }

@@ -280,7 +280,7 @@ void TChartPreview::RefreshMargins()
 {
     TCustomDuvPanel* panel = preview_->Panel();
     if (!panel) return;
-    if (panel->PrintProportional() && PrinterInstalled()) panel->ProportionalPrintMargins();
+    if (panel->PrintProportional()) panel->ProportionalPrintMargins();
     ShowMargins(panel->PrintMargins);
 }
 

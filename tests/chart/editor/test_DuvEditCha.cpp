@@ -41,6 +41,7 @@
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/output/widgets/DuvPrevi.h"
 #include "platform/core/Registry.h"
+#include "platform/core/Streams.h"
 #include "support/WindowChecks.h"
 
 namespace {
@@ -133,6 +134,37 @@ TEST_F(EditForm, ThePagesFollowTheWindowsSize)
     EXPECT_GE(form->PreviewForm()->width(), least.width());
     EXPECT_GE(form->PreviewForm()->height(), least.height());
     EXPECT_EQ(form->size(), before + QSize(100, 80));
+}
+
+// The print page shows the chart as it prints: Proportional ticked keeps the strip's own
+// proportions on the page, and the chart keeps the setting the page shows.
+TEST_F(EditForm, ThePrintPageKeepsTheChartsProportions)
+{
+    AddLine("One");
+    chart->SetBounds(0, 0, 1320, 122);
+    chart->SetPrintProportional(true);
+    auto form = Open();
+    form->MainPage->setCurrentWidget(form->TabPrint);
+    QApplication::processEvents();
+    TChartPreview* preview = form->PreviewForm();
+    ASSERT_NE(preview, nullptr);
+    preview->PreviewHost()->grab();
+    EXPECT_TRUE(preview->ProportionalCheck()->isChecked());
+    EXPECT_TRUE(chart->PrintProportional());
+    const TRect image = preview->Preview().ImageRect();
+    ASSERT_GT(image.Height(), 0);
+    EXPECT_NEAR(static_cast<double>(image.Width()) / image.Height() / (1320.0 / 122), 1.0, 0.05)
+        << image.Width() << " x " << image.Height();
+    // The native text export written next says what the page showed.
+    form->MainPage->setCurrentWidget(form->TabExport);
+    QApplication::processEvents();
+    ASSERT_NE(form->ExportForm(), nullptr);
+    form->ExportForm()->Tabs->setCurrentIndex(etNative);
+    form->ExportForm()->RBText->setChecked(true);
+    EXPECT_EQ(form->ExportForm()->NativeStream()->Bytes().find("PrintProportional"), std::string::npos)
+        << "stored only when off";
+    form.reset();
+    EXPECT_TRUE(chart->PrintProportional());
 }
 
 // In tree mode the tree takes the page controls' sheets as the editor opens: neither page control

@@ -383,6 +383,32 @@ TEST_F(ThemeSelectorTest, ScaledViewIsThePreviewAtTheChartsSizeResampled)
     EXPECT_TRUE(scaledHost->isHidden());
 }
 
+// A long strip of a chart stays a strip in the scaled view: the picture keeps the chart's
+// proportions inside the box, centred, and the box shows its own background around it.
+TEST_F(ThemeSelectorTest, TheScaledViewKeepsTheChartsProportions)
+{
+    chart->SetBounds(0, 0, 1320, 122);
+    auto selector = Shown();
+    QWidget* scaledHost = selector->findChild<QWidget*>("ScaledChart");
+    ASSERT_NE(scaledHost, nullptr);
+    scaledHost->resize(300, 240);
+    Choose(*selector, selector->StandardNode()->child(4));
+    const QImage shown = scaledHost->grab().toImage();
+    // Rows the picture covers differ from the box's own colour in the middle column (inside the
+    // box's bevels).
+    const QRgb box = shown.pixel(shown.width() / 2, 4);
+    int first = -1, last = -1;
+    for (int y = 4; y < shown.height() - 4; ++y)
+        if (shown.pixel(shown.width() / 2, y) != box) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    ASSERT_GE(first, 0);
+    const double height = last - first + 1, expected = 300.0 * 122 / 1320;
+    EXPECT_NEAR(height, expected, 6) << first << " .. " << last;
+    EXPECT_NEAR((first + last) / 2.0, shown.height() / 2.0, 4);
+}
+
 // Stands in for the rotate tool of the tools library, found by its class name.
 class TRotateTool : public TDuvCustomTool {
     QB_CLASS(TRotateTool, TDuvCustomTool)

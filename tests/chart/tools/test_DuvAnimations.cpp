@@ -469,6 +469,75 @@ TEST_F(ChartAnimationTest, PlayedToTheEndSavesAsBefore)
     }
 }
 
+// Two animations of one group on a series with values: the one prepared second finds values the
+// first has already set to its start level, yet both give back the real ones, whichever pair plays.
+TEST_F(ChartAnimationTest, EveryPairInOneGroupGivesBackWhatItFound)
+{
+    animtest::HandClock clock;
+    auto* line = new TLineSeries(&chart);
+    line->SetName("Line1");
+    line->SetParentChart(&chart);
+    for (double v : {4.0, -2.0, 7.5, 1.0, 3.0}) line->AddPointY(v);
+    line->GetPointer()->SetVisible(true);
+    const auto values = [&] {
+        std::vector<double> all;
+        for (TChartSeries* series : {static_cast<TChartSeries*>(bars), static_cast<TChartSeries*>(line)})
+            for (int i = 0; i < series->PointCount(); ++i) {
+                all.push_back(series->XValues()->GetValueAt(i));
+                all.push_back(series->YValues()->GetValueAt(i));
+            }
+        return all;
+    };
+    const std::vector<double> before = values();
+    const std::string saved = Saved();
+    const auto make = [&](const std::string& name, TDuvAnimate& player) {
+        auto* animation = dynamic_cast<TDuvAnimation*>(GetClass(name)->Create(&player));
+        if (auto* onChart = dynamic_cast<TCustomAnimationChart*>(animation)) onChart->SetChart(&chart);
+        if (auto* transition = dynamic_cast<TSeriesTransitionAnimation*>(animation)) transition->CaptureStart();
+        if (auto* expand = dynamic_cast<TCustomExpandAnimation*>(animation)) expand->SetPart({cpSeriesPointer, 2, line, nullptr});
+        animation->SetAnimate(&player);
+    };
+    for (const std::string& first : AnimationKindNames())
+        for (const std::string& second : AnimationKindNames()) {
+            SCOPED_TRACE(first + " with " + second);
+            TScopedComponent<TDuvAnimate> player(nullptr);
+            make(first, player);
+            make(second, player);
+            clock.Now = 0;
+            player.Play();
+            for (std::int64_t t = 0; t <= 1100 && player.IsPlaying(); t += 550) {
+                clock.Now = t;
+                player.NextFrame(nullptr);
+            }
+            ASSERT_FALSE(player.IsPlaying());
+            EXPECT_EQ(values(), before);
+            EXPECT_EQ(Saved(), saved);
+        }
+}
+
+// The second of two value animations on a series grows the real values, not the level the first
+// set them to.
+TEST_F(ChartAnimationTest, ASecondValueAnimationGrowsTheRealValues)
+{
+    animtest::HandClock clock;
+    TScopedComponent<TDuvAnimate> player(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        auto* animation = new TSeriesAnimation(&player);
+        animation->SetSeries(bars);
+        animation->SetStartAtMin(false);
+        animation->SetAnimate(&player);
+    }
+    player.Play();
+    for (std::int64_t t : {0, 500}) {
+        clock.Now = t;
+        player.NextFrame(nullptr);
+    }
+    const double real[] = {3, 5, 2, 6, 4};
+    for (int i = 0; i < bars->PointCount(); ++i) EXPECT_DOUBLE_EQ(bars->YValues()->GetValueAt(i), real[i] / 2) << i;
+    player.Stop();
+    for (int i = 0; i < bars->PointCount(); ++i) EXPECT_EQ(bars->YValues()->GetValueAt(i), real[i]) << i;
+}
+
 // ---------------------------------------------------------------- pictures on the GDI canvas
 
 class AnimationPictureTest : public testing::Test {

@@ -5,7 +5,9 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDir>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QTest>
 #include <QFontDatabase>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -271,6 +273,28 @@ TEST(QtUiServices, FileDialogsReportFileAndFilterIndex)
     TFileDialogOptions save{"Save", "Text|*.csv", 1, dir.path().string(), "", "csv"};
     ASSERT_TRUE(ui.SaveFileDialog(save));
     EXPECT_EQ(save.FileName, dir.file("result.csv")) << "the default extension is added";
+}
+
+// A name typed without an extension takes the extension of the entry the user switched to.
+TEST(QtUiServices, ATypedNameTakesTheExtensionOfTheEntryChosen)
+{
+    qbtest::TempDir dir;
+    TQtUiServices ui;
+    qbtest::WhenModal([](QWidget* modal) {
+        auto* box = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* types = box->findChild<QComboBox*>("fileTypeCombo");
+        if (!types) box->reject();
+        ASSERT_NE(types, nullptr);
+        QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(box->selectedNameFilter(), "Metafiles (*.wmf)");
+        ASSERT_NO_FATAL_FAILURE(TypeFileName(box, "chart"));
+        static_cast<QDialog*>(box)->accept();
+    });
+    TFileDialogOptions save{"Save", "Bitmaps|*.bmp|Metafiles|*.wmf|All files|*.*", 1, dir.path().string(), "", "bmp"};
+    ASSERT_TRUE(ui.SaveFileDialog(save));
+    EXPECT_EQ(save.FilterIndex, 2);
+    EXPECT_EQ(save.FileName, dir.file("chart.wmf"));
 }
 
 // A dialog given no folder starts where a file was last chosen, also in a later run of the

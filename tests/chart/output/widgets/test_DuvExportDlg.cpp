@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -244,18 +245,59 @@ TEST_F(ExportDialogTest, DataSavesWriteTheChosenFormatAndDelimiter)
     EXPECT_NE(qbtest::ReadFileBytes(dir_.file("rain.dat")).find("Mon,10"), std::string::npos);
 }
 
-TEST_F(ExportDialogTest, PictureSavesTakeTheFormatOfTheFilesExtension)
+// The filter entry chosen decides what a picture save writes, whichever format the list shows
+// and whatever the typed name ends with; a name without an extension takes the entry's. Each file
+// is judged by its signature and by an outside reader.
+TEST_F(ExportDialogTest, PictureSavesWriteTheFormatOfTheChosenEntry)
 {
     Show();
-    ui_.Push(TUiAnswer::SaveFile(dir_.file("chart.wmf"), 1));
-    form_.SaveClick();
-    ASSERT_EQ(ui_.Log().size(), 1u);
-    EXPECT_EQ(ui_.Log()[0].Text, "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
-    // A fresh metafile format answers "emf", so "wmf" falls back to the selected bitmap format.
-    EXPECT_EQ(qbtest::ReadFileBytes(dir_.file("chart.wmf")).substr(0, 2), "BM");
-    ui_.Push(TUiAnswer::SaveFile(dir_.file("chart.emf"), 1));
-    form_.SaveClick();
-    EXPECT_EQ(qbtest::ReadFileBytes(dir_.file("chart.emf")).substr(0, 4), std::string("\x01\0\0\0", 4));
+    enum Kind { kBitmap, kEnhanced, kOldStyle };
+    struct Case {
+        int row;          // the format shown in the list
+        int filterIndex;  // 1 bitmaps, 2 enhanced metafiles, 3 metafiles
+        const char* typed;
+        const char* written;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {0, 3, "c1", "c1.wmf", kOldStyle},     {1, 3, "c2.wmf", "c2.wmf", kOldStyle},
+        {1, 1, "c3.bmp", "c3.bmp", kBitmap},   {0, 2, "c4", "c4.emf", kEnhanced},
+        {1, 3, "c5.bmp", "c5.bmp", kOldStyle}, {1, 2, "c6.wmf", "c6.wmf", kEnhanced},
+        {0, 1, "c7", "c7.bmp", kBitmap},
+    };
+    const std::string enhanced("\x01\0\0\0", 4), oldStyle("\x01\0\x09\0", 4), placeable("\xD7\xCD\xC6\x9A", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        form_.ListFormats->setCurrentRow(c.row);
+        ui_.Push(TUiAnswer::SaveFile(dir_.file(c.typed), c.filterIndex));
+        form_.SaveClick();
+        if (auto* shown = form_.findChild<QCheckBox*>("CBEnhanced"); shown && c.kind != kBitmap) {
+            EXPECT_EQ(shown->isChecked(), c.kind == kEnhanced) << "the options show what the save wrote";
+        }
+        const std::string file = dir_.file(c.written);
+        const std::string bytes = qbtest::ReadFileBytes(file);
+        ASSERT_GT(bytes.size(), 44u);
+        const std::string svg = dir_.file(std::string(c.written) + ".svg");
+        int rc = 0;
+        std::string out;
+        switch (c.kind) {
+        case kBitmap:
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+            EXPECT_EQ(QImage(QString::fromStdString(file), "BMP").size(), QSize(400, 250));
+            continue;
+        case kEnhanced:
+            EXPECT_EQ(bytes.substr(0, 4), enhanced);
+            EXPECT_EQ(bytes.substr(40, 4), " EMF");
+            out = storetest::RunCommand("emf2svg-conv -i '" + file + "' -o '" + svg + "'", rc);
+            break;
+        case kOldStyle:
+            EXPECT_TRUE(bytes.substr(0, 4) == placeable || bytes.substr(0, 4) == oldStyle) << bytes.substr(0, 4);
+            out = storetest::RunCommand("wmf2svg -o '" + svg + "' '" + file + "'", rc);
+            break;
+        }
+        ASSERT_EQ(rc, 0) << out;
+        EXPECT_FALSE(svgjudge::ReadSvg(svg).empty()) << "the reader found the chart's drawing";
+    }
 }
 
 // The metafile format has options, so the dialog saves it with them: the file holds the chart,
@@ -288,15 +330,22 @@ TEST_F(ExportDialogTest, AMetafileSavedWithItsOptionsHoldsTheChart)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Mon"), texts.end()) << "the bottom axis' first label";
 }
 
-TEST_F(ExportDialogTest, NativeSavesReplaceTheExtensionByTheFormats)
+TEST_F(ExportDialogTest, NativeSavesAddTheFormatsExtensionToANameWithout)
 {
     Show();
     form_.Tabs->setCurrentIndex(etNative);
     form_.RBXML->setChecked(true);
     EXPECT_TRUE(form_.BView->isEnabled());
-    ui_.Push(TUiAnswer::SaveFile(dir_.file("chart.duv"), 1));
+    ui_.Push(TUiAnswer::SaveFile(dir_.file("chart"), 1));
     form_.SaveClick();
     EXPECT_EQ(qbtest::ReadFileBytes(dir_.file("chart.xml")).substr(0, 5), "<?xml");
+    // A name typed with an extension of its own keeps it.
+    form_.RBText->setChecked(true);
+    ui_.Push(TUiAnswer::SaveFile(dir_.file("m1-text.duv"), 1));
+    form_.SaveClick();
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("m1-text.txt")));
+    EXPECT_EQ(qbtest::ReadFileBytes(dir_.file("m1-text.duv")).substr(0, 7), "object ");
+    form_.RBXML->setChecked(true);
     form_.RBBinary->setChecked(true);
     EXPECT_FALSE(form_.BView->isEnabled());
     EXPECT_FALSE(form_.BCopy->isEnabled());

@@ -95,6 +95,39 @@ TEST_F(PreviewDialogTest, OpeningShowsThePrinterAndThePanelsSettings)
     EXPECT_TRUE(dialog->PortraitButton()->isChecked());
 }
 
+// Proportional keeps the panel's own proportions on the page, with a printer or without one, and
+// the preview leaves the setting as it shows it.
+TEST_F(PreviewDialogTest, ProportionalKeepsThePanelsShapeOnThePage)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        bool printer;
+    };
+    const Case cases[] = {
+        {"a long strip", 1320, 122, true}, {"a long strip without a printer", 1320, 122, false},
+        {"a tall panel", 200, 500, true},  {"a tall panel without a printer", 200, 500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recording_->Missing = !c.printer;
+        panel_.SetBounds(0, 0, c.width, c.height);
+        panel_.SetPrintProportional(true);
+        auto dialog = Open(&panel_);
+        dialog->PreviewHost()->resize(640, 480);
+        dialog->PreviewHost()->grab();
+        EXPECT_TRUE(dialog->ProportionalCheck()->isChecked());
+        EXPECT_TRUE(panel_.PrintProportional());
+        const TDuvPreviewPanel& preview = dialog->Preview();
+        const TRect image = preview.ImageRect();
+        ASSERT_GT(image.Height(), 0);
+        const double shown = static_cast<double>(image.Width()) / image.Height(), own = static_cast<double>(c.width) / c.height;
+        EXPECT_NEAR(shown / own, 1.0, 0.05) << image.Width() << " x " << image.Height();
+        dialog->close();
+        EXPECT_TRUE(panel_.PrintProportional());
+    }
+}
+
 TEST_F(PreviewDialogTest, WithoutPrinterOrPanelTheirControlsAreOff)
 {
     recording_->Missing = true;

@@ -98,6 +98,27 @@ TEST_F(SeriesMouseTest, ASegmentClickNamesItsFirstPointAndAPointerClickFiresOnCl
     EXPECT_FALSE(chart.Zoomed);
 }
 
+// A drag that starts on a hovered point zooms or unzooms; the point's hover mark goes with the
+// drag's start, not at the next move of the mouse.
+TEST_F(SeriesMouseTest, AZoomDragTakesTheHoverMarkAway)
+{
+    line->GetSelected();
+    for (const bool unzoom : {true, false}) {
+        SCOPED_TRACE(unzoom ? "unzoom" : "zoom");
+        const QPoint from = unzoom ? At(4, 3) : At(2, 1), to = unzoom ? At(1, 0.2) : At(3.8, 2.8);
+        QTest::mouseMove(host.get(), from);
+        Settle();
+        ASSERT_EQ(line->GetSelected()->HoverIndex(), unzoom ? 2 : 1);
+        QTest::mousePress(host.get(), Qt::LeftButton, Qt::NoModifier, from);
+        ASSERT_TRUE(chart.Zoom().Active) << "the press on the point starts the chart's drag";
+        QTest::mouseMove(host.get(), (from + to) / 2);
+        QTest::mouseRelease(host.get(), Qt::LeftButton, Qt::NoModifier, to);
+        Settle();
+        EXPECT_EQ(chart.Zoomed, !unzoom);
+        EXPECT_EQ(line->GetSelected()->HoverIndex(), -1);
+    }
+}
+
 TEST_F(SeriesMouseTest, ThingsDraggedOntoTheChartReachItsTools)
 {
     auto* tool = new TDragTool(&chart);
