@@ -247,13 +247,13 @@ TLockTaken TakeWriterLock(int tableFd, std::string& reason)
         return TLockTaken::Unsupported;
     }
     const auto key = std::make_pair(info.st_dev, info.st_ino);
-    {
-        std::lock_guard<std::mutex> guard(gWriterLocksMutex);
-        const auto held = gWriterLocks.find(key);
-        if (held != gWriterLocks.end()) {
-            ++held->second.users;
-            return TLockTaken::Shared;
-        }
+    // Held until the lock is in the map: a second thread of this program must find it there,
+    // not ask the system and be refused as if another program wrote the table.
+    std::lock_guard<std::mutex> guard(gWriterLocksMutex);
+    const auto held = gWriterLocks.find(key);
+    if (held != gWriterLocks.end()) {
+        ++held->second.users;
+        return TLockTaken::Shared;
     }
     const int fd = ::fcntl(tableFd, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
@@ -274,7 +274,6 @@ TLockTaken TakeWriterLock(int tableFd, std::string& reason)
         reason = std::strerror(error);
         return TLockTaken::Unsupported;
     }
-    std::lock_guard<std::mutex> guard(gWriterLocksMutex);
     gWriterLocks[key] = {fd, 1};
     return TLockTaken::First;
 }

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <barrier>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -385,4 +388,31 @@ TEST(WriterLock, WithoutLocksATableIsOnlyRead)
               "paradox: The table " + paradoxPath + ": it " + noLock + ", so nothing is written to it.\n");
     EXPECT_EQ(qbtest::ReadFileBytes(path) + qbtest::ReadFileBytes(dir.file("survey.dbt")) + qbtest::ReadFileBytes(paradoxPath), before);
     SetProgramCodePage(0);
+}
+
+// Two threads of this program opening the first writers of one table at once: both are this
+// program's writers, so neither may be told that another program has the table.
+TEST(WriterLock, TwoThreadsOpeningTheFirstWritersOfATableAreBothWriters)
+{
+    qbtest::TempDir dir;
+    const std::string path = dir.file("survey.dbf");
+    CreateCollection(path);
+    constexpr int kPairs = 200;
+    std::atomic<int> refused{0};
+    for (int round = 0; round < kPairs; ++round) {
+        std::barrier start(2);
+        const auto writer = [&] {
+            start.arrive_and_wait();
+            try {
+                TDbfFile file(path, false);
+            } catch (const ETableInUse&) {
+                ++refused;
+            }
+        };
+        std::thread first(writer);
+        std::thread second(writer);
+        first.join();
+        second.join();
+    }
+    EXPECT_EQ(refused.load(), 0) << "of " << kPairs << " pairs";
 }
