@@ -406,10 +406,13 @@ TBookmark TDataSet::BookmarkAt(int position) const
 void TDataSet::ReadRecordAt(int position, const std::function<void()>& read)
 {
     CheckActive();
-    if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode");
     if (position < 0 || position >= InternalRecordCount()) DatabaseError("Record not found");
-    // The cursor's own record comes back, whatever the reader did.
-    const TScopeGuard back([this] { GoTo(position_); });
+    // The cursor's own record comes back, whatever the reader did; an edit buffer is not touched.
+    readingAt_ = true;
+    const TScopeGuard back([this] {
+        readingAt_ = false;
+        GoTo(position_);
+    });
     InternalLoadRecord(position);
     read();
 }

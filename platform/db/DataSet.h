@@ -93,8 +93,8 @@ public:
     bool Locate(const std::string& keyFields, const Variant& value) { return Locate(keyFields, std::vector<Variant>{value}); }
 
     // Runs read while the fields show the record at a 0-based position in the current order,
-    // then shows the current record again: the cursor stays and no event fires. Browse state
-    // only (an edited record is not left).
+    // then shows the current record again: the cursor stays and no event fires. A record being
+    // edited or inserted stays as it is, only not shown to read.
     void ReadRecordAt(int position, const std::function<void()>& read);
     // The bookmark of the record at a 0-based position in the current order.
     TBookmark BookmarkAt(int position) const;
@@ -103,6 +103,9 @@ public:
     TDataSetNotifyEvent AfterOpen, AfterClose, AfterInsert, AfterPost, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
 
 protected:
+    // Whether the fields read the edit buffer: while a record is edited or inserted, unless
+    // another record is being read beside it.
+    bool ShowsEditBuffer() const { return (state_ == dsEdit || state_ == dsInsert) && !readingAt_; }
     // Why a file cannot be written here ("the table x.dbf is a read-only file"); "" when it can.
     static std::string FileReadOnlyCause(const std::string& what, const std::string& path);
     // The record source. Positions are 0-based in the current order.
@@ -133,6 +136,7 @@ protected:
     void CloseDestroying();  // closes without event handlers or exceptions (for destructors)
 
 private:
+    bool readingAt_ = false;  // ReadRecordAt runs
     friend class TField;
     friend class TFieldDefs;
     friend class TDataSource;

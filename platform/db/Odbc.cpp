@@ -642,7 +642,7 @@ int TOdbcTable::InternalBookmarkPosition(TBookmark bookmark) const
 Variant TOdbcTable::GetFieldData(const TField& field) const
 {
     const size_t column = size_t(field.FieldNo() - 1);
-    if (Editing()) return buffer_[column];
+    if (ShowsEditBuffer()) return buffer_[column];
     return current_ < 0 ? Variant() : rows_[size_t(current_)][column];
 }
 

@@ -825,7 +825,7 @@ int TParadoxTable::InternalBookmarkPosition(TBookmark bookmark) const
 Variant TParadoxTable::GetFieldData(const TField& field) const
 {
     const size_t index = size_t(field.FieldNo() - 1);
-    const bool editing = State() == dsEdit || State() == dsInsert;
+    const bool editing = ShowsEditBuffer();
     const std::vector<Variant>& values = editing ? buffer_ : current_;
     if ((!editing && !HasCurrentRecord()) || index >= values.size()) return Variant();
     return values[index];

@@ -245,7 +245,7 @@ int TQuery::InternalBookmarkPosition(TBookmark bookmark) const
 Variant TQuery::GetFieldData(const TField& field) const
 {
     const int column = field.FieldNo() - 1;
-    if (Editing()) return buffer_[column];
+    if (ShowsEditBuffer()) return buffer_[column];
     if (current_ < 0) return Variant();
     return result_.Rows[current_][column];
 }

@@ -614,7 +614,7 @@ int TTable::InternalBookmarkPosition(TBookmark bookmark) const
 Variant TTable::GetFieldData(const TField& field) const
 {
     const int index = field.FieldNo() - 1;
-    if (Editing()) {
+    if (ShowsEditBuffer()) {
         if (memoEdits_[index]) return *memoEdits_[index];
         return file_->GetValue(buffer_.data(), index, State() == dsEdit ? int64_t(currentIndex_) : -1);
     }
@@ -629,7 +629,7 @@ bool TTable::FieldIsBlank(const TField& field) const
     const int index = field.FieldNo() - 1;
     const char type = file_->Fields()[index].Type;
     if (type != 'M' && type != 'm') return TDataSet::FieldIsBlank(field);
-    if (Editing()) {
+    if (ShowsEditBuffer()) {
         if (memoEdits_[index]) return memoEdits_[index]->IsNull();
         return !file_->HasMemo(buffer_.data(), index);
     }

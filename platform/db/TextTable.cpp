@@ -284,7 +284,7 @@ int TTextTable::InternalBookmarkPosition(TBookmark bookmark) const
 Variant TTextTable::GetFieldData(const TField& field) const
 {
     const int column = field.FieldNo() - 1;
-    if (State() == dsEdit || State() == dsInsert) return buffer_[column];
+    if (ShowsEditBuffer()) return buffer_[column];
     if (current_ < 0) return Variant();
     return rows_[current_][column];
 }

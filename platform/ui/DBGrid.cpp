@@ -174,19 +174,19 @@ void TDBGrid::TGridModel::Scrolled()
     SetRowCount(std::min(records - base_, kWindowRows) + (inserting ? 1 : 0));
     // The rows read next are those around the cursor, not the new window's first ones.
     if (moved && rows_ > 0) grid_.scrollTo(index(std::min(focus - base_, rows_ - 1), 0));
-    if (dataSet->State() == dsBrowse) ReadVisibleRows();
+    ReadVisibleRows();
     if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
     emit headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
 }
 
-// The rows on screen are read while the dataset can give them, so they still show when a
-// record is edited next.
+// The rows on screen are read as the window moves, not at every paint.
 void TDBGrid::TGridModel::ReadVisibleRows() const
 {
     const int first = std::max(grid_.rowAt(0), 0);
     const int below = grid_.rowAt(grid_.viewport()->height());
     const int last = below < 0 ? rows_ - 1 : below;
     for (int row = first; row <= last && row < rows_; ++row) {
+        if (row == insertRow_) continue;  // not in the table yet
         const int record = RecordOfRow(row);
         if (!cache_.count(record)) cache_.emplace(record, RecordTexts(*DataSet(), record));
     }
@@ -248,8 +248,6 @@ QString TDBGrid::TGridModel::CellText(int row, int column, int role) const
     const int record = RecordOfRow(row);
     auto cached = cache_.find(record);
     if (cached != cache_.end()) return cached->second.value(column);
-    // While a record is edited the dataset gives only that record; the others show once it is done.
-    if (dataSet->State() != dsBrowse) return {};
     if (cache_.size() >= kCachedRecords) cache_.clear();  // scrolling through a large table
     return cache_.emplace(record, RecordTexts(*dataSet, record)).first->second.value(column);
 }

@@ -1603,6 +1603,35 @@ TEST(TableWindowOnTheCollection, NumberFollowsEnteredAndImportedRecords)
     EXPECT_TRUE(h.Ui.Failures().empty());
 }
 
+// The table window opened while the input panels add a record shows that record where it will
+// be posted, below the records there are, and each of those in its own row.
+TEST(TableWindowOnTheCollection, ARecordBeingAddedShowsBelowTheOthers)
+{
+    qbtest::MainFormHarness h;
+    OpenObserverCollection(h, "survey.ini");
+    for (const char* name : {"Anna", "Ben", "Cleo"}) {
+        h.Form->Table.Append();
+        h.Form->Table.FieldByName("OBSERVER").SetAsString(name);
+        h.Form->Table.Post();
+    }
+    h.Form->TB_DataInsert->click();
+    h.Ui.Push(TUiAnswer::Press(mrYes));  // "Append new record?" past the last panel
+    h.Current().BtnNextModule->click();
+    ASSERT_EQ(h.Form->Table.State(), dsInsert);
+    h.Form->TB_Table->click();
+    TFormTable* window = BrowseTableWindow(0);
+    ASSERT_NE(window, nullptr);
+    QAbstractItemModel& grid = *window->DBGrid->model();
+    const int id = h.Form->Table.FieldByName("ID").FieldNo() - 1;
+    const int observer = h.Form->Table.FieldByName("OBSERVER").FieldNo() - 1;
+    ASSERT_EQ(grid.rowCount(), 4);
+    std::vector<std::string> rows;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows.push_back((grid.headerData(row, Qt::Vertical).toString() + "|" + grid.index(row, id).data().toString() + "|" +
+                        grid.index(row, observer).data().toString()).toStdString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"|1|Anna", "|2|Ben", "|3|Cleo", "*|4|"}));
+}
+
 TEST(SaveDialogOfTheTableWindow, DefaultExtensionFollowsTheFilter)
 {
     const std::pair<int, const char*> cases[] = {{1, "txt"}, {2, "dbf"}, {3, "db"}, {4, "xlsx"}, {5, "mdb"}, {6, ""}, {0, ""}};

@@ -303,11 +303,20 @@ TEST_F(DataSetTest, ReadRecordAtKeepsTheCursorAndTellsNobody)
 
     bool called = false;
     for (const int position : {-1, 3}) EXPECT_THROW(table_.ReadRecordAt(position, [&] { called = true; }), EDatabaseError);
-    table_.Edit();
-    table_.FieldByName("NAME").SetAsString("Beech");
-    EXPECT_THROW(table_.ReadRecordAt(0, [&] { called = true; }), EDatabaseError) << "an edited record is not left";
-    EXPECT_EQ(table_.FieldByName("NAME").AsString(), "Beech");
-    table_.Cancel();
+    // Beside a record being edited or added the others read as they are; what is typed stays.
+    for (const bool adding : {false, true}) {
+        adding ? table_.Append() : table_.Edit();
+        table_.FieldByName("NAME").SetAsString("Beech");
+        std::string read;
+        table_.ReadRecordAt(0, [&] { read = table_.FieldByName("NAME").AsString(); });
+        EXPECT_EQ(read, "Alder");
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "Beech");
+        EXPECT_EQ(table_.State(), adding ? dsInsert : dsEdit);
+        table_.Post();
+        EXPECT_EQ(table_.FieldByName("NAME").AsString(), "Beech");
+    }
+    EXPECT_EQ(table_.RecordCount(), 4);
+    table_.ReadRecordAt(1, [&] { EXPECT_EQ(table_.FieldByName("NAME").AsString(), "Beech") << "the edited record"; });
     table_.Close();
     EXPECT_THROW(table_.ReadRecordAt(0, [&] { called = true; }), EDatabaseError);
     EXPECT_FALSE(called);
