@@ -618,12 +618,27 @@ void TDataModule::ShowAndFocus()
 {
     show();
     raise();
+    FocusFirst();
+}
+
+bool TDataModule::FocusFirst()
+{
     QWidget* first = edit_ ? static_cast<QWidget*>(edit_)
                    : memo_ ? static_cast<QWidget*>(memo_)
                    : !checkBoxes_.empty() ? static_cast<QWidget*>(checkBoxes_[0])
                    : radioGroup_ ? static_cast<QWidget*>(radioGroup_->EntryButton())
                                  : nullptr;
-    if (first) first->setFocus();
+    const auto takes = [this](const QWidget* control) {
+        return control && control->isEnabled() && control->isVisibleTo(this) && (control->focusPolicy() & Qt::TabFocus);
+    };
+    for (QWidget* next = widget(); !takes(first) && next;) {
+        next = next->nextInFocusChain();
+        if (next == widget() || !isAncestorOf(next)) break;
+        if (takes(next)) first = next;
+    }
+    if (!takes(first)) return false;
+    first->setFocus();
+    return true;
 }
 
 void TDataModule::GoNext()

@@ -138,6 +138,9 @@ public:
     // ColumnRefusal refuses.
     std::string GetColumnDefinitions();
     void ShowPanel();
+    // The focus on the panel's input, else (inputs of a read-only collection are disabled) on its
+    // first control that takes Tab; answers whether a control took it.
+    bool FocusFirst();
     void HidePanel();
     void PostValues();
     void LoadValues();

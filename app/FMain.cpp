@@ -38,6 +38,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/ProgressWindow.h"
+#include "platform/ui/TextAccessible.h"
 #include "platform/ui/WindowFit.h"
 
 const char* const kImportCancelled = "The import was cancelled; no records were imported.";
@@ -255,6 +256,7 @@ QToolButton* TFormMain::AddButton(const char* name, const char* hint, const QKey
     button->setFocusPolicy(Qt::NoFocus);
     button->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, Guarded(this, handler));
+    connect(button, &QToolButton::clicked, this, [this, button] { KeepAFocus(button); });
     // The window's own shortcut, not the button's: a button the narrow tool bar hides still answers.
     auto* shortcut = new QShortcut(key, this);
     connect(shortcut, &QShortcut::activated, button, [button] {
@@ -356,6 +358,20 @@ void TFormMain::EnterToolBar()
     stops.front()->setFocus(Qt::ShortcutFocusReason);
 }
 
+// A command that leaves no control of the window with the focus (the start, Open, input mode of a
+// read-only collection) would leave a screen reader with nothing to read until F10 or Tab: the
+// focus goes to the shown panel, else to the command's button, else to the first of the tool bar.
+void TFormMain::KeepAFocus(QAbstractButton* command)
+{
+    const QWidget* focus = focusWidget();
+    if (focus && focus->isVisibleTo(this) && focus->isEnabled()) return;
+    if (CurrentPanelVisible() && currentPanel_->FocusFirst()) return;
+    const std::vector<QAbstractButton*> stops = ToolBarStops();
+    if (stops.empty()) return;
+    if (command && command->isVisibleTo(this)) return MoveInToolBar(command, 0);
+    stops.front()->setFocus(Qt::OtherFocusReason);
+}
+
 void TFormMain::LeaveToolBar()
 {
     QWidget* back = focusBeforeToolBar_;
@@ -364,8 +380,7 @@ void TFormMain::LeaveToolBar()
         back->setFocus(Qt::OtherFocusReason);
     else if (CurrentPanelVisible())
         currentPanel_->ShowAndFocus();
-    else if (QWidget* focus = QApplication::focusWidget(); focus && ToolBar->isAncestorOf(focus))
-        focus->clearFocus();
+    // else the tool bar is all there is to be focused: the focus stays.
 }
 
 // step 0: the button itself while it is a stop, else the one after it.
@@ -465,7 +480,7 @@ void TFormMain::BuildStatusBar()
     recordIdLink_.SetFieldName("ID");
     recordIdLink_.OnDataChange = [this] {
         const TField* id = recordIdLink_.Field();
-        StatusPanels[0]->setText(id ? QText(id->AsString()) : QString());
+        SetLabelText(StatusPanels[0], id ? QText(id->AsString()) : QString());
     };
     recordIdLink_.SetDataSource(&DataSource);
 }
@@ -481,8 +496,11 @@ void TFormMain::FormCreate()
 void TFormMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_)
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (!activated_)
         QTimer::singleShot(0, this, Guarded(this, &TFormMain::FormActivate));
+    else
+        KeepAFocus(nullptr);
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -502,6 +520,7 @@ void TFormMain::FormActivate()
     FormInfo->exec();
     SetDefinitionOpenState(false);
     LoadFtpSettings();
+    KeepAFocus(nullptr);
 }
 
 void TFormMain::LoadFtpSettings() { LoadFtpSettings(FtpSettingsFileName()); }
@@ -602,7 +621,7 @@ void TFormMain::SetDefinitionOpenState(bool open)
     TB_Import->setEnabled(writable);
     const std::string reason = open ? Table.ReadOnlyCause() : "";
     const QString notice = reason.empty() ? QString() : QText("Read-only: " + reason);
-    ReadOnlyNotice->setText(notice);
+    SetLabelText(ReadOnlyNotice, notice);
     ReadOnlyNotice->setToolTip(notice);
     ReadOnlyNotice->setAccessibleDescription(notice);
     ReadOnlyNotice->setVisible(!notice.isEmpty());
@@ -693,7 +712,7 @@ void TFormMain::TableBeforeScroll()
 void TFormMain::TableAfterScroll()
 {
     if (CurrentPanelVisible()) currentPanel_->ShowPanel();
-    StatusPanels[0]->setText(QText(Table.FieldByName("ID").AsString()));
+    SetLabelText(StatusPanels[0], QText(Table.FieldByName("ID").AsString()));
 }
 
 bool TFormMain::CurrentPanelVisible() const { return currentPanel_ && !currentPanel_->isHidden(); }
@@ -747,7 +766,7 @@ void TFormMain::OpenEditedDefinition(const TFormItem& editor)
     if (!UiServices().AskYesNo("Open editted " + name + "?")) return;
     if (definition_) TB_CloseClick();
     if (definition_) return;
-    if (OpenDefinitionFile(name)) StatusPanels[2]->setText(QText(name));
+    if (OpenDefinitionFile(name)) SetLabelText(StatusPanels[2], QText(name));
 }
 
 void TFormMain::TB_OpenClick()
@@ -757,7 +776,7 @@ void TFormMain::TB_OpenClick()
         return;
     }
     if (!UiServices().OpenFileDialog(OpenDlg)) return;
-    if (OpenDefinitionFile(OpenDlg.FileName)) StatusPanels[2]->setText(QText(OpenDlg.FileName));
+    if (OpenDefinitionFile(OpenDlg.FileName)) SetLabelText(StatusPanels[2], QText(OpenDlg.FileName));
 }
 
 void TFormMain::TB_CloseClick()
@@ -783,7 +802,7 @@ void TFormMain::CloseDefinition()
     Query.UnPrepare();  // its tables would keep the collection locked against other programs
     FreePanels();
     definition_.reset();
-    for (QLabel* panel : StatusPanels) panel->clear();
+    for (QLabel* panel : StatusPanels) SetLabelText(panel, {});
     Database1.Close();
     SetDefinitionOpenState(false);
 }
@@ -939,7 +958,7 @@ void TFormMain::ShowDataModule(int index)
     if (index < PanelCount()) {
         currentPanel_ = Panel(index);
         currentPanel_->ShowPanel();
-        StatusPanels[1]->setText(QText(sections_[index]));
+        SetLabelText(StatusPanels[1], QText(sections_[index]));
         return;
     }
     // Past the last panel: the record's position decides, as IDs may have gaps.

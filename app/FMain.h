@@ -139,6 +139,7 @@ private:
     QToolButton* AddButton(const char* name, const char* hint, const QKeySequence& key, const QIcon& icon,
                            void (TFormMain::*handler)());
     void MoveInToolBar(QAbstractButton* from, int step);
+    void KeepAFocus(QAbstractButton* command);
     QWidget* AddSeparator(const char* name, int width);
     void SetDefinitionOpenState(bool open);
     void TableAfterOpen();

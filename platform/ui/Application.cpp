@@ -10,6 +10,7 @@
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
+#include "platform/ui/TextAccessible.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccessible.h"
 
@@ -20,6 +21,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallFocusKeys();
     InstallComboAccessibility();
     InstallWindowAccessibility();
+    InstallTextAccessibility();
     InstallGuardFailureRoad();
 }
 

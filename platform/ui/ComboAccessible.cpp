@@ -5,11 +5,12 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <algorithm>
+
+#include "platform/ui/TextAccessible.h"
 
 namespace {
 
-class TComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TComboAccessible : public QAccessibleWidget, public TReadOnlyText {
 public:
     explicit TComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox), announced_(Choice()), announcedIndex_(combo->currentIndex())
     {
@@ -25,6 +26,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    QString text(int startOffset, int endOffset) const override { return TReadOnlyText::text(startOffset, endOffset); }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) return Choice();
@@ -70,31 +72,8 @@ public:
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-    // ---- the choice as a read-only text
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override
-    {
-        const QString choice = Choice();
-        startOffset = std::clamp(startOffset, 0, int(choice.size()));
-        endOffset = endOffset < 0 ? int(choice.size()) : std::clamp(endOffset, startOffset, int(choice.size()));
-        return choice.mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(Choice().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+protected:
+    QString ReadText() const override { return Choice(); }
 
 private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }

@@ -11,6 +11,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NamedControls.h"
+#include "platform/ui/TextAccessible.h"
 
 namespace {
 
@@ -367,4 +368,4 @@ void TDBRadioGroup::UserClicked()
 
 TDBText::TDBText(QWidget* parent) : QLabel(parent), TFieldControl(this, true) {}
 
-void TDBText::DataChange() { setText(Field() ? QText(Field()->DisplayText()) : QString()); }
+void TDBText::DataChange() { SetLabelText(this, Field() ? QText(Field()->DisplayText()) : QString()); }

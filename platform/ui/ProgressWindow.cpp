@@ -82,7 +82,11 @@ void TProgressWindow::Close()
 void TProgressWindow::GiveFocusBack()
 {
     if (!startedFrom_ || !startedFrom_->isVisible()) return;
-    startedFrom_->window()->activateWindow();
+    QWidget* window = startedFrom_->window();
+    window->activateWindow();
+    // The window system activates it later, and meanwhile no window or another is active: the box
+    // telling the work's result would sit over that one and hand the focus to it when it closes.
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
     startedFrom_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QChildEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
@@ -105,9 +106,47 @@ struct TShownCells {
     int Count() const { return static_cast<int>(Rows.size() * Columns.size()); }
 };
 
+// The editor of a cell is a child of the view's viewport that takes the focus from the view: a
+// reader hears the focus go into it, so it is named after its column when it shows.
+class TCellEditorNaming : public QObject {
+public:
+    explicit TCellEditorNaming(QTableView* view) : QObject(view->viewport()), view_(view)
+    {
+        setObjectName("qb_cell_editor_naming");
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ChildPolished) return false;
+        auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+        if (!editor || !editor->accessibleName().isEmpty() || !view_->model()) return false;
+        const QModelIndex current = view_->currentIndex();
+        if (current.isValid() && view_->indexWidget(current) == editor)
+            editor->setAccessibleName(view_->model()->headerData(current.column(), Qt::Horizontal).toString());
+        return false;
+    }
+
+private:
+    QTableView* view_;
+};
+
+// The cell editor open in the view, if any.
+QWidget* OpenCellEditor(const QTableView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
+    return editor && editor->isVisible() ? editor : nullptr;
+}
+
 class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TTableAccessible(QTableView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    explicit TTableAccessible(QTableView* view) : QAccessibleWidget(view, QAccessible::Table)
+    {
+        if (!view->viewport()->findChild<TCellEditorNaming*>("qb_cell_editor_naming", Qt::FindDirectChildrenOnly))
+            new TCellEditorNaming(view);
+    }
     ~TTableAccessible() override { Forget(); }
 
     QTableView* View() const { return static_cast<QTableView*>(widget()); }
@@ -119,12 +158,15 @@ public:
         return QAccessibleWidget::interface_cast(t);
     }
 
-    int childCount() const override { return Model() ? Shown().Count() : 0; }
+    // The visible cells, then the open cell editor, which has the focus while it is open.
+    int childCount() const override { return (Model() ? Shown().Count() : 0) + (OpenCellEditor(View()) ? 1 : 0); }
 
     QAccessibleInterface* child(int index) const override
     {
         if (!Model() || index < 0) return nullptr;
         const TShownCells shown = Shown();
+        if (index == shown.Count())
+            if (QWidget* editor = OpenCellEditor(View())) return QAccessible::queryAccessibleInterface(editor);
         if (index < shown.Count()) {
             const auto columns = static_cast<int>(shown.Columns.size());
             return cellAt(shown.Rows[static_cast<std::size_t>(index / columns)],
@@ -137,6 +179,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        if (child && child->object() && child->object() == OpenCellEditor(View())) return Model() ? Shown().Count() : 0;
         const QAccessibleTableCellInterface* cell =
             child ? const_cast<QAccessibleInterface*>(child)->tableCellInterface() : nullptr;
         if (!cell) return -1;

@@ -9,6 +9,8 @@
 //  - child i (0 <= i < childCount) is the i-th visible cell, row by row; a larger index is read
 //    as the view's own numbering of its cells (header row and column counted), so the focus
 //    events the view sends name the cell they mean;
+//  - while a cell is edited its editor follows the visible cells as the last child, named after
+//    its column: the focus is in it;
 //  - a cell's interface is made once per cell and kept while the cell stays where it is; a
 //    model reset, a moved cell or a full cache frees them.
 

@@ -215,6 +215,17 @@ QString AtSpiReader::Name(const QString& path)
     return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
 }
 
+bool AtSpiReader::Focused(const QString& path)
+{
+    constexpr int kFocusedState = 12;  // in the first word of the state set
+    const QDBusMessage reply = Call(path, "org.a11y.atspi.Accessible", "GetState");
+    const QDBusArgument words = reply.arguments().value(0).value<QDBusArgument>();
+    if (reply.type() != QDBusMessage::ReplyMessage || words.currentType() != QDBusArgument::ArrayType) return false;
+    QList<uint> states;
+    words >> states;
+    return !states.isEmpty() && (states[0] & (1u << kFocusedState));
+}
+
 void AtSpiReader::Received(const QDBusMessage& message)
 {
     if (message.service() != program_) return;

@@ -72,6 +72,7 @@ public:
     QStringList Interfaces(const QString& path);
     QString Text(const QString& path);  // the Text interface's whole text
     QString Name(const QString& path);  // the Accessible name
+    bool Focused(const QString& path);  // the object tells the focused state
 
     std::vector<AtSpiEvent> Events;
     // Processes events until one matches or the time is up.

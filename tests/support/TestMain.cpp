@@ -5,6 +5,7 @@
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "platform/ui/TextAccessible.h"
 #include "platform/ui/WindowAccessible.h"
 #include "support/TestSupport.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     InstallFocusKeys();           // likewise: widgets made by the tests get the program's keys
     InstallGuardFailureRoad();    // likewise: a guard's failure reaches the message road
     InstallWindowAccessibility();
+    InstallTextAccessibility();
     // A death test's child starts the program anew: a forked copy would inherit the threads and
     // caches the tests before it left (in some orders it hangs on a lock a thread held).
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -247,6 +247,22 @@ void WalkSpoken(QWidget* window, QAccessibleInterface* face, std::vector<std::st
 
 }  // namespace
 
+namespace {
+void CollectFocused(QAccessibleInterface* face, std::vector<QAccessibleInterface*>& focused, int depth)
+{
+    if (!face || depth > 40) return;
+    if (face->state().focused) focused.push_back(face);
+    for (int i = 0; i < face->childCount(); ++i) CollectFocused(face->child(i), focused, depth + 1);
+}
+}  // namespace
+
+std::vector<QAccessibleInterface*> FocusedObjects(QWidget* window)
+{
+    std::vector<QAccessibleInterface*> focused;
+    CollectFocused(QAccessible::queryAccessibleInterface(window), focused, 0);
+    return focused;
+}
+
 std::vector<std::string> SpokenNameFaults(QWidget* window)
 {
     std::vector<std::string> faults;

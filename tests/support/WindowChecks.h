@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QAccessibleInterface;
+
 namespace qbtest {
 
 // "QLabel(LblName)"
@@ -19,6 +21,8 @@ void AppendAccessibilityFaults(QWidget* window, std::vector<std::string>& faults
 // without a name, a control read by another text than the name the program gave it (a combo
 // box read by its value), and a label showing a text but read by the name of another control.
 std::vector<std::string> SpokenNameFaults(QWidget* window);
+// Every object a screen reader walking the window's accessibility tree finds focused.
+std::vector<QAccessibleInterface*> FocusedObjects(QWidget* window);
 // The same faults of each stop the Tab key meets in the window as it now shows (pages built on
 // their first visit, pictures made in a gallery), the way Qt passes the focus on.
 std::vector<std::string> FocusStopFaults(QWidget* window);

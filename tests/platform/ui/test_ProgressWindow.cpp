@@ -72,7 +72,9 @@ TEST_F(ProgressWindowTest, CancelEscapeAndTheCloseButtonStopTheWork)
 
 // At the end, also when cancelled, the control the work was started from has the focus again in
 // its active window, whether it had the focus at the start or its window only remembers it (the
-// dialog that started the work had it).
+// dialog that started the work had it). It has it at once, before the window system answers: the
+// box telling the work's result comes next, sits over the active window and hands the focus back
+// to it when it closes.
 TEST_F(ProgressWindowTest, TheFocusGoesBackWhereTheWorkStarted)
 {
     QWidget other;
@@ -89,6 +91,8 @@ TEST_F(ProgressWindowTest, TheFocusGoesBackWhereTheWorkStarted)
             other.activateWindow();
             QApplication::processEvents();
         }
+        EXPECT_EQ(QApplication::activeWindow(), &window_);
+        EXPECT_EQ(QApplication::focusWidget(), second_);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &window_);
         EXPECT_EQ(QApplication::focusWidget(), second_);
