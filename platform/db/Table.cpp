@@ -473,8 +473,7 @@ struct TTable::TWalk {
     bool SkipZeros = true;
     size_t RunBytes = kRunBytes;
     std::function<void()> BeforeRun;
-    std::weak_ptr<TWalk> Self;
-    TTable* Owner = nullptr;  // used only on the owner's thread, by the post
+    std::function<void()> TakeOver;  // posted to the owner's thread at the end
 
     std::mutex Mutex;
     std::condition_variable Moved;
@@ -535,16 +534,7 @@ void TTable::TWalk::Run(std::stop_token stop)
         Done = true;
         Moved.notify_all();
     }
-    if (!gWalkEndPost || stop.stop_requested()) return;
-    // Run later on the owner's thread, where the table may be closed, or open again: only its
-    // own walk is taken.
-    gWalkEndPost([walk = Self] {
-        const std::shared_ptr<TWalk> still = walk.lock();
-        if (!still || still->Owner->walk_ != still) return;
-        TTable& table = *still->Owner;
-        table.TakeWalk(std::numeric_limits<size_t>::max());
-        if (table.AfterWalk) table.AfterWalk(table);
-    });
+    if (gWalkEndPost && TakeOver && !stop.stop_requested()) gWalkEndPost(TakeOver);
 }
 
 void TTable::ReadOrder()
@@ -586,8 +576,13 @@ void TTable::StartWalk(uint32_t first, TRecordLook look)
     walk->SkipZeros = walk->Look.TakesLargest() ? ZerosHoldNoNumber(file_->FieldIndex(LargestNumberField)) : true;
     if (gWalkSeam.RunBytes) walk->RunBytes = gWalkSeam.RunBytes;
     walk->BeforeRun = gWalkSeam.BeforeRun;
-    walk->Self = walk;
-    walk->Owner = this;
+    // Run later on the owner's thread, where the table may be gone, or closed, or walking again:
+    // only the walk it belongs to is taken over (the table may have done so already) and told.
+    walk->TakeOver = [this, alive = std::weak_ptr<char>(alive_), number = ++walkNumber_] {
+        if (alive.expired() || walkNumber_ != number) return;
+        TakeWalk(std::numeric_limits<size_t>::max());
+        if (AfterWalk) AfterWalk(*this);
+    };
     TWalk* running = walk.get();  // the table ends the thread before it lets the walk go
     try {
         walk->Thread = std::jthread([running](std::stop_token stop) { running->Run(stop); });
@@ -621,6 +616,7 @@ bool TTable::TakeWalk(size_t wanted)
 
 void TTable::StopWalk()
 {
+    ++walkNumber_;  // a walk's end still on its way to the owner's thread is not told
     if (!walk_) return;
     const std::shared_ptr<TWalk> walk = std::move(walk_);
     walk->Thread.request_stop();
@@ -700,6 +696,13 @@ std::optional<double> TTable::LargestNumber(const std::string& fieldName)
     ForEachRecord([&](uint32_t index, const char* record) {
         if (!TDbfFile::IsDeleted(record)) TRecordLook::TakeLargest(file_->Fields()[size_t(field)], index, record, largest, largestIndex);
     }, ZerosHoldNoNumber(field));
+    const char type = file_->Fields()[size_t(field)].Type;
+    const bool number = type == 'N' || type == 'F' || type == 'I';
+    if (!walk_ && number && field == (LargestNumberField.empty() ? -1 : file_->FieldIndex(LargestNumberField))) {
+        largestFound_ = largest;  // known again, and kept by the posts from here on
+        largestIndex_ = largestIndex;
+        largestKnown_ = true;
+    }
     return largest;
 }
 

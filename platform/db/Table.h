@@ -157,6 +157,8 @@ private:
     std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
     TRecordOrder order_;
     std::shared_ptr<TWalk> walk_;  // while a walk runs
+    uint64_t walkNumber_ = 0;      // of the last walk begun or stopped
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // a walk's end posted to the owner's thread asks it
     std::string unreadableNote_;
     // The largest value of LargestNumberField over the visible records, and a record holding it,
     // while known; the changes made while the walk runs, which it then replays.
