@@ -578,8 +578,9 @@ void TTable::StartWalk(uint32_t first, TRecordLook look)
     walk->BeforeRun = gWalkSeam.BeforeRun;
     // Run later on the owner's thread, where the table may be gone, or closed, or walking again:
     // only the walk it belongs to is taken over (the table may have done so already) and told.
-    walk->TakeOver = [this, alive = std::weak_ptr<char>(alive_), number = ++walkNumber_] {
-        if (alive.expired() || walkNumber_ != number) return;
+    // A table used on another thread than the post's takes it over when it is next used.
+    walk->TakeOver = [this, alive = std::weak_ptr<char>(alive_), number = ++walkNumber_, owner = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() != owner || alive.expired() || walkNumber_ != number) return;
         TakeWalk(std::numeric_limits<size_t>::max());
         if (AfterWalk) AfterWalk(*this);
     };
@@ -866,7 +867,8 @@ int TTable::InternalBookmarkPosition(TBookmark bookmark) const
     // Without an index the records stand in file order, so a bookmark is found by halving: going
     // to each record of a table by bookmark stays linear.
     if (bookmark < 0 || bookmark > TBookmark(UINT32_MAX)) return -1;
-    if (walk_ && uint32_t(bookmark) >= order_.Walked()) (void)InternalRecordCount();  // past what the walk has passed
+    // A record the walk has not passed yet: until it has (or has ended).
+    while (walk_ && uint32_t(bookmark) >= order_.Walked()) (void)InternalRecordCountUpTo(int(order_.Size()) + 1);
     return order_.PositionOf(uint32_t(bookmark), indexFieldNames_.empty());
 }
 

@@ -969,6 +969,8 @@ TEST_F(TableTest, ALargeTableOpensBeforeItsRecordsAreWalked)
         table.Next();
         EXPECT_EQ(table.GetBookmark(), atOnce.records[1]);
         gate.Open();
+        table.GotoBookmark(atOnce.records.back());
+        EXPECT_EQ(table.RecNo(), atOnce.count);
         EXPECT_EQ(Shown(table), atOnce);
         EXPECT_TRUE(gate.Reached());
     }
