@@ -11,6 +11,11 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 
+namespace {
+// How many records a position needs before it (and n more), for the count a source knows.
+int CountThrough(long long position, int more = 0) { return int(std::clamp(position + 1 + more, 1LL, (long long)INT_MAX)); }
+}  // namespace
+
 TDataSet::TDataSet() : fieldDefs_(this) {}
 
 TDataSet::~TDataSet()
@@ -162,7 +167,7 @@ void TDataSet::GoTo(int position)
 // Puts the cursor on a record after the records changed under it and tells the controls.
 void TDataSet::Resync(int position)
 {
-    const int count = InternalRecordCountUpTo(std::max(position, 0) + 2);  // whether it is the last
+    const int count = InternalRecordCountUpTo(CountThrough(std::max(position, 0), 1));  // and whether it is the last
     GoTo(count == 0 ? -1 : std::clamp(position, 0, count - 1));
     bof_ = count == 0 ? true : bof_ && position_ == 0;
     eof_ = count == 0 ? true : eof_ && position_ == count - 1;
@@ -197,7 +202,7 @@ int TDataSet::MoveBy(int distance)
     Fire(BeforeScroll, *this);
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
     long long target = (long long)position_ + distance;
-    const int count = InternalRecordCountUpTo(int(std::clamp(target + 1, 1LL, (long long)INT_MAX)));
+    const int count = InternalRecordCountUpTo(CountThrough(target));
     bof_ = eof_ = false;
     if (target >= count) target = count - 1, eof_ = true;
     if (target < 0) target = 0, bof_ = true;
@@ -399,7 +404,7 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& 
 TBookmark TDataSet::BookmarkAt(int position) const
 {
     CheckActive();
-    if (position < 0 || position >= InternalRecordCountUpTo(position + 1)) DatabaseError("Record not found");
+    if (position < 0 || position >= InternalRecordCountUpTo(CountThrough(position))) DatabaseError("Record not found");
     return InternalBookmark(position);
 }
 
@@ -407,7 +412,7 @@ void TDataSet::ReadRecordAt(int position, const std::function<void()>& read)
 {
     CheckActive();
     if (state_ != dsBrowse) DatabaseError("Dataset not in browse mode");
-    if (position < 0 || position >= InternalRecordCountUpTo(position + 1)) DatabaseError("Record not found");
+    if (position < 0 || position >= InternalRecordCountUpTo(CountThrough(position))) DatabaseError("Record not found");
     // The cursor's own record comes back, whatever the reader did.
     const TScopeGuard back([this] { GoTo(position_); });
     InternalLoadRecord(position);
