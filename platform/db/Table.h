@@ -5,10 +5,10 @@
 //
 // Open reads the first records only (a few megabytes) and leaves the rest to a walk on a thread
 // of its own, which finds the deleted records, the largest ID and the unreadable values while the
-// user works; Close and Refresh end it first. Every position the dataset hands out is final:
-// moving among the records waits only for the walk to pass them, and what needs them all (the
-// record count, the last record, a new record) waits for its end. What it found is taken over on
-// the owner's thread only.
+// user works; Close and Refresh end it first. Every position the dataset hands out is final (no
+// deleted record is ever shown): moving among the records waits only for the walk to pass them,
+// and what needs them all (the record count, the last record, a new record) waits for its end.
+// What it found is taken over on the owner's thread only. An index order is walked whole at once.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +42,8 @@ public:
     // ended (through the post SetWalkEndPost gives, else when the table is next used).
     TDataSetNotifyEvent AfterWalk;
     // How a walk's thread asks the owner's thread to take over what it found: the program's
-    // start-up gives its event loop's queue, before any table opens.
+    // start-up gives its event loop's queue (which runs it later, never at once), before any
+    // table opens.
     static void SetWalkEndPost(std::function<void(std::function<void()>)> post);
     // For tests: the bytes of records Open reads itself, the bytes the walk reads at a time, and
     // a call the walk's thread makes before each read (0 and none: as the program has them).
