@@ -193,6 +193,7 @@ TFormMain::~TFormMain()
     recordIdLink_.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
+    Table.AfterWalk = nullptr;
     Table.AfterPost = Table.BeforeDelete = nullptr;
     FreePanels();
     // A close that writes and fails is told; the others still close.
@@ -234,6 +235,10 @@ void TFormMain::SetupDatabase()
         if (maxRecordId_ && id && !id->IsNull() && id->AsInteger() >= *maxRecordId_) maxRecordId_.reset();
     };
     Table.BeforeScroll = [this](TDataSet&) { TableBeforeScroll(); };
+    // A large table's records are walked while the user works: what the walk found comes after.
+    Table.AfterWalk = [](TDataSet& table) {
+        if (const std::string& note = static_cast<TTable&>(table).UnreadableNote(); !note.empty()) UiServices().ShowWarning(note);
+    };
     Table.AfterScroll = [this](TDataSet&) { TableAfterScroll(); };
 }
 
@@ -674,11 +679,7 @@ int TFormMain::NextRecordId(int largest)
 
 void TFormMain::TableAfterOpen()
 {
-    // Opening walked every record and found the largest ID on the way while it took the writer
-    // lock: the table is not walked again for the first new record.
-    std::optional<double> largest;
-    maxRecordId_.reset();
-    if (Table.LargestNumberFound(largest)) maxRecordId_ = RecordIdOf(largest);
+    maxRecordId_.reset();  // the first new record asks the table's walk for it
     SetDefinitionOpenState(true);
 }
 
@@ -1145,8 +1146,15 @@ std::unordered_set<int> TFormMain::RecordIds()
     return ids;
 }
 
-// One walk over the table's records in large reads: a query built a value for every record.
-int TFormMain::GetMaxRecordId() { return RecordIdOf(Table.LargestNumber("ID")); }
+// The walk over the records that opening began finds the largest ID on the way (and the table's
+// posts keep it): the table is walked again only when a change may have lowered it, in large
+// reads (a query built a value for every record).
+int TFormMain::GetMaxRecordId()
+{
+    std::optional<double> largest;
+    if (Table.LargestNumberFound(largest)) return RecordIdOf(largest);
+    return RecordIdOf(Table.LargestNumber("ID"));
+}
 
 int ExplainFailedStart(const std::string& reason)
 {

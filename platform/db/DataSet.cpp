@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
+
+namespace {
+// How many records a position needs before it (and n more), for the count a source knows.
+int CountThrough(long long position, int more = 0) { return int(std::clamp(position + 1 + more, 1LL, (long long)INT_MAX)); }
+}  // namespace
 
 TDataSet::TDataSet() : fieldDefs_(this) {}
 
@@ -107,7 +113,7 @@ void TDataSet::OpenCursor()
     }
     position_ = -1;
     bof_ = true;
-    eof_ = InternalRecordCount() == 0;
+    eof_ = InternalRecordCountUpTo(1) == 0;
     if (!eof_) GoTo(0);
 }
 
@@ -137,7 +143,7 @@ void TDataSet::GetFieldNames(TStringList& list)
 bool TDataSet::IsEmpty() const
 {
     CheckActive();
-    return InternalRecordCount() == 0 && state_ != dsInsert;
+    return InternalRecordCountUpTo(1) == 0 && state_ != dsInsert;
 }
 
 int TDataSet::RecordCount() const
@@ -161,7 +167,7 @@ void TDataSet::GoTo(int position)
 // Puts the cursor on a record after the records changed under it and tells the controls.
 void TDataSet::Resync(int position)
 {
-    const int count = InternalRecordCount();
+    const int count = InternalRecordCountUpTo(CountThrough(std::max(position, 0), 1));  // and whether it is the last
     GoTo(count == 0 ? -1 : std::clamp(position, 0, count - 1));
     bof_ = count == 0 ? true : bof_ && position_ == 0;
     eof_ = count == 0 ? true : eof_ && position_ == count - 1;
@@ -172,7 +178,7 @@ void TDataSet::First()
 {
     CheckBrowseMode();
     Fire(BeforeScroll, *this);
-    GoTo(InternalRecordCount() > 0 ? 0 : -1);
+    GoTo(InternalRecordCountUpTo(1) > 0 ? 0 : -1);
     bof_ = true;
     eof_ = position_ < 0;
     DataEvent(deDataSetChange);
@@ -195,8 +201,8 @@ int TDataSet::MoveBy(int distance)
     CheckBrowseMode();
     Fire(BeforeScroll, *this);
     if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
-    const int count = InternalRecordCount();
     long long target = (long long)position_ + distance;
+    const int count = InternalRecordCountUpTo(CountThrough(target));
     bof_ = eof_ = false;
     if (target >= count) target = count - 1, eof_ = true;
     if (target < 0) target = 0, bof_ = true;
@@ -232,7 +238,7 @@ void TDataSet::Edit()
     if (state_ == dsEdit || state_ == dsInsert) return;
     CheckActive();
     CheckCanModify();
-    if (InternalRecordCount() == 0) return Insert();
+    if (InternalRecordCountUpTo(1) == 0) return Insert();
     InternalEdit();
     SetState(dsEdit);
     DataEvent(deRecordChange);
@@ -284,7 +290,7 @@ void TDataSet::Delete()
 {
     CheckActive();
     if (state_ == dsInsert) return Cancel();
-    if (InternalRecordCount() == 0) DatabaseError("Cannot perform this operation on an empty dataset");
+    if (InternalRecordCountUpTo(1) == 0) DatabaseError("Cannot perform this operation on an empty dataset");
     CheckCanModify();
     Fire(BeforeDelete, *this);
     Fire(BeforeScroll, *this);
@@ -375,8 +381,7 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& 
         return false;  // a value the field cannot hold matches no record
     }
     Fire(BeforeScroll, *this);
-    const int count = InternalRecordCount();
-    for (int position = 0; position < count; ++position) {
+    for (int position = 0; position < InternalRecordCountUpTo(position + 1); ++position) {
         try {
             InternalLoadRecord(position);
             if (!RecordMatches(fields, wanted)) continue;
@@ -399,14 +404,14 @@ bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& 
 TBookmark TDataSet::BookmarkAt(int position) const
 {
     CheckActive();
-    if (position < 0 || position >= InternalRecordCount()) DatabaseError("Record not found");
+    if (position < 0 || position >= InternalRecordCountUpTo(CountThrough(position))) DatabaseError("Record not found");
     return InternalBookmark(position);
 }
 
 void TDataSet::ReadRecordAt(int position, const std::function<void()>& read)
 {
     CheckActive();
-    if (position < 0 || position >= InternalRecordCount()) DatabaseError("Record not found");
+    if (position < 0 || position >= InternalRecordCountUpTo(CountThrough(position))) DatabaseError("Record not found");
     // The cursor's own record comes back, whatever the reader did; an edit buffer is not touched.
     readingAt_ = true;
     const TScopeGuard back([this] {

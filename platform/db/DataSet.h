@@ -113,6 +113,14 @@ protected:
     virtual void InternalClose() = 0;
     virtual void InternalInitFieldDefs() = 0;  // FieldDefs from the source without opening the dataset
     virtual int InternalRecordCount() const = 0;
+    // The record count where it is below wanted; otherwise a count of at least wanted. A source
+    // that finds its records while it is used answers from what it knows by then, so moving
+    // among the first records waits for nothing else.
+    virtual int InternalRecordCountUpTo(int wanted) const
+    {
+        (void)wanted;
+        return InternalRecordCount();
+    }
     virtual void InternalLoadRecord(int position) = 0;  // makes the record current
     virtual void InternalInitRecord() = 0;  // blank edit buffer for a new record
     virtual void InternalEdit() = 0;        // edit buffer := current record

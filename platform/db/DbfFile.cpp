@@ -1024,18 +1024,23 @@ void TDbfFile::ReadRecords(uint32_t first, uint32_t count, char* records)
 
 uint32_t TDbfFile::FirstRecordWithData(uint32_t first) const
 {
-    if (first >= recordCount_) return first;
-    const uint64_t offset = uint64_t(headerLength_) + uint64_t(first) * recordLength_;
+    return FirstRecordWithData(fd_, headerLength_, recordLength_, first, recordCount_);
+}
+
+uint32_t TDbfFile::FirstRecordWithData(int fd, int headerLength, int recordLength, uint32_t first, uint32_t count)
+{
+    if (first >= count) return first;
+    const uint64_t offset = uint64_t(headerLength) + uint64_t(first) * recordLength;
     uint64_t data = 0;
-    if (const off_t found = ::lseek(fd_, off_t(offset), SEEK_DATA); found >= 0) {
+    if (const off_t found = ::lseek(fd, off_t(offset), SEEK_DATA); found >= 0) {
         data = uint64_t(found);
     } else {
         struct stat info{};
-        if (errno != ENXIO || ::fstat(fd_, &info) != 0) return first;
+        if (errno != ENXIO || ::fstat(fd, &info) != 0) return first;
         data = uint64_t(info.st_size);  // a hole up to the end; records past it are not there to skip
     }
     if (data <= offset) return first;
-    return uint32_t(std::min<uint64_t>((data - uint64_t(headerLength_)) / uint64_t(recordLength_), recordCount_));
+    return uint32_t(std::min<uint64_t>((data - uint64_t(headerLength)) / uint64_t(recordLength), count));
 }
 
 void TDbfFile::WriteHeaderCount(uint32_t count)
@@ -1366,15 +1371,37 @@ Variant DecodeLogical(char c)
 
 }  // namespace
 
+bool TDbfFile::HoldsUnreadable(const char* record, const TDbfField& f)
+{
+    const char* p = record + f.Offset;
+    Variant value;
+    return f.Type == 'N' || f.Type == 'F' ? DecodeNumber(p, f.Length, nullptr) == TFieldBytes::NoValue
+           : f.Type == 'D'                ? DecodeDateDigits(p, value) == TFieldBytes::NoValue
+                                          : false;
+}
+
+Variant TDbfFile::NumberIn(const char* record, const TDbfField& f)
+{
+    const char* p = record + f.Offset;
+    if (f.Type == 'I') return Variant::Integer(int32_t(GetLE32(p)));
+    Variant value;
+    if (f.Type == 'N' || f.Type == 'F') DecodeNumber(p, f.Length, &value);  // no number reads as none (UnreadableBytes tells)
+    return value;
+}
+
+int TDbfFile::OpenReadHandle() const
+{
+    // Through the process's own link to the handle: a file renamed since still answers, and the
+    // new handle has an offset of its own.
+    const int fd = ::open(("/proc/self/fd/" + std::to_string(fd_)).c_str(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 ? fd : ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
 std::string TDbfFile::UnreadableBytes(const char* record, int field) const
 {
     const TDbfField& f = fields_[field];
+    if (!HoldsUnreadable(record, f)) return "";
     const char* p = record + f.Offset;
-    Variant value;
-    const bool readable = f.Type == 'N' || f.Type == 'F' ? DecodeNumber(p, f.Length, nullptr) != TFieldBytes::NoValue
-                          : f.Type == 'D'                ? DecodeDateDigits(p, value) != TFieldBytes::NoValue
-                                                         : true;
-    if (readable) return "";
     std::string bytes(p, size_t(f.Length));
     std::replace(bytes.begin(), bytes.end(), '\0', ' ');
     return ToUtf8(Trim(bytes));
@@ -1406,18 +1433,14 @@ Variant TDbfFile::GetValue(const char* record, int field, int64_t recordIndex)
         return Variant::String(ToUtf8(std::string(p, length)));
     }
     case 'N':
-    case 'F': {
-        Variant value;
-        DecodeNumber(p, f.Length, &value);  // no number reads as none (UnreadableBytes tells)
-        return value;
-    }
+    case 'F':
+    case 'I': return NumberIn(record, f);
     case 'D': {
         Variant value;
         DecodeDateDigits(p, value);
         return value;
     }
     case 'L': return DecodeLogical(*p);
-    case 'I': return Variant::Integer(int32_t(GetLE32(p)));
     default: {
         const uint32_t block = MemoBlockOf(record, field);
         if (block == 0) return Variant();

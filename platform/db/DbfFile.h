@@ -160,6 +160,8 @@ public:
     // The first counted record at or after first that the file may hold bytes for: those before
     // it lie in a hole of a sparse file and read as zero bytes. first when it cannot tell.
     uint32_t FirstRecordWithData(uint32_t first) const;
+    // The same on a handle of OpenReadHandle, for the count records below.
+    static uint32_t FirstRecordWithData(int fd, int headerLength, int recordLength, uint32_t first, uint32_t count);
     static bool IsDeleted(const char* record) { return record[0] == '*'; }
     uint32_t AppendRecord(const char* record);  // answers the new record's index
     // Between these two, AppendRecord collects its records (readable at once through ReadRecord)
@@ -197,6 +199,15 @@ public:
         (void)FromUtf8(text, fields_[field], shownName);
     }
     bool IsBlank(const char* record, int field) const;
+    // From a record's bytes and the field's layout alone, touching no open file, so that a walk
+    // on another thread may use them: a number field's value (N F I; none for blanks and bytes
+    // that hold no number), and whether a number or date field holds bytes UnreadableBytes names.
+    static Variant NumberIn(const char* record, const TDbfField& field);
+    static bool HoldsUnreadable(const char* record, const TDbfField& field);
+    // A new read-only handle on the table file (the caller closes it), for a walk on another
+    // thread that reads the counted records below: record i lies at HeaderLength() + i * RecordLength().
+    int OpenReadHandle() const;
+    int HeaderLength() const { return headerLength_; }
     // The bytes of a number or date field that hold no value the field can have ("12abc",
     // "20231345"), which GetValue reads as none; "" for a value, a blank and other fields.
     std::string UnreadableBytes(const char* record, int field) const;

@@ -316,9 +316,10 @@ TOdbcConnection::TOdbcConnection(const std::string& dataSource, const std::strin
 TOdbcConnection::~TOdbcConnection()
 {
     statements_.clear();
-    // Never back to statements of their own (that would commit): one more try, else the data
-    // source drops the transaction with the connection.
-    if (lost_) SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+    // A transaction never ended, or whose rollback failed, is taken back, never switched to
+    // statements of their own (that would commit): one more try, else the data source drops it
+    // with the connection.
+    if (lost_ || inTransaction_) SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
     SQLDisconnect(connection_);
     SQLFreeHandle(SQL_HANDLE_DBC, connection_);
     SQLFreeHandle(SQL_HANDLE_ENV, environment_);
@@ -357,16 +358,28 @@ void TOdbcConnection::StartTransaction()
 void TOdbcConnection::Commit()
 {
     if (!inTransaction_) return;
-    // Ended either way: the connection goes back to statements of their own.
-    inTransaction_ = false;
     const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT);
-    SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    ::Check(ended, SQL_HANDLE_DBC, connection_, "Cannot write the changes to " + dataSource_);
+    if (SQL_SUCCEEDED(ended)) {
+        inTransaction_ = false;
+        SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        return;
+    }
+    // The refused changes are still open on the connection: the statements that came next
+    // would join them. They are taken back, and the user reads that they were not written.
+    const std::string reason = Diagnostics(SQL_HANDLE_DBC, connection_);
+    TakeBackTransaction();
+    DatabaseError("Cannot write the changes to " + dataSource_ + ": " + reason);
 }
 
 void TOdbcConnection::Rollback()
 {
     if (!inTransaction_) return;
+    if (!TakeBackTransaction())
+        DatabaseError("Cannot take back the changes to " + dataSource_ + ": " + Diagnostics(SQL_HANDLE_DBC, connection_));
+}
+
+bool TOdbcConnection::TakeBackTransaction()
+{
     inTransaction_ = false;
     statements_.clear();  // a statement still open would hold the changes
     const SQLRETURN ended = SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
@@ -376,7 +389,7 @@ void TOdbcConnection::Rollback()
         SQLSetConnectAttr(connection_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     else
         lost_ = true;
-    ::Check(ended, SQL_HANDLE_DBC, connection_, "Cannot take back the changes to " + dataSource_);
+    return SQL_SUCCEEDED(ended);
 }
 
 long long TOdbcConnection::Execute(const std::string& sql, const std::vector<Variant>& params)

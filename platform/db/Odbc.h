@@ -50,7 +50,8 @@ public:
     // The name in the driver's identifier quotes ("name" with the usual drivers).
     std::string QuoteName(const std::string& name) const;
     // Statements from StartTransaction on are kept or taken back together (table changes too,
-    // where the server takes them back); until then each stands on its own.
+    // where the server takes them back); until then each stands on its own. A commit the data
+    // source refuses takes them back before it raises.
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -61,6 +62,7 @@ private:
     friend class TStatement;
     TStatement& Prepared(const std::string& sql);
     void CheckNotLost() const;  // raises after a rollback that failed
+    bool TakeBackTransaction();  // ends the transaction; false (and lost) when the rollback failed
 
     std::string dataSource_;
     void* environment_ = nullptr;

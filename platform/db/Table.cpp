@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/ScopeGuard.h"
@@ -13,6 +17,8 @@
 #include "platform/db/DbError.h"
 
 namespace {
+
+constexpr size_t kRunBytes = 4 << 20;  // a walk over the records reads runs of this size
 
 struct DbfTypeLetter {
     char letter;
@@ -176,6 +182,12 @@ void TTable::TRecordOrder::Erase(size_t position)
     deleted_.insert(std::lower_bound(deleted_.begin(), deleted_.end(), index), index);
 }
 
+void TTable::TRecordOrder::AddWalked(uint32_t records, const std::vector<uint32_t>& deleted)
+{
+    records_ = records;
+    deleted_.insert(deleted_.end(), deleted.begin(), deleted.end());
+}
+
 void TTable::TRecordOrder::BackToFileOrder(uint32_t records)
 {
     if (!isList_) return;
@@ -333,12 +345,14 @@ void TTable::EndAppendBatch()
 
 void TTable::InternalClose()
 {
+    StopWalk();
     batchStart_.reset();
     if (file_) file_->WritePendingAppends();
     file_.reset();
     order_.Clear();
     largestFound_.reset();
-    largestWalked_ = false;
+    largestKnown_ = false;
+    changesWhileWalking_.clear();
     unreadableNote_.clear();
     memoEdits_.clear();
 }
@@ -347,14 +361,13 @@ void TTable::InternalClose()
 // With skipZeros, records in a hole of a sparse file (all zero bytes) are not visited: the visit
 // must take nothing from such a record.
 template <class Visit>
-void TTable::ForEachRecord(Visit visit, bool skipZeros)
+void TTable::ForEachRecord(Visit visit, bool skipZeros, uint32_t first, uint32_t end)
 {
-    constexpr size_t kRunBytes = 4 << 20;
-    const uint32_t count = file_->RecordCount();
+    const uint32_t count = std::min(end, file_->RecordCount());
     const uint32_t run = uint32_t(std::max<size_t>(1, kRunBytes / size_t(file_->RecordLength())));
     const size_t length = size_t(file_->RecordLength());
     std::string records;
-    for (uint32_t first = 0; first < count; first += std::min(run, count - first)) {
+    for (; first < count; first += std::min(run, count - first)) {
         if (skipZeros && (first = file_->FirstRecordWithData(first)) >= count) break;
         const uint32_t n = std::min(run, count - first);
         records.resize(size_t(n) * length);
@@ -363,87 +376,315 @@ void TTable::ForEachRecord(Visit visit, bool skipZeros)
     }
 }
 
-// Number and date fields whose bytes hold no such value: the first few, and how many in all.
-class TTable::TUnreadableValues {
+// What a walk over the records finds: the deleted records, the largest value of one number field
+// (and a record holding it), and the number and date fields whose bytes hold no such value (the
+// first few, and how many in all). It reads the records' bytes and the field layout alone, which
+// stays as it is while the table is open, so the walk's thread uses it as the open does.
+class TTable::TRecordLook {
 public:
-    explicit TUnreadableValues(const TDbfFile& file) : file_(file)
+    TRecordLook(const TDbfFile& file, int largestField) : fields_(file.Fields()), largestField_(largestField)
     {
-        for (int i = 0; i < int(file.Fields().size()); ++i)
-            if (const char type = file.Fields()[i].Type; type == 'N' || type == 'F' || type == 'D') fields_.push_back(i);
+        for (int i = 0; i < int(fields_.size()); ++i)
+            if (const char type = fields_[i].Type; type == 'N' || type == 'F' || type == 'D') checked_.push_back(i);
     }
     void Look(uint32_t index, const char* record)
     {
-        for (const int field : fields_) {
-            std::string bytes = file_.UnreadableBytes(record, field);
-            if (bytes.empty()) continue;
-            if (++count_ <= kShown)
-                list_ += (list_.empty() ? "" : "; ") + std::string("record ") + std::to_string(index + 1) + ", field " +
-                         file_.Fields()[field].Name + ": \"" + bytes + "\"";
+        if (TDbfFile::IsDeleted(record)) return Deleted.push_back(index);
+        if (largestField_ >= 0) TakeLargest(fields_[size_t(largestField_)], index, record, Largest, LargestIndex);
+        for (const int field : checked_) {
+            if (!TDbfFile::HoldsUnreadable(record, fields_[size_t(field)])) continue;
+            if (++unreadable_ <= kShown) shown_.push_back({index, field, std::string(record, size_t(RecordLength()))});
         }
     }
-    std::string Note() const
+    // A value larger than largest becomes it.
+    static void TakeLargest(const TDbfField& f, uint32_t index, const char* record, std::optional<double>& largest,
+                            uint32_t& largestIndex)
     {
-        if (count_ == 0) return "";
-        const std::string what = count_ == 1 ? " value that is not a number or date as its field needs; it reads"
-                                             : " values that are not numbers or dates as their fields need; they read";
-        const std::string more = count_ > kShown ? "; ... (the first " + std::to_string(kShown) + " of " + std::to_string(count_) + ")" : "";
-        return "The table " + file_.Path() + " holds " + std::to_string(count_) + what + " as empty: " + list_ + more + ".";
+        bool blank = false;
+        int64_t whole = 0;
+        double number = 0;
+        if ((f.Type == 'N' || f.Type == 'F') && f.Decimals == 0 && ReadPlainInteger(record + f.Offset, f.Length, blank, whole)) {
+            if (blank) return;
+            number = double(whole);
+        } else {
+            const Variant value = TDbfFile::NumberIn(record, f);
+            if (value.IsNull()) return;
+            number = value.FloatValue();
+        }
+        if (!largest || number > *largest) largest = number, largestIndex = index;
     }
+    // The note for the user; the bytes are read in the table's code page, on the owner's thread.
+    std::string Note(TDbfFile& file) const
+    {
+        if (unreadable_ == 0) return "";
+        std::string list;
+        for (const TShown& shown : shown_)
+            list += (list.empty() ? "" : "; ") + std::string("record ") + std::to_string(shown.Index + 1) + ", field " +
+                    fields_[size_t(shown.Field)].Name + ": \"" + file.UnreadableBytes(shown.Record.data(), shown.Field) + "\"";
+        const std::string what = unreadable_ == 1 ? " value that is not a number or date as its field needs; it reads"
+                                                  : " values that are not numbers or dates as their fields need; they read";
+        const std::string more =
+            unreadable_ > kShown ? "; ... (the first " + std::to_string(kShown) + " of " + std::to_string(unreadable_) + ")" : "";
+        return "The table " + file.Path() + " holds " + std::to_string(unreadable_) + what + " as empty: " + list + more + ".";
+    }
+    bool TakesLargest() const { return largestField_ >= 0; }
+
+    std::vector<uint32_t> Deleted;  // ascending; taken away as the walk goes
+    std::optional<double> Largest;
+    uint32_t LargestIndex = 0;
 
 private:
+    int RecordLength() const { return fields_.back().Offset + fields_.back().Length; }
+    struct TShown {
+        uint32_t Index;
+        int Field;
+        std::string Record;
+    };
     static constexpr long long kShown = 5;
-    const TDbfFile& file_;
-    std::vector<int> fields_;
-    long long count_ = 0;
-    std::string list_;
+    std::vector<TDbfField> fields_;
+    int largestField_;
+    std::vector<int> checked_;
+    long long unreadable_ = 0;
+    std::vector<TShown> shown_;
 };
+
+namespace {
+std::function<void(std::function<void()>)> gWalkEndPost;  // set at start-up, before any walk
+TTable::TWalkSeam gWalkSeam;
+constexpr size_t kOpenBytes = 4 << 20;
+
+size_t OpenBytes() { return gWalkSeam.OpenBytes ? gWalkSeam.OpenBytes : kOpenBytes; }
+}  // namespace
+
+void TTable::SetWalkEndPost(std::function<void(std::function<void()>)> post) { gWalkEndPost = std::move(post); }
+
+void TTable::SetWalkSeam(TWalkSeam seam) { gWalkSeam = std::move(seam); }
+
+// The walk over the records Open left, on a thread of its own and a read-only handle of its own.
+// The owner sets the first part before the thread starts and never changes it; the rest is
+// shared under the mutex.
+struct TTable::TWalk {
+    explicit TWalk(TRecordLook look) : Look(std::move(look)) {}
+    int Fd = -1;
+    std::string Path;
+    int HeaderLength = 0;
+    int RecordLength = 0;
+    uint32_t First = 0, End = 0;
+    bool SkipZeros = true;
+    size_t RunBytes = kRunBytes;
+    std::function<void()> BeforeRun;
+    std::function<void()> TakeOver;  // posted to the owner's thread at the end
+
+    std::mutex Mutex;
+    std::condition_variable Moved;
+    uint32_t Walked = 0;             // the records below are looked at
+    std::vector<uint32_t> Deleted;   // found among them, not taken over yet
+    bool Done = false;
+    std::exception_ptr Failure;
+    TRecordLook Look;                // the thread's until Done
+
+    std::jthread Thread;  // last: it ends before the rest goes
+
+    void Run(std::stop_token stop);
+    void Read(uint32_t first, uint32_t count, std::string& records) const;
+};
+
+void TTable::TWalk::Read(uint32_t first, uint32_t count, std::string& records) const
+{
+    records.resize(size_t(count) * size_t(RecordLength));
+    const off_t offset = off_t(uint64_t(HeaderLength) + uint64_t(first) * uint64_t(RecordLength));
+    for (size_t done = 0; done < records.size();) {
+        const ssize_t got = ::pread(Fd, records.data() + done, records.size() - done, offset + off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0)
+            DatabaseError("Table '" + Path + "': records " + std::to_string(uint64_t(first) + 1) + " to " +
+                          std::to_string(uint64_t(first) + count) + " cannot be read (" +
+                          (got < 0 ? std::string(std::strerror(errno)) : std::string("the file ends before them")) + ")");
+        done += size_t(got);
+    }
+}
+
+void TTable::TWalk::Run(std::stop_token stop)
+{
+    const uint32_t run = uint32_t(std::max<size_t>(1, RunBytes / size_t(RecordLength)));
+    std::string records;
+    uint32_t first = First;
+    std::exception_ptr failure;
+    try {
+        while (first < End && !stop.stop_requested()) {
+            if (BeforeRun) BeforeRun();
+            if (SkipZeros && (first = TDbfFile::FirstRecordWithData(Fd, HeaderLength, RecordLength, first, End)) >= End) break;
+            const uint32_t n = std::min(run, End - first);
+            Read(first, n, records);
+            for (uint32_t i = 0; i < n; ++i) Look.Look(first + i, records.data() + size_t(i) * size_t(RecordLength));
+            first += n;
+            std::lock_guard<std::mutex> lock(Mutex);
+            Deleted.insert(Deleted.end(), Look.Deleted.begin(), Look.Deleted.end());
+            Look.Deleted.clear();
+            Walked = first;
+            Moved.notify_all();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(Mutex);
+        if (!failure && !stop.stop_requested()) Walked = End;  // a hole at the end holds no record to look at
+        Failure = failure;
+        Done = true;
+        Moved.notify_all();
+    }
+    if (gWalkEndPost && TakeOver && !stop.stop_requested()) gWalkEndPost(TakeOver);
+}
 
 void TTable::ReadOrder()
 {
+    StopWalk();
     const std::vector<int> keyFields = IndexFields();  // checks the names before anything changes
     RefuseTooManyRecords();
     const int field = LargestNumberField.empty() ? -1 : file_->FieldIndex(LargestNumberField);
     const char type = field < 0 ? ' ' : file_->Fields()[field].Type;
     const bool number = type == 'N' || type == 'F' || type == 'I';
-    std::vector<uint32_t> deleted;
-    std::optional<double> largest;
-    TUnreadableValues unreadable(*file_);
-    if (number) {
-        ForEachRecord([&](uint32_t index, const char* record) {
-            if (TDbfFile::IsDeleted(record)) return deleted.push_back(index);
-            TakeLargest(field, index, record, largest);
-            unreadable.Look(index, record);
-        }, ZerosHoldNoNumber(field));
-    } else {
-        // A record of zero bytes is not deleted and holds no unreadable bytes (zeros read as
-        // blanks): the holes of a sparse file are not read.
-        ForEachRecord([&](uint32_t index, const char* record) {
-            if (TDbfFile::IsDeleted(record)) return deleted.push_back(index);
-            unreadable.Look(index, record);
-        }, true);
-    }
-    unreadableNote_ = unreadable.Note();
-    order_.SetFileOrder(file_->RecordCount(), std::move(deleted));
-    largestFound_ = largest;
-    largestWalked_ = number;
+    // A record of zero bytes is not deleted and holds no unreadable bytes (zeros read as blanks):
+    // the holes of a sparse file are not read, unless zeros are a number there.
+    const bool skipZeros = !number || ZerosHoldNoNumber(field);
+    TRecordLook look(*file_, number ? field : -1);
+    const uint32_t count = file_->RecordCount();
+    // An index order reads every record to sort it, and a batch's records are not all on disk:
+    // those walk the whole table at once.
+    const uint64_t openRecords = std::max<uint64_t>(1, OpenBytes() / uint64_t(file_->RecordLength()));
+    const uint32_t atOnce = keyFields.empty() && !batchStart_ ? uint32_t(std::min<uint64_t>(count, openRecords)) : count;
+    ForEachRecord([&](uint32_t index, const char* record) { look.Look(index, record); }, skipZeros, 0, atOnce);
+    order_.SetFileOrder(atOnce, std::move(look.Deleted));
+    look.Deleted.clear();
+    changesWhileWalking_.clear();
+    if (atOnce < count) return StartWalk(atOnce, std::move(look));
+    TakeLook(look);
     SortOrder();
 }
 
-void TTable::TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest)
+void TTable::StartWalk(uint32_t first, TRecordLook look)
 {
-    const TDbfField& f = file_->Fields()[field];
-    bool blank = false;
-    int64_t whole = 0;
-    double number = 0;
-    if ((f.Type == 'N' || f.Type == 'F') && f.Decimals == 0 && ReadPlainInteger(record + f.Offset, f.Length, blank, whole)) {
-        if (blank) return;
-        number = double(whole);
-    } else {
-        const Variant value = file_->GetValue(record, field, index);
-        if (value.IsNull()) return;
-        number = value.FloatValue();
+    auto walk = std::make_shared<TWalk>(std::move(look));
+    walk->Fd = file_->OpenReadHandle();
+    if (walk->Fd < 0) DatabaseError("Table '" + file_->Path() + "': " + std::strerror(errno));
+    walk->Path = file_->Path();
+    walk->HeaderLength = file_->HeaderLength();
+    walk->RecordLength = file_->RecordLength();
+    walk->First = walk->Walked = first;
+    walk->End = file_->RecordCount();
+    walk->SkipZeros = walk->Look.TakesLargest() ? ZerosHoldNoNumber(file_->FieldIndex(LargestNumberField)) : true;
+    if (gWalkSeam.RunBytes) walk->RunBytes = gWalkSeam.RunBytes;
+    walk->BeforeRun = gWalkSeam.BeforeRun;
+    // Run later on the owner's thread, where the table may be gone, or closed, or walking again:
+    // only the walk it belongs to is taken over (the table may have done so already) and told.
+    // A table used on another thread than the post's takes it over when it is next used.
+    walk->TakeOver = [this, alive = std::weak_ptr<char>(alive_), number = ++walkNumber_, owner = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() != owner || alive.expired() || walkNumber_ != number) return;
+        TakeWalk(std::numeric_limits<size_t>::max());
+        if (AfterWalk) AfterWalk(*this);
+    };
+    TWalk* running = walk.get();  // the table ends the thread before it lets the walk go
+    try {
+        walk->Thread = std::jthread([running](std::stop_token stop) { running->Run(stop); });
+    } catch (...) {
+        ::close(walk->Fd);
+        throw;
     }
-    if (!largest || number > *largest) largest = number;
+    walk_ = std::move(walk);
+}
+
+bool TTable::TakeWalk(size_t wanted)
+{
+    if (!walk_) return true;
+    TWalk& walk = *walk_;
+    std::unique_lock<std::mutex> lock(walk.Mutex);
+    walk.Moved.wait(lock, [&] {
+        return walk.Done || order_.Size() + (walk.Walked - order_.Walked()) - walk.Deleted.size() >= wanted;
+    });
+    order_.AddWalked(walk.Walked, walk.Deleted);
+    walk.Deleted.clear();
+    if (!walk.Done) return false;
+    lock.unlock();
+    const std::shared_ptr<TWalk> ended = std::move(walk_);
+    ended->Thread.join();
+    ::close(ended->Fd);
+    // The records past a failed read stay out of the table; the failure is told once.
+    if (ended->Failure) std::rethrow_exception(ended->Failure);
+    TakeLook(ended->Look);
+    return true;
+}
+
+void TTable::StopWalk()
+{
+    ++walkNumber_;  // a walk's end still on its way to the owner's thread is not told
+    if (!walk_) return;
+    const std::shared_ptr<TWalk> walk = std::move(walk_);
+    walk->Thread.request_stop();
+    walk->Thread.join();
+    ::close(walk->Fd);
+}
+
+// What the walk found, with the changes made meanwhile.
+void TTable::TakeLook(const TRecordLook& look)
+{
+    unreadableNote_ = look.Note(*file_);
+    largestKnown_ = look.TakesLargest();
+    largestFound_ = look.Largest;
+    largestIndex_ = look.LargestIndex;
+    for (const TChange& change : changesWhileWalking_) ApplyChange(change);
+    changesWhileWalking_.clear();
+}
+
+// A record the table wrote or deleted, for the largest value: every record the user reaches has
+// been walked, so the walk saw it as it was before.
+void TTable::Touch(uint32_t index, const char* record)
+{
+    const int field = LargestNumberField.empty() || !file_ ? -1 : file_->FieldIndex(LargestNumberField);
+    if (field < 0) return;
+    TChange change{index, std::nullopt, record == nullptr};
+    if (record) {
+        uint32_t ignored = 0;
+        TRecordLook::TakeLargest(file_->Fields()[size_t(field)], index, record, change.Value, ignored);
+    }
+    if (walk_) changesWhileWalking_.push_back(change);
+    else ApplyChange(change);
+}
+
+void TTable::ApplyChange(const TChange& change)
+{
+    if (!largestKnown_) return;
+    if (largestFound_ && change.Index == largestIndex_) {
+        // The record that held the largest: it stays the largest only where it did not fall.
+        if (change.Value && *change.Value >= *largestFound_) largestFound_ = change.Value;
+        else largestKnown_ = false;
+        return;
+    }
+    if (change.Value && (!largestFound_ || *change.Value > *largestFound_)) {
+        largestFound_ = change.Value;
+        largestIndex_ = change.Index;
+    }
+}
+
+bool TTable::LargestNumberFound(std::optional<double>& largest)
+{
+    CheckActive();
+    TakeWalk(std::numeric_limits<size_t>::max());
+    largest = largestFound_;
+    return largestKnown_;
+}
+
+int TTable::InternalRecordCount() const
+{
+    // Taking over what the walk found moves no record the caller knows: the order only grows.
+    const_cast<TTable*>(this)->TakeWalk(std::numeric_limits<size_t>::max());
+    return int(order_.Size());
+}
+
+int TTable::InternalRecordCountUpTo(int wanted) const
+{
+    if (walk_ && order_.Size() < size_t(std::max(wanted, 0))) const_cast<TTable*>(this)->TakeWalk(size_t(wanted));
+    return int(order_.Size());
 }
 
 std::optional<double> TTable::LargestNumber(const std::string& fieldName)
@@ -452,9 +693,17 @@ std::optional<double> TTable::LargestNumber(const std::string& fieldName)
     const int field = file_->FieldIndex(fieldName);
     if (field < 0) DatabaseError("Field '" + fieldName + "' not found");
     std::optional<double> largest;
+    uint32_t largestIndex = 0;
     ForEachRecord([&](uint32_t index, const char* record) {
-        if (!TDbfFile::IsDeleted(record)) TakeLargest(field, index, record, largest);
+        if (!TDbfFile::IsDeleted(record)) TRecordLook::TakeLargest(file_->Fields()[size_t(field)], index, record, largest, largestIndex);
     }, ZerosHoldNoNumber(field));
+    const char type = file_->Fields()[size_t(field)].Type;
+    const bool number = type == 'N' || type == 'F' || type == 'I';
+    if (!walk_ && number && field == (LargestNumberField.empty() ? -1 : file_->FieldIndex(LargestNumberField))) {
+        largestFound_ = largest;  // known again, and kept by the posts from here on
+        largestIndex_ = largestIndex;
+        largestKnown_ = true;
+    }
     return largest;
 }
 
@@ -500,6 +749,7 @@ bool TTable::KeyLess(const std::vector<Variant>& a, const std::vector<Variant>& 
 
 void TTable::SortOrder()
 {
+    TakeWalk(std::numeric_limits<size_t>::max());
     const std::vector<int> fields = IndexFields();
     if (fields.empty()) {
         order_.BackToFileOrder(file_->RecordCount());
@@ -581,11 +831,17 @@ int TTable::InternalPost(bool inserting)
         if (memoEdits_[f]) file_->SetValue(buffer_.data(), int(f), *memoEdits_[f]);
     memoEdits_.assign(memoEdits_.size(), std::nullopt);
     buffer_[0] = ' ';
-    if (inserting) return PlaceInOrder(file_->AppendRecord(buffer_.data()), buffer_.data());
+    if (inserting) {
+        TakeWalk(std::numeric_limits<size_t>::max());  // the new record's place follows all others
+        const uint32_t index = file_->AppendRecord(buffer_.data());
+        Touch(index, buffer_.data());
+        return PlaceInOrder(index, buffer_.data());
+    }
 
     const int position = RecNo() - 1;
     const uint32_t index = order_.At(size_t(position));
     file_->WriteRecord(index, buffer_.data());
+    Touch(index, buffer_.data());
     if (indexFieldNames_.empty()) return position;
     order_.Erase(size_t(position));
     return PlaceInOrder(index, buffer_.data());
@@ -593,12 +849,15 @@ int TTable::InternalPost(bool inserting)
 
 void TTable::InternalDelete(int position)
 {
-    file_->SetDeleted(order_.At(size_t(position)), true);
+    const uint32_t index = order_.At(size_t(position));
+    file_->SetDeleted(index, true);
     order_.Erase(size_t(position));
+    Touch(index, nullptr);
 }
 
 void TTable::InternalRefresh()
 {
+    StopWalk();
     file_->ReloadRecordCount();
     ReadOrder();
 }
@@ -608,6 +867,8 @@ int TTable::InternalBookmarkPosition(TBookmark bookmark) const
     // Without an index the records stand in file order, so a bookmark is found by halving: going
     // to each record of a table by bookmark stays linear.
     if (bookmark < 0 || bookmark > TBookmark(UINT32_MAX)) return -1;
+    // A record the walk has not passed yet: until it has (or has ended).
+    while (walk_ && uint32_t(bookmark) >= order_.Walked()) (void)InternalRecordCountUpTo(int(order_.Size()) + 1);
     return order_.PositionOf(uint32_t(bookmark), indexFieldNames_.empty());
 }
 

@@ -2,6 +2,14 @@
 // A dataset on one dBase table file. TableName is a path, or a bare name looked up in the
 // folder of the database named by DatabaseName; ".dbf" is added when the name has no extension.
 // Deleted records are hidden; IndexFieldNames ("A;B") orders the records by those fields.
+//
+// Open reads the first records only (a few megabytes) and leaves the rest to a walk on a thread
+// of its own, which finds the deleted records, the largest ID and the unreadable values while the
+// user works; Close and Refresh end it first. Every position the dataset hands out is final (no
+// deleted record is ever shown): moving among the records waits only for the walk to pass them,
+// and what needs them all (the record count, the last record, a new record) waits for its end.
+// What it found is taken over on the owner's thread only. An index order is walked whole at once.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +36,23 @@ public:
     std::string CountNote() const { return file_ ? file_->CountNote() : std::string(); }  // see TDbfFile
     // What the program tells the user, once, of number and date fields whose bytes hold no such
     // value and read as empty (the first few records and fields, and the count); "" when none.
-    // Found by the walk over the records at Open and Refresh.
+    // Found by the walk over the records at Open and Refresh: "" until it ends (AfterWalk).
     const std::string& UnreadableNote() const { return unreadableNote_; }
+    // Told on the owner's thread when a walk that Open or Refresh left to the background has
+    // ended (through the post SetWalkEndPost gives, else when the table is next used).
+    TDataSetNotifyEvent AfterWalk;
+    // How a walk's thread asks the owner's thread to take over what it found: the program's
+    // start-up gives its event loop's queue (which runs it later, never at once), before any
+    // table opens.
+    static void SetWalkEndPost(std::function<void(std::function<void()>)> post);
+    // For tests: the bytes of records Open reads itself, the bytes the walk reads at a time, and
+    // a call the walk's thread makes before each read (0 and none: as the program has them).
+    struct TWalkSeam {
+        size_t OpenBytes = 0;
+        size_t RunBytes = 0;
+        std::function<void()> BeforeRun;
+    };
+    static void SetWalkSeam(TWalkSeam seam);
     std::string MemoNote() const { return file_ ? file_->MemoNote() : std::string(); }    // see TDbfFile
     int TableLevel = 4;  // of new tables: 3 dBase III memos, 4 dBase IV memos
 
@@ -41,14 +64,12 @@ public:
     // One walk over the file in large reads.
     std::optional<double> LargestNumber(const std::string& fieldName);
     // A number field whose largest value the walk over the records at Open and Refresh finds on
-    // the way, so a large table is not walked again for it. LargestNumberFound answers false when
-    // the table has no such number field.
+    // the way, so a large table is not walked again for it; the table's own posts keep it.
+    // LargestNumberFound waits for the walk's end; it answers false when the table has no such
+    // number field, or when a change since may have lowered it (the record that held it was
+    // deleted or changed), so that LargestNumber walks the table again.
     std::string LargestNumberField;
-    bool LargestNumberFound(std::optional<double>& largest) const
-    {
-        largest = largestFound_;
-        return largestWalked_;
-    }
+    bool LargestNumberFound(std::optional<double>& largest);
     // Why the open table takes no change although its files could be written: another program
     // writes it, or no lock can be taken there; "" otherwise.
     std::string ReadOnlyReason() const;
@@ -66,7 +87,8 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     void InternalInitFieldDefs() override;
-    int InternalRecordCount() const override { return int(order_.Size()); }
+    int InternalRecordCount() const override;
+    int InternalRecordCountUpTo(int wanted) const override;
     void InternalLoadRecord(int position) override;
     void InternalInitRecord() override;
     void InternalEdit() override;
@@ -95,6 +117,9 @@ private:
         uint32_t At(size_t position) const;
         int PositionOf(uint32_t index, bool sortedList) const;  // -1 when the record is not in it
         size_t Append(uint32_t index);  // a record appended to the file; its position
+        // In file order: the records below records have been walked, with these deleted (ascending, all at or above the count before).
+        void AddWalked(uint32_t records, const std::vector<uint32_t>& deleted);
+        uint32_t Walked() const { return records_; }
         void Erase(size_t position);
         void DropFrom(uint32_t count);  // the records at or above count leave
         void Clear() { SetFileOrder(0, {}); }
@@ -107,10 +132,15 @@ private:
     };
 
     template <class Visit>
-    void ForEachRecord(Visit visit, bool skipZeros);
+    void ForEachRecord(Visit visit, bool skipZeros, uint32_t first = 0, uint32_t end = UINT32_MAX);
     bool ZerosHoldNoNumber(int field) const;
-    void TakeLargest(int field, uint32_t index, const char* record, std::optional<double>& largest);
-    class TUnreadableValues;
+    class TRecordLook;
+    struct TWalk;
+    void StartWalk(uint32_t first, TRecordLook look);
+    bool TakeWalk(size_t wanted);  // takes over what the walk found; waits until wanted records are known or it ended
+    void StopWalk();
+    void TakeLook(const TRecordLook& look);
+    void Touch(uint32_t index, const char* record);
     void RefuseTooManyRecords() const;
     void DefineFields(const TDbfFile& file);
     void ReadOrder();
@@ -127,9 +157,22 @@ private:
     std::unique_ptr<TDbfFile> file_;
     std::optional<TDbfFile::TAppendMark> batchStart_;  // where the outermost append batch began
     TRecordOrder order_;
-    std::optional<double> largestFound_;
+    std::shared_ptr<TWalk> walk_;  // while a walk runs
+    uint64_t walkNumber_ = 0;      // of the last walk begun or stopped
+    std::shared_ptr<char> alive_ = std::make_shared<char>();  // a walk's end posted to the owner's thread asks it
     std::string unreadableNote_;
-    bool largestWalked_ = false;
+    // The largest value of LargestNumberField over the visible records, and a record holding it,
+    // while known; the changes made while the walk runs, which it then replays.
+    std::optional<double> largestFound_;
+    uint32_t largestIndex_ = 0;
+    bool largestKnown_ = false;
+    struct TChange {
+        uint32_t Index;
+        std::optional<double> Value;  // none: deleted, or no number
+        bool Deleted;
+    };
+    std::vector<TChange> changesWhileWalking_;
+    void ApplyChange(const TChange& change);
     std::string current_;           // the current record's bytes
     uint32_t currentIndex_ = 0;     // its index in the file
     std::string buffer_;            // the edit buffer

@@ -7,6 +7,7 @@
 
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/SysUtils.h"
+#include "platform/db/Table.h"
 #include "platform/ui/ComboAccessible.h"
 #include "platform/ui/FocusKeys.h"
 #include "platform/ui/TableAccessible.h"
@@ -23,6 +24,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallWindowAccessibility();
     InstallTextAccessibility();
     InstallGuardFailureRoad();
+    InstallTableWalkPost();
+}
+
+void InstallTableWalkPost()
+{
+    TTable::SetWalkEndPost([](std::function<void()> take) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [take = std::move(take)] { RunHandler(take); }, Qt::QueuedConnection);
+    });
 }
 
 void InstallGuardFailureRoad()

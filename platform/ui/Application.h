@@ -31,6 +31,10 @@ private:
 // ShowException, as a failed command does (the application object installs it).
 void InstallGuardFailureRoad();
 
+// A table's walk over its records that ended on its own thread is taken over in the event loop
+// (the application object installs it).
+void InstallTableWalkPost();
+
 // The default exception handler. Call inside a catch block: shows the exception being handled.
 void HandleException();
 // Error box with the message through the UI services; a failure to show it goes to stderr.

@@ -32,6 +32,7 @@
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/db/DbfFile.h"
@@ -919,6 +920,49 @@ TEST(FormMain, PostsFindTheNextIdWithoutReadingTheTableAgain)
     EXPECT_EQ(afterFirst, std::to_string(kRecords + 5));
     EXPECT_LT(readAfterFirst, tableSize / 20);
     EXPECT_EQ(appendAfterDeleting(true).first, std::to_string(kRecords + 5));
+}
+
+// A large collection opens with its first record at once: the walk over the rest tells what it
+// found through the event loop (here a weather value that is no number), and the first new record
+// takes the ID after the largest it found.
+TEST(FormMain, ALargeCollectionOpensBeforeItsRecordsAreWalked)
+{
+    MainFormHarness h;
+    const std::string definition = h.WriteDefinition("survey.ini", kWeatherSection);
+    ASSERT_TRUE(h.Open(definition));
+    h.Form->TB_Close->click();
+    constexpr int kRecords = 3000;
+    const std::string path = h.Dir.file("survey.dbf");
+    dbtest::AppendNumberedRecords(path, kRecords);
+    int recordLength = 0;
+    {
+        TDbfFile file(path, false);
+        recordLength = file.RecordLength();
+        std::string record(size_t(recordLength), ' ');
+        file.ReadRecord(2499, record.data());
+        record.replace(size_t(file.Fields()[size_t(file.FieldIndex("WEATH"))].Offset), 2, "x?");
+        file.WriteRecord(2499, record.data());
+    }
+    InstallTableWalkPost();
+    TTable::SetWalkSeam({size_t(10 * recordLength), size_t(100 * recordLength), {}});
+    const TScopeGuard usual([] {
+        TTable::SetWalkSeam({});
+        TTable::SetWalkEndPost(nullptr);
+    });
+    ASSERT_TRUE(h.Open(definition));
+    EXPECT_EQ(h.RecordId(), "1");
+    h.Ui.Push(TUiAnswer::Press(mrOk));
+    std::vector<std::string> messages;
+    for (int i = 0; i < 500 && messages.empty(); ++i) {
+        QCoreApplication::processEvents();
+        messages = h.TakeMessages();
+        if (messages.empty()) usleep(10000);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("record 2500, field WEATH: \"x?\""), std::string::npos) << messages[0];
+    h.Form->Table.Append();
+    EXPECT_EQ(h.RecordId(), std::to_string(kRecords + 1));
+    h.Form->Table.Post();
 }
 
 // The ID is the collection's key: an imported record whose ID the collection (or an earlier

@@ -152,6 +152,32 @@ TEST_F(OdbcTest, AFailedRollbackCommitsNothingAfterIt)
     EXPECT_EQ(Texts(setup.Select("SELECT A FROM T ORDER BY A")), (std::vector<std::string>{"1"}));
 }
 
+// A commit the data source refuses (here: a deferred reference that fails at the end) leaves its
+// changes open on the connection: turned back to statements of their own, the connection let the
+// next statements join them, and they went with them. The refused changes are taken back.
+TEST_F(OdbcTest, AFailedCommitTakesItsChangesBack)
+{
+    TOdbcConnection setup("QbTest");
+    setup.Execute("CREATE TABLE P (ID INTEGER PRIMARY KEY)");
+    setup.Execute("CREATE TABLE C (P INTEGER REFERENCES P(ID) DEFERRABLE INITIALLY DEFERRED)");
+    {
+        TOdbcConnection connection("QbTest");
+        connection.Execute("PRAGMA foreign_keys = ON");
+        connection.StartTransaction();
+        connection.Execute("INSERT INTO C VALUES (?)", {Variant::Integer(7)});
+        try {
+            connection.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot write the changes to QbTest"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(connection.InTransaction());
+        connection.Execute("INSERT INTO P VALUES (?)", {Variant::Integer(8)});  // on its own again
+    }
+    EXPECT_EQ(Texts(setup.Select("SELECT ID FROM P")), (std::vector<std::string>{"8"}));
+    EXPECT_TRUE(setup.Select("SELECT P FROM C").Rows.empty());
+}
+
 TEST_F(OdbcTest, MissingDataSourceOrDriverIsReportedClearly)
 {
     TOdbcIniFile ini(odbctest::UserOdbcIni());

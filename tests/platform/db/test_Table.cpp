@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/NumText.h"
@@ -814,6 +819,264 @@ TEST_F(TableTest, AnOpenTableKeepsNoMemoryPerRecord)
     table.Last();
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), int(kRecords));
     EXPECT_EQ(table.LargestNumber("ID"), double(kRecords));
+}
+
+namespace {
+
+// A dense table of records numbered from 1 (ID N(6), VAL N(4)); the IDs given instead, the
+// deleted records and VAL bytes that hold no number where asked.
+constexpr uint32_t kWalkRecords = 3000;
+constexpr size_t kWalkRecordLength = 11;
+
+std::string WalkTableBytes(const std::map<uint32_t, int>& ids, const std::vector<uint32_t>& deleted,
+                           const std::vector<uint32_t>& unreadable, uint32_t count = kWalkRecords)
+{
+    std::vector<std::string> records;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto id = ids.find(i);
+        const std::string number = std::to_string(id == ids.end() ? int(i) + 1 : id->second);
+        const bool bad = std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end();
+        records.push_back(std::string(6 - number.size(), ' ') + number + (bad ? "ab1 " : "  12"));
+    }
+    std::string bytes = dbtest::ForeignTableBytes(0x03, 0x03, {{"ID", 'N', 6}, {"VAL", 'N', 4}}, records);
+    const size_t header = bytes.size() - 1 - count * kWalkRecordLength;
+    for (uint32_t i : deleted) bytes[header + i * kWalkRecordLength] = '*';
+    return bytes;
+}
+
+// The walk's seam for one test: the first records Open reads itself, small runs, and a gate
+// the walk's thread waits at before each read until the test opens it. Lives longer than the
+// tables walking under it.
+class WalkGate {
+public:
+    WalkGate() { TTable::SetWalkSeam({10 * kWalkRecordLength, 97 * kWalkRecordLength, [this] { Wait(); }}); }
+    ~WalkGate()
+    {
+        Open();
+        TTable::SetWalkSeam({});
+    }
+    WalkGate(const WalkGate&) = delete;
+    WalkGate& operator=(const WalkGate&) = delete;
+    void Open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    bool Reached()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return reached_;
+    }
+
+private:
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        reached_ = true;
+        // A walk the test never lets go would hold the test for ever.
+        opened_.wait_for(lock, std::chrono::seconds(30), [this] { return open_; });
+    }
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    bool reached_ = false;
+};
+
+// What a table shows of its records: the file indexes in order (walked as a user walks them),
+// the count, the largest ID and the note of unreadable values.
+struct WalkResult {
+    std::vector<TBookmark> records;
+    int count = 0;
+    bool largestFound = false;
+    std::optional<double> largest;
+    std::string note;
+    bool operator==(const WalkResult&) const = default;
+};
+
+WalkResult Shown(TTable& table)
+{
+    WalkResult result;
+    for (table.First(); !table.Eof(); table.Next()) result.records.push_back(table.GetBookmark());
+    result.count = table.RecordCount();
+    result.largestFound = table.LargestNumberFound(result.largest);
+    result.note = table.UnreadableNote();
+    return result;
+}
+
+void PrintTo(const WalkResult& r, std::ostream* out)
+{
+    *out << r.records.size() << " records, count " << r.count << ", largest " << (r.largestFound ? "" : "not ") << "found "
+         << (r.largest ? std::to_string(*r.largest) : "none") << ", note \"" << r.note << "\"";
+}
+
+}  // namespace
+
+// A large table opens with its first records: the walk that finds the deleted records, the
+// largest ID and the unreadable values runs on while the user works, and what the table shows
+// meanwhile and at its end is what a walk at open finds. The open read the whole file (a 2 GB
+// collection table in 5 s, a 5 GB one in 12-16 s).
+TEST_F(TableTest, ALargeTableOpensBeforeItsRecordsAreWalked)
+{
+    {
+        // Larger than the read-ahead of the first record the open shows.
+        constexpr uint32_t kRecords = 120000;
+        const std::string path = dir_.file("large.dbf");
+        qbtest::WriteFileBytes(path, WalkTableBytes({}, {kRecords - 1}, {}, kRecords));
+        WalkGate gate;
+        TTable table;
+        table.SetTableName(path);
+        table.LargestNumberField = "ID";
+        const long long before = BytesReadSoFar();
+        table.Open();
+        EXPECT_LT(BytesReadSoFar() - before, static_cast<long long>(kRecords * kWalkRecordLength / 4)) << "the open walked the records";
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
+        gate.Open();
+        EXPECT_EQ(table.RecordCount(), int(kRecords) - 1);
+    }
+    const struct {
+        const char* name;
+        std::vector<uint32_t> deleted;
+        std::vector<uint32_t> unreadable;
+        uint32_t largestAt;
+    } cases[] = {
+        {"deleted at the start", {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, {2, 1500}, 2999},
+        {"deleted in the middle, the largest among them", {1200, 1201, 2000}, {5, 1201, 2998}, 1200},
+        {"deleted at the end, the largest among them", {2990, 2991, 2992, 2993, 2994, 2995, 2996, 2997, 2998, 2999}, {7, 2995}, 2995},
+        {"none deleted, many unreadable", {}, {11, 12, 13, 14, 15, 16, 17}, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.file("walked.dbf");
+        qbtest::WriteFileBytes(path, WalkTableBytes({{c.largestAt, 90000}}, c.deleted, c.unreadable));
+        WalkResult atOnce;
+        {
+            TTable table;  // small enough to be walked whole at open
+            table.SetTableName(path);
+            table.LargestNumberField = "ID";
+            table.Open();
+            atOnce = Shown(table);
+        }
+        ASSERT_EQ(atOnce.count, int(kWalkRecords - c.deleted.size()));
+        ASSERT_FALSE(atOnce.note.empty());
+        WalkGate gate;
+        TTable table;
+        table.SetTableName(path);
+        table.LargestNumberField = "ID";
+        table.Open();
+        EXPECT_TRUE(table.UnreadableNote().empty());
+        EXPECT_EQ(table.GetBookmark(), atOnce.records.front());
+        table.Next();
+        EXPECT_EQ(table.GetBookmark(), atOnce.records[1]);
+        gate.Open();
+        table.GotoBookmark(atOnce.records.back());
+        EXPECT_EQ(table.RecNo(), atOnce.count);
+        EXPECT_EQ(Shown(table), atOnce);
+        EXPECT_TRUE(gate.Reached());
+    }
+}
+
+// A new record takes the ID after the largest even while the walk that finds it runs: the post
+// waits for it, and the changes made meanwhile count (a record raised above it, or the record
+// that held it deleted, after which the table is walked again).
+TEST_F(TableTest, ANewRecordWhileTheWalkRunsTakesTheIdAfterTheLargest)
+{
+    const struct {
+        const char* name;
+        std::optional<int> raisedFirst;  // the first record's new ID, set while the walk runs
+        bool deleteFirst;
+        bool found;
+        int newId;
+    } cases[] = {
+        {"no change meanwhile", std::nullopt, false, true, 90001},
+        {"a record raised above the largest", 95000, false, true, 95001},
+        {"raised, then deleted", 95000, true, false, 90001},
+        {"a record deleted", std::nullopt, true, true, 90001},
+    };
+    const std::string path = dir_.file("posted.dbf");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qbtest::WriteFileBytes(path, WalkTableBytes({{2500, 90000}}, {1, 2800}, {}));
+        WalkGate gate;
+        TTable table;
+        table.SetTableName(path);
+        table.LargestNumberField = "ID";
+        table.Open();
+        if (c.raisedFirst) {
+            table.Edit();
+            table.FieldByName("ID").SetAsInteger(*c.raisedFirst);
+            table.Post();
+        }
+        if (c.deleteFirst) table.Delete();
+        std::thread opener([&gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate.Open();
+        });
+        table.Append();
+        std::optional<double> largest;
+        const bool found = table.LargestNumberFound(largest);
+        EXPECT_EQ(found, c.found);
+        if (!found) largest = table.LargestNumber("ID");
+        table.FieldByName("ID").SetAsInteger(int(*largest) + 1);
+        table.Post();
+        opener.join();
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), c.newId);
+        EXPECT_EQ(table.RecNo(), table.RecordCount());
+        EXPECT_EQ(table.RecordCount(), int(kWalkRecords) - 2 - int(c.deleteFirst) + 1);
+        EXPECT_TRUE(table.LargestNumberFound(largest));
+        EXPECT_EQ(largest, double(c.newId));
+        EXPECT_EQ(table.LargestNumber("ID"), double(c.newId));
+    }
+}
+
+// The walk's end reaches the owner's thread through the post it was given; a table closed or
+// walking again by then takes nothing from an older walk.
+TEST_F(TableTest, TheWalksEndIsToldOnTheOwnersThread)
+{
+    const std::string path = dir_.file("told.dbf");
+    qbtest::WriteFileBytes(path, WalkTableBytes({}, {}, {2000}));
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    TTable::SetWalkEndPost([&](std::function<void()> take) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(take));
+    });
+    const auto waitPosted = [&](size_t count) {
+        for (int i = 0; i < 3000; ++i) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (posted.size() >= count) return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    {
+        WalkGate gate;
+        TTable table;
+        table.SetTableName(path);
+        int told = 0;
+        table.AfterWalk = [&](TDataSet&) {
+            ++told;
+            EXPECT_NE(table.UnreadableNote().find("record 2001, field VAL: \"ab1\""), std::string::npos) << table.UnreadableNote();
+        };
+        table.Open();
+        gate.Open();
+        waitPosted(1);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_TRUE(table.UnreadableNote().empty()) << "taken over on the walk's own thread";
+        posted[0]();
+        EXPECT_EQ(told, 1);
+        table.Close();  // a second walk, ended by Refresh, and a third, by Close: none is told
+        table.Open();
+        waitPosted(2);
+        table.Refresh();
+        waitPosted(3);
+        table.Close();
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (size_t i = 1; i < posted.size(); ++i) posted[i]();
+        EXPECT_EQ(told, 1);
+    }
+    TTable::SetWalkEndPost(nullptr);
 }
 
 // A table with more records than a dataset can count is refused at once, before its records are
