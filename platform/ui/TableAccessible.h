@@ -9,8 +9,17 @@
 //  - child i (0 <= i < childCount) is the i-th visible cell, row by row; a larger index is read
 //    as the view's own numbering of its cells (header row and column counted), so the focus
 //    events the view sends name the cell they mean;
+//  - a list box of the program (ListBox.h) is told the same way: a table of one column whose
+//    children are the rows it shows;
 //  - a cell's interface is made once per cell and kept while the cell stays where it is; a
 //    model reset, a moved cell or a full cache frees them.
 
 // Installs the accessible tables for every QTableView of the program; again is harmless.
 void InstallTableAccessibility();
+
+class QAbstractItemView;
+class QModelIndex;
+// The child number a cell or row has while it is shown; -1 when it is out of sight.
+int ShownChildIndex(QAbstractItemView* view, const QModelIndex& index);
+// Replaces an interface made for the view before it was the list box it is (while it was built).
+void ClaimItemViewAccessible(QAbstractItemView* view);
