@@ -194,6 +194,10 @@ protected:
     TFormFieldGraph* form = nullptr;
 };
 
+// The empty value (NULL reads as empty) as the graph names its category and its bar: an empty
+// series title showed in the legend as "Series1", an empty bar label as no label at all.
+std::string Shown(const std::string& value) { return value.empty() ? "(empty)" : value; }
+
 // Text in the SVG that the metafile judges write, tags and blanks left out (wmf2svg writes one
 // text element per character).
 std::string SvgTextWithoutBlanks(const std::string& path)
@@ -313,8 +317,8 @@ TEST_F(FieldGraph, GridCountsEqualThoseOfTheFile)
     EXPECT_EQ(form->Chart1()->BottomAxis()->GetTitle()->Caption(), "");
 }
 
-// One series per category in order of appearance, titled with it (an empty category as empty
-// text), coloured from the table, in the legend under the category's name; each bar stands at
+// One series per category in order of appearance, titled with it (an empty category as
+// "(empty)"), coloured from the table, in the legend under the category's name; each bar stands at
 // its value's place among all values with the value as label, so one x is one value; the bars
 // that are not 0 are the counted pairs of category and value.
 TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
@@ -331,7 +335,7 @@ TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
     for (int s = 0; s < chart.CountSeries(); ++s) {
         SCOPED_TRACE(s);
         TBarSeries& series = Series(s);
-        EXPECT_EQ(series.Title(), categories[s]);
+        EXPECT_EQ(series.Title(), Shown(categories[s]));
         EXPECT_EQ(series.GetSeriesColor(), colors[s]);
         EXPECT_TRUE(series.ShowInLegend());
         EXPECT_FALSE(series.Marks().Visible());
@@ -339,7 +343,7 @@ TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
         ASSERT_EQ(series.PointCount(), int(values.size()));
         for (int i = 0; i < series.PointCount(); ++i) {
             EXPECT_EQ(series.XValues()->GetValueAt(i), i);
-            EXPECT_EQ(series.Labels().GetLabelText(i), values[i]);
+            EXPECT_EQ(series.Labels().GetLabelText(i), Shown(values[i]));
             if (const int count = int(series.YValues()->GetValueAt(i)); count != 0)
                 bars.push_back(categories[s] + "\t" + values[i] + "\t" + std::to_string(count));
         }
@@ -390,7 +394,7 @@ TEST_F(FieldGraph, RelativeFrequenciesOfOneField)
     EXPECT_EQ(series.GetSeriesColor(), clBlue);
     EXPECT_FALSE(series.ShowInLegend());
     EXPECT_NE(series.MultiBar(), mbStacked100);
-    const std::vector<std::pair<std::string, double>> expected{{"", 2}, {"1", 4}, {"2", 2}, {"9", 1}};
+    const std::vector<std::pair<std::string, double>> expected{{"(empty)", 2}, {"1", 4}, {"2", 2}, {"9", 1}};
     ASSERT_EQ(series.PointCount(), int(expected.size()));
     for (int v = 0; v < series.PointCount(); ++v) {
         EXPECT_EQ(series.Labels().GetLabelText(v), expected[v].first);
@@ -842,4 +846,45 @@ TEST_F(FieldGraph, LabelsOfTwoHundredThousandValuesStandApart)
         EXPECT_EQ(boxes.front().Text, "1");
         EXPECT_EQ(CrowdedLabels(boxes, true), "") << width;
     }
+}
+
+// Categorized by a field of more values than the graph is pixels wide (an ID: each record its
+// own category) the graph drew nothing and said nothing: it says why, with the count, and a
+// category of few values draws again.
+TEST_F(FieldGraph, TooManyCategoriesAreRefusedWithTheirCount)
+{
+    const std::string big = dir.file("ids.dbf");
+    constexpr int kIds = 3000;
+    TDbfFile::Create(big, {{"ID", 'N', 6, 0}, {"WEATH", 'N', 2, 0}}, 4, 1250);
+    {
+        TDbfFile file(big, false);
+        file.BeginAppendBatch();
+        std::string record = file.BlankRecord();
+        for (int id = 1; id <= kIds; ++id) {
+            const std::string text = std::to_string(id);
+            record.replace(1, 6, std::string(6 - text.size(), ' ') + text);
+            record.replace(7, 2, id % 3 ? " 1" : " 2");
+            file.AppendRecord(record.data());
+        }
+        file.EndAppendBatch();
+    }
+    TTable ids;
+    ids.SetTableName(big);
+    ids.Open();
+    std::unique_ptr<TFormFieldGraph> graph(ShowFieldGraph(ids, big, "collection"));
+    graph->resize(1366, 740);
+    graph->FieldListBox->setCurrentRow(1);
+    ASSERT_EQ(graph->FieldListBox->currentItem()->text(), "WEATH");
+    graph->CBcategorized->setCurrentIndex(graph->CBcategorized->findText("ID"));
+    ui.Push(TUiAnswer::Press(mrOk));
+    graph->BtnShow->click();
+    ASSERT_EQ(ui.Log().size(), 1u);
+    const std::string said = ui.Log().back().Text;
+    EXPECT_NE(said.find("ID has 3000 categories"), std::string::npos) << said;
+    EXPECT_EQ(graph->Chart1()->CountSeries(), 0);
+
+    graph->CBcategorized->setCurrentIndex(graph->CBcategorized->findText("WEATH"));
+    graph->BtnShow->click();
+    EXPECT_EQ(graph->Chart1()->CountSeries(), 2);
+    EXPECT_EQ(ui.Log().size(), 1u);
 }
