@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -813,23 +814,34 @@ TEST(AxisLabelLayout, NoTwoLabelsOfAnAxisRunTogether)
             }
 }
 
+namespace {
+
+// A table whose first field, ID N(6,0), numbers its records from 1, written in one batch; fill
+// sets the other fields of each record.
+void WriteNumberedTable(const std::string& path, const std::vector<TDbfField>& fields, int count,
+                        const std::function<void(std::string& record, int id)>& fill)
+{
+    TDbfFile::Create(path, fields, 4, 1250);
+    TDbfFile file(path, false);
+    file.BeginAppendBatch();
+    std::string record = file.BlankRecord();
+    for (int id = 1; id <= count; ++id) {
+        const std::string text = std::to_string(id);
+        record.replace(1, 6, std::string(6 - text.size(), ' ') + text);
+        fill(record, id);
+        file.AppendRecord(record.data());
+    }
+    file.EndAppendBatch();
+}
+
+}  // namespace
+
 // The frequency graph of 200,000 distinct values as the window shows it: its value labels ("1",
 // "3554", "9582", ...) stood a pixel apart and read as one number.
 TEST_F(FieldGraph, LabelsOfTwoHundredThousandValuesStandApart)
 {
     const std::string big = dir.file("many.dbf");
-    TDbfFile::Create(big, {{"ID", 'N', 6, 0}}, 4, 1250);
-    {
-        TDbfFile file(big, false);
-        file.BeginAppendBatch();
-        std::string record = file.BlankRecord();
-        for (int id = 1; id <= 200000; ++id) {
-            const std::string text = std::to_string(id);
-            record.replace(record.size() - 6, 6, std::string(6 - text.size(), ' ') + text);
-            file.AppendRecord(record.data());
-        }
-        file.EndAppendBatch();
-    }
+    WriteNumberedTable(big, {{"ID", 'N', 6, 0}}, 200000, [](std::string&, int) {});
     TTable many;
     many.SetTableName(big);
     many.Open();
@@ -855,19 +867,8 @@ TEST_F(FieldGraph, TooManyCategoriesAreRefusedWithTheirCount)
 {
     const std::string big = dir.file("ids.dbf");
     constexpr int kIds = 3000;
-    TDbfFile::Create(big, {{"ID", 'N', 6, 0}, {"WEATH", 'N', 2, 0}}, 4, 1250);
-    {
-        TDbfFile file(big, false);
-        file.BeginAppendBatch();
-        std::string record = file.BlankRecord();
-        for (int id = 1; id <= kIds; ++id) {
-            const std::string text = std::to_string(id);
-            record.replace(1, 6, std::string(6 - text.size(), ' ') + text);
-            record.replace(7, 2, id % 3 ? " 1" : " 2");
-            file.AppendRecord(record.data());
-        }
-        file.EndAppendBatch();
-    }
+    WriteNumberedTable(big, {{"ID", 'N', 6, 0}, {"WEATH", 'N', 2, 0}}, kIds,
+                       [](std::string& record, int id) { record.replace(7, 2, id % 3 ? " 1" : " 2"); });
     TTable ids;
     ids.SetTableName(big);
     ids.Open();
