@@ -158,6 +158,31 @@ TFrequencyBars CategorizedFrequencyBars(const std::vector<TFrequencyRow>& rows)
     return bars;
 }
 
+namespace {
+
+// How many categories the grouped rows of the categorized query hold.
+std::size_t CategoryCount(const std::vector<TFrequencyRow>& rows)
+{
+    // The rows come grouped by category: each change starts the next one.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i].Category != rows[i - 1].Category) ++count;
+    return count;
+}
+
+std::string TooManyCategoriesText(const std::string& category, std::size_t count, int most)
+{
+    return "Too many categories to draw: " + category + " has " + std::to_string(count) +
+           " categories, and the graph can tell apart at most " + std::to_string(most) +
+           " (one per pixel of its width). Choose a category field with fewer values, or fewer records by a condition.";
+}
+
+// An empty value (NULL reads as empty) as the graph names its bar and its category: an empty
+// title would stand in the legend as the series' own name ("Series1"), an empty label as nothing.
+std::string ShownValueText(const std::string& text) { return text.empty() ? "(empty)" : text; }
+
+}  // namespace
+
 // ---- The window -------------------------------------------------------------------------------
 
 namespace {
@@ -397,13 +422,23 @@ void TFormFieldGraph::BtnShowClick()
     ClearChart();
     const std::string category = Category();
     const bool relative = CBrelative->isChecked();
-    const TFrequencyBars bars = category.empty() ? FrequencyBars(OpenCountQuery(field), relative)
-                                                 : CategorizedFrequencyBars(OpenCategorizedQuery(category, field));
+    TFrequencyBars bars;
+    if (category.empty()) {
+        bars = FrequencyBars(OpenCountQuery(field), relative);
+    } else {
+        const std::vector<TFrequencyRow> rows = OpenCategorizedQuery(category, field);
+        // Each category is a series of bars beside the others: past one per pixel none can be
+        // seen, and their series would take the memory and minutes of a graph no one can read.
+        const int most = std::max(1, Chart1Host->width());
+        if (const std::size_t count = CategoryCount(rows); count > std::size_t(most))
+            return UiServices().ShowWarning(TooManyCategoriesText(category, count, most));
+        bars = CategorizedFrequencyBars(rows);
+    }
     for (std::size_t s = 0; s < bars.Categories.size(); ++s) {
         TBarSeries* series = category.empty() ? AddBarSeries(1, field, false, false)
-                                              : AddBarSeries(int(s) + 1, bars.Categories[s], true, relative);
+                                              : AddBarSeries(int(s) + 1, ShownValueText(bars.Categories[s]), true, relative);
         for (const TFrequencyBar& bar : bars.Bars[s])
-            series->AddPointXY(bar.Position, bar.Height, bars.Values[bar.Position]);
+            series->AddPointXY(bar.Position, bar.Height, ShownValueText(bars.Values[bar.Position]));
     }
     double largest = 0;
     for (const std::vector<TFrequencyBar>& series : bars.Bars)

@@ -363,18 +363,21 @@ TFormReplaceField::TFormReplaceField(QWidget* parent)
 }
 
 // Entering one of the mode's edits chooses the mode; clicking the mode goes to its first edit.
+// Passing an edit by Tab on the way to the start or OK chooses nothing: typing into it does.
 void TFormReplaceField::AddMode(QRadioButton* mode, QLineEdit* firstEdit, std::initializer_list<QLineEdit*> edits)
 {
     for (QLineEdit* edit : edits) {
         edit->setProperty("fillMode", QVariant::fromValue(static_cast<QObject*>(mode)));
         edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, mode, [mode] { mode->setChecked(true); });
     }
     connect(mode, &QRadioButton::clicked, firstEdit, [firstEdit] { firstEdit->setFocus(); });
 }
 
 bool TFormReplaceField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::TabFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason) {
         if (auto* mode = qobject_cast<QRadioButton*>(watched->property("fillMode").value<QObject*>()))
             mode->setChecked(true);
     }

@@ -259,7 +259,7 @@ void TChartListBox::DrawRow(TCanvas3D& canvas, int row, const TRect& rect, const
 
 // ---------------------------------------------------------------- the list
 
-TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent)
+TChartListBox::TChartListBox(QWidget* parent) : TListBox(parent)
 {
     setAccessibleName(QStringLiteral("Series"));
     setItemDelegate(new TChartListDelegate(this));

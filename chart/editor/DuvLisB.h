@@ -24,6 +24,7 @@
 #include "chart/engine/DuvPanel.h"
 #include "platform/core/ComponentRef.h"
 #include "platform/core/Events.h"
+#include "platform/ui/ListBox.h"
 
 class QImage;
 class QLineEdit;
@@ -66,7 +67,7 @@ struct TChartListRowState {
     bool ListFocused = false;
 };
 
-class TChartListBox : public QListWidget, public TObject, public IPanelEventListener {
+class TChartListBox : public TListBox, public TObject, public IPanelEventListener {
 public:
     static constexpr int kItemHeight = 24;
     // The colour rows of an unfocused list (and the focus row) are painted in.

@@ -1004,6 +1004,13 @@ void TDbfFile::ReadRecord(uint32_t index, char* record)
     if (index >= recordCount_) record[0] = uncountedFlags_[index - recordCount_];  // on disk it is an end mark
 }
 
+void TDbfFile::ReadStoredRecord(uint32_t index, char* record)
+{
+    CurrentHeaderCount();  // a file another program rewrote is refused, not read as this table
+    cacheCount_ = 0;
+    ReadRecord(index, record);
+}
+
 void TDbfFile::ReadRecords(uint32_t first, uint32_t count, char* records)
 {
     if (first > RecordCount() || count > RecordCount() - first)

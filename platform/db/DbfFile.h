@@ -154,6 +154,9 @@ public:
     // Records as raw bytes (RecordLength each, deletion flag first).
     std::string BlankRecord() const;
     void ReadRecord(uint32_t index, char* record);
+    // The record as the file holds it now, past what this handle read ahead: another handle of
+    // the program may have written it since.
+    void ReadStoredRecord(uint32_t index, char* record);
     // A run of whole records into one buffer (count * RecordLength bytes), for walks over the
     // whole table: one read for the run instead of one copy per record.
     void ReadRecords(uint32_t first, uint32_t count, char* records);

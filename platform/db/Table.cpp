@@ -818,8 +818,11 @@ void TTable::InternalInitRecord()
 
 void TTable::InternalEdit()
 {
+    // From the record as it stands: another handle of the program may have posted to it.
+    file_->ReadStoredRecord(currentIndex_, current_.data());
     buffer_ = current_;
     memoEdits_.assign(file_->Fields().size(), std::nullopt);
+    setFields_.assign(file_->Fields().size(), false);
 }
 
 void TTable::InternalCancel() { memoEdits_.clear(); }
@@ -828,7 +831,10 @@ int TTable::InternalPost(bool inserting)
 {
     // Memo blocks go to the memo file before the record that points to them.
     for (size_t f = 0; f < memoEdits_.size(); ++f)
-        if (memoEdits_[f]) file_->SetValue(buffer_.data(), int(f), *memoEdits_[f]);
+        if (memoEdits_[f]) {
+            file_->SetValue(buffer_.data(), int(f), *memoEdits_[f]);
+            if (f < setFields_.size()) setFields_[f] = true;
+        }
     memoEdits_.assign(memoEdits_.size(), std::nullopt);
     buffer_[0] = ' ';
     if (inserting) {
@@ -840,6 +846,16 @@ int TTable::InternalPost(bool inserting)
 
     const int position = RecNo() - 1;
     const uint32_t index = order_.At(size_t(position));
+    std::string stored(buffer_.size(), ' ');
+    file_->ReadStoredRecord(index, stored.data());
+    for (size_t f = 0; f < setFields_.size(); ++f)
+        if (setFields_[f]) {
+            const TDbfField& field = file_->Fields()[f];
+            stored.replace(size_t(field.Offset), size_t(field.Length), buffer_, size_t(field.Offset), size_t(field.Length));
+        }
+    stored[0] = ' ';
+    buffer_ = std::move(stored);
+    setFields_.assign(setFields_.size(), false);
     file_->WriteRecord(index, buffer_.data());
     Touch(index, buffer_.data());
     if (indexFieldNames_.empty()) return position;
@@ -910,4 +926,5 @@ void TTable::SetFieldData(const TField& field, const Variant& value)
         return;
     }
     file_->SetValue(buffer_.data(), index, value);
+    if (State() == dsEdit && size_t(index) < setFields_.size()) setFields_[size_t(index)] = true;
 }

@@ -177,4 +177,7 @@ private:
     uint32_t currentIndex_ = 0;     // its index in the file
     std::string buffer_;            // the edit buffer
     std::vector<std::optional<Variant>> memoEdits_;  // memo values set in the edit buffer
+    // The fields an edit set: its post writes them over the record as it then stands in the file,
+    // so what another handle of the program posted to the other fields meanwhile stays.
+    std::vector<bool> setFields_;
 };

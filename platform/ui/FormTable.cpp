@@ -36,6 +36,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/FocusKeys.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/NamedControls.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/UpDown.h"
@@ -113,15 +114,15 @@ private:
 // A list box whose current item the user moves by keys has chosen that item, as a click on it
 // would: the window hears the same itemClicked either way, so its colour table, preview and
 // Apply never stay on an item the highlight has left.
-class TListBox : public QListWidget {
+class TChoosingListBox : public TListBox {
 public:
-    using QListWidget::QListWidget;
+    using TListBox::TListBox;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         QListWidgetItem* const before = currentItem();
-        QListWidget::keyPressEvent(event);
+        TListBox::keyPressEvent(event);
         if (QListWidgetItem* now = currentItem(); now && now != before) emit itemClicked(now);
     }
 };
@@ -156,7 +157,7 @@ QWidget* MakeControl(const TControlRow& row, QWidget* parent, const TBuiltForm& 
         return memo;
     }
     case TControlKind::ListBox: {
-        auto* list = new TListBox(parent);
+        auto* list = new TChoosingListBox(parent);
         list->addItems(choices);
         return list;
     }

@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
@@ -14,14 +15,24 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/ListBox.h"
+
 namespace {
 
 class TTableAccessible;
 
-// One cell of a table view.
+// A list is a table of one column: the model column it shows.
+bool IsList(const QAbstractItemView* view) { return qobject_cast<const QListView*>(view) != nullptr; }
+int ShownColumn(const QAbstractItemView* view)
+{
+    const auto* list = qobject_cast<const QListView*>(view);
+    return list ? list->modelColumn() : 0;
+}
+
+// One cell of a table view, one row of a list.
 class TTableCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    TTableCellAccessible(QTableView* view, const QModelIndex& index) : view_(view), index_(index) {}
+    TTableCellAccessible(QAbstractItemView* view, const QModelIndex& index) : view_(view), index_(index) {}
 
     bool isValid() const override { return view_ && index_.isValid(); }
     QObject* object() const override { return nullptr; }
@@ -31,7 +42,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override { return IsList(view_) ? QAccessible::ListItem : QAccessible::Cell; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -87,7 +98,7 @@ public:
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return index_.column(); }
+    int columnIndex() const override { return IsList(view_) ? 0 : index_.column(); }
     int rowIndex() const override { return index_.row(); }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
@@ -96,7 +107,7 @@ public:
     bool Is(int row, int column) const { return isValid() && index_.row() == row && index_.column() == column; }
 
 private:
-    QPointer<QTableView> view_;
+    QPointer<QAbstractItemView> view_;
     QPersistentModelIndex index_;
 };
 
@@ -133,7 +144,7 @@ private:
 };
 
 // The cell editor open in the view, if any.
-QWidget* OpenCellEditor(const QTableView* view)
+QWidget* OpenCellEditor(const QAbstractItemView* view)
 {
     const QModelIndex current = view->currentIndex();
     QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
@@ -142,14 +153,16 @@ QWidget* OpenCellEditor(const QTableView* view)
 
 class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TTableAccessible(QTableView* view) : QAccessibleWidget(view, QAccessible::Table)
+    explicit TTableAccessible(QAbstractItemView* view)
+        : QAccessibleWidget(view, IsList(view) ? QAccessible::List : QAccessible::Table)
     {
-        if (!view->viewport()->findChild<TCellEditorNaming*>("qb_cell_editor_naming", Qt::FindDirectChildrenOnly))
-            new TCellEditorNaming(view);
+        auto* table = qobject_cast<QTableView*>(view);
+        if (table && !table->viewport()->findChild<TCellEditorNaming*>("qb_cell_editor_naming", Qt::FindDirectChildrenOnly))
+            new TCellEditorNaming(table);
     }
     ~TTableAccessible() override { Forget(); }
 
-    QTableView* View() const { return static_cast<QTableView*>(widget()); }
+    QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
     QAbstractItemModel* Model() const { return View()->model(); }
 
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -172,6 +185,7 @@ public:
             return cellAt(shown.Rows[static_cast<std::size_t>(index / columns)],
                           shown.Columns[static_cast<std::size_t>(index % columns)]);
         }
+        if (IsList(View())) return nullptr;
         // The view's own numbering: a header row above and a header column before the cells.
         const int columns = Model()->columnCount() + 1;
         return cellAt(index / columns - 1, index % columns - 1);
@@ -197,7 +211,7 @@ public:
         if (!Model()) return nullptr;
         const QPoint at = View()->viewport()->mapFromGlobal(QPoint(x, y));
         const QModelIndex index = View()->indexAt(at);
-        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+        return index.isValid() ? cellAt(index.row(), IsList(View()) ? 0 : index.column()) : nullptr;
     }
 
     // ---- the table interface
@@ -207,6 +221,10 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override
     {
         QAbstractItemModel* model = Model();
+        if (IsList(View())) {
+            if (column != 0) return nullptr;
+            column = ShownColumn(View());
+        }
         if (!model || row < 0 || column < 0 || row >= model->rowCount() || column >= model->columnCount()) return nullptr;
         const std::pair<int, int> key{row, column};
         if (auto found = cells_.find(key); found != cells_.end()) {
@@ -223,7 +241,7 @@ public:
         return cell;
     }
 
-    int columnCount() const override { return Model() ? Model()->columnCount() : 0; }
+    int columnCount() const override { return !Model() ? 0 : IsList(View()) ? 1 : Model()->columnCount(); }
     int rowCount() const override { return Model() ? Model()->rowCount() : 0; }
 
     QString columnDescription(int column) const override
@@ -244,7 +262,7 @@ public:
         QList<QAccessibleInterface*> cells;
         if (!View()->selectionModel()) return cells;
         for (const QModelIndex& index : View()->selectionModel()->selectedIndexes())
-            if (QAccessibleInterface* cell = cellAt(index.row(), index.column())) cells << cell;
+            if (QAccessibleInterface* cell = cellAt(index.row(), IsList(View()) ? 0 : index.column())) cells << cell;
         return cells;
     }
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
@@ -283,10 +301,37 @@ public:
 private:
     static constexpr std::size_t kMostCells = 4096;
 
+public:
     TShownCells Shown() const
     {
+        auto* list = qobject_cast<QListView*>(View());
+        return list ? ShownRows(list) : ShownCells(static_cast<QTableView*>(View()));
+    }
+
+private:
+    // Rows of a list go down the view: from the one at the top to the first one below.
+    static TShownCells ShownRows(QListView* list)
+    {
         TShownCells shown;
-        QTableView* view = View();
+        QAbstractItemModel* model = list->model();
+        if (!model || model->rowCount() == 0) return shown;
+        shown.Columns.push_back(list->modelColumn());
+        const QRect area = list->viewport()->rect();
+        const bool downwards = list->viewMode() == QListView::ListMode && list->flow() == QListView::TopToBottom &&
+                               !list->isWrapping();
+        const QModelIndex top = downwards ? list->indexAt(area.topLeft()) : QModelIndex();
+        for (int row = top.isValid() ? top.row() : 0; row < model->rowCount(); ++row) {
+            if (list->isRowHidden(row)) continue;
+            const QRect at = list->visualRect(model->index(row, list->modelColumn()));
+            if (downwards && at.top() > area.bottom()) break;
+            if (at.intersects(area)) shown.Rows.push_back(row);
+        }
+        return shown;
+    }
+
+    static TShownCells ShownCells(QTableView* view)
+    {
+        TShownCells shown;
         QAbstractItemModel* model = view->model();
         if (!model || model->rowCount() == 0 || model->columnCount() == 0) return shown;
         const QRect area = view->viewport()->rect();
@@ -329,10 +374,29 @@ private:
 // Asked with the view's most derived class name first, before Qt's item views answer theirs.
 QAccessibleInterface* TableFactory(const QString&, QObject* object)
 {
-    auto* view = qobject_cast<QTableView*>(object);
-    return view ? new TTableAccessible(view) : nullptr;
+    if (auto* view = qobject_cast<QTableView*>(object)) return new TTableAccessible(view);
+    if (auto* list = dynamic_cast<TListBox*>(object)) return new TTableAccessible(list);
+    return nullptr;
 }
 
 }  // namespace
+
+void ClaimItemViewAccessible(QAbstractItemView* view)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (face && !dynamic_cast<TTableAccessible*>(face)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+}
+
+int ShownChildIndex(QAbstractItemView* view, const QModelIndex& index)
+{
+    auto* face = dynamic_cast<TTableAccessible*>(QAccessible::queryAccessibleInterface(view));
+    if (!face || !index.isValid()) return -1;
+    const TShownCells shown = face->Shown();
+    const auto row = std::find(shown.Rows.begin(), shown.Rows.end(), index.row());
+    const auto column = std::find(shown.Columns.begin(), shown.Columns.end(), index.column());
+    if (row == shown.Rows.end() || column == shown.Columns.end()) return -1;
+    return static_cast<int>(std::distance(shown.Rows.begin(), row) * std::ssize(shown.Columns) +
+                            std::distance(shown.Columns.begin(), column));
+}
 
 void InstallTableAccessibility() { QAccessible::installFactory(&TableFactory); }

@@ -11,8 +11,17 @@
 //    events the view sends name the cell they mean;
 //  - while a cell is edited its editor follows the visible cells as the last child, named after
 //    its column: the focus is in it;
+//  - a list box of the program (ListBox.h) is told the same way: a table of one column whose
+//    children are the rows it shows;
 //  - a cell's interface is made once per cell and kept while the cell stays where it is; a
 //    model reset, a moved cell or a full cache frees them.
 
 // Installs the accessible tables for every QTableView of the program; again is harmless.
 void InstallTableAccessibility();
+
+class QAbstractItemView;
+class QModelIndex;
+// The child number a cell or row has while it is shown; -1 when it is out of sight.
+int ShownChildIndex(QAbstractItemView* view, const QModelIndex& index);
+// Replaces an interface made for the view before it was the list box it is (while it was built).
+void ClaimItemViewAccessible(QAbstractItemView* view);

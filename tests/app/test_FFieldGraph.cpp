@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -194,6 +195,10 @@ protected:
     TFormFieldGraph* form = nullptr;
 };
 
+// The empty value (NULL reads as empty) as the graph names its category and its bar: an empty
+// series title showed in the legend as "Series1", an empty bar label as no label at all.
+std::string Shown(const std::string& value) { return value.empty() ? "(empty)" : value; }
+
 // Text in the SVG that the metafile judges write, tags and blanks left out (wmf2svg writes one
 // text element per character).
 std::string SvgTextWithoutBlanks(const std::string& path)
@@ -313,8 +318,8 @@ TEST_F(FieldGraph, GridCountsEqualThoseOfTheFile)
     EXPECT_EQ(form->Chart1()->BottomAxis()->GetTitle()->Caption(), "");
 }
 
-// One series per category in order of appearance, titled with it (an empty category as empty
-// text), coloured from the table, in the legend under the category's name; each bar stands at
+// One series per category in order of appearance, titled with it (an empty category as
+// "(empty)"), coloured from the table, in the legend under the category's name; each bar stands at
 // its value's place among all values with the value as label, so one x is one value; the bars
 // that are not 0 are the counted pairs of category and value.
 TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
@@ -331,7 +336,7 @@ TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
     for (int s = 0; s < chart.CountSeries(); ++s) {
         SCOPED_TRACE(s);
         TBarSeries& series = Series(s);
-        EXPECT_EQ(series.Title(), categories[s]);
+        EXPECT_EQ(series.Title(), Shown(categories[s]));
         EXPECT_EQ(series.GetSeriesColor(), colors[s]);
         EXPECT_TRUE(series.ShowInLegend());
         EXPECT_FALSE(series.Marks().Visible());
@@ -339,7 +344,7 @@ TEST_F(FieldGraph, OneSeriesPerCategoryWithEachBarAtItsValue)
         ASSERT_EQ(series.PointCount(), int(values.size()));
         for (int i = 0; i < series.PointCount(); ++i) {
             EXPECT_EQ(series.XValues()->GetValueAt(i), i);
-            EXPECT_EQ(series.Labels().GetLabelText(i), values[i]);
+            EXPECT_EQ(series.Labels().GetLabelText(i), Shown(values[i]));
             if (const int count = int(series.YValues()->GetValueAt(i)); count != 0)
                 bars.push_back(categories[s] + "\t" + values[i] + "\t" + std::to_string(count));
         }
@@ -390,7 +395,7 @@ TEST_F(FieldGraph, RelativeFrequenciesOfOneField)
     EXPECT_EQ(series.GetSeriesColor(), clBlue);
     EXPECT_FALSE(series.ShowInLegend());
     EXPECT_NE(series.MultiBar(), mbStacked100);
-    const std::vector<std::pair<std::string, double>> expected{{"", 2}, {"1", 4}, {"2", 2}, {"9", 1}};
+    const std::vector<std::pair<std::string, double>> expected{{"(empty)", 2}, {"1", 4}, {"2", 2}, {"9", 1}};
     ASSERT_EQ(series.PointCount(), int(expected.size()));
     for (int v = 0; v < series.PointCount(); ++v) {
         EXPECT_EQ(series.Labels().GetLabelText(v), expected[v].first);
@@ -809,23 +814,34 @@ TEST(AxisLabelLayout, NoTwoLabelsOfAnAxisRunTogether)
             }
 }
 
+namespace {
+
+// A table whose first field, ID N(6,0), numbers its records from 1, written in one batch; fill
+// sets the other fields of each record.
+void WriteNumberedTable(const std::string& path, const std::vector<TDbfField>& fields, int count,
+                        const std::function<void(std::string& record, int id)>& fill)
+{
+    TDbfFile::Create(path, fields, 4, 1250);
+    TDbfFile file(path, false);
+    file.BeginAppendBatch();
+    std::string record = file.BlankRecord();
+    for (int id = 1; id <= count; ++id) {
+        const std::string text = std::to_string(id);
+        record.replace(1, 6, std::string(6 - text.size(), ' ') + text);
+        fill(record, id);
+        file.AppendRecord(record.data());
+    }
+    file.EndAppendBatch();
+}
+
+}  // namespace
+
 // The frequency graph of 200,000 distinct values as the window shows it: its value labels ("1",
 // "3554", "9582", ...) stood a pixel apart and read as one number.
 TEST_F(FieldGraph, LabelsOfTwoHundredThousandValuesStandApart)
 {
     const std::string big = dir.file("many.dbf");
-    TDbfFile::Create(big, {{"ID", 'N', 6, 0}}, 4, 1250);
-    {
-        TDbfFile file(big, false);
-        file.BeginAppendBatch();
-        std::string record = file.BlankRecord();
-        for (int id = 1; id <= 200000; ++id) {
-            const std::string text = std::to_string(id);
-            record.replace(record.size() - 6, 6, std::string(6 - text.size(), ' ') + text);
-            file.AppendRecord(record.data());
-        }
-        file.EndAppendBatch();
-    }
+    WriteNumberedTable(big, {{"ID", 'N', 6, 0}}, 200000, [](std::string&, int) {});
     TTable many;
     many.SetTableName(big);
     many.Open();
@@ -842,4 +858,34 @@ TEST_F(FieldGraph, LabelsOfTwoHundredThousandValuesStandApart)
         EXPECT_EQ(boxes.front().Text, "1");
         EXPECT_EQ(CrowdedLabels(boxes, true), "") << width;
     }
+}
+
+// Categorized by a field of more values than the graph is pixels wide (an ID: each record its
+// own category) the graph drew nothing and said nothing: it says why, with the count, and a
+// category of few values draws again.
+TEST_F(FieldGraph, TooManyCategoriesAreRefusedWithTheirCount)
+{
+    const std::string big = dir.file("ids.dbf");
+    constexpr int kIds = 3000;
+    WriteNumberedTable(big, {{"ID", 'N', 6, 0}, {"WEATH", 'N', 2, 0}}, kIds,
+                       [](std::string& record, int id) { record.replace(7, 2, id % 3 ? " 1" : " 2"); });
+    TTable ids;
+    ids.SetTableName(big);
+    ids.Open();
+    std::unique_ptr<TFormFieldGraph> graph(ShowFieldGraph(ids, big, "collection"));
+    graph->resize(1366, 740);
+    graph->FieldListBox->setCurrentRow(1);
+    ASSERT_EQ(graph->FieldListBox->currentItem()->text(), "WEATH");
+    graph->CBcategorized->setCurrentIndex(graph->CBcategorized->findText("ID"));
+    ui.Push(TUiAnswer::Press(mrOk));
+    graph->BtnShow->click();
+    ASSERT_EQ(ui.Log().size(), 1u);
+    const std::string said = ui.Log().back().Text;
+    EXPECT_NE(said.find("ID has 3000 categories"), std::string::npos) << said;
+    EXPECT_EQ(graph->Chart1()->CountSeries(), 0);
+
+    graph->CBcategorized->setCurrentIndex(graph->CBcategorized->findText("WEATH"));
+    graph->BtnShow->click();
+    EXPECT_EQ(graph->Chart1()->CountSeries(), 2);
+    EXPECT_EQ(ui.Log().size(), 1u);
 }

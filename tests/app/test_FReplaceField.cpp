@@ -406,4 +406,25 @@ TEST_F(FillTest, EnteringAnEditChoosesItsModeAndClickingAModeEntersItsFirstEdit)
     EXPECT_TRUE(form.RadioButton1->isChecked());
 }
 
+// By keys alone: the constant typed, Tab passes the other modes' edits on the way to the start
+// and OK; the mode stays the constant's (passing them chose "Replace text", the last one).
+TEST_F(FillTest, TabPastTheOtherModesEditsKeepsTheModeTyped)
+{
+    TFormReplaceField form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.EditConst->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.EditConst, "9");
+    EXPECT_TRUE(form.RadioButton2->isChecked());
+    for (int i = 0; i < 12 && !form.RG_startCurrent->hasFocus() && !form.RG_startFirst->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(form.RG_startCurrent->hasFocus() || form.RG_startFirst->hasFocus()) << "Tab never reached the start";
+    EXPECT_TRUE(form.RadioButton2->isChecked());
+    EXPECT_FALSE(form.RadioButton6->isChecked());
+    form.EditFind->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(form.RadioButton2->isChecked());
+    QTest::keyClicks(form.EditFind, "x");
+    EXPECT_TRUE(form.RadioButton6->isChecked()) << "typing into an edit reached by keys chose nothing";
+}
+
 }  // namespace

@@ -160,6 +160,35 @@ TEST_F(TableTest, RefreshShowsWhatAnotherHandleWrote)
     EXPECT_EQ(Column(second, "ID"), "1,3,4");
 }
 
+// Two windows of one program on one table (the query builder's table and the input panels): an
+// edit started after the other posted starts from the record as it stands in the file, and one
+// started before writes only the fields it set, so the other's post to the record stays.
+TEST_F(TableTest, AnEditKeepsWhatAnotherHandlePostedToTheRecord)
+{
+    for (const bool editingFirst : {false, true}) {
+        SCOPED_TRACE(editingFirst ? "edit started before the other's post" : "edit started after it");
+        const std::string path = dir_.file(editingFirst ? "before.dbf" : "after.dbf");
+        MakeTable(path, {{1, "a"}, {2, "b"}});
+        TTable first, second;
+        for (TTable* t : {&first, &second}) t->SetTableName(path), t->Open();
+        first.Last();
+        if (editingFirst) first.Edit();
+        second.Last();
+        second.Edit();
+        second.FieldByName("NAME").SetAsString("changed");
+        second.Post();
+        if (!editingFirst) {
+            first.Edit();
+            EXPECT_EQ(first.FieldByName("NAME").AsString(), "changed");
+        }
+        first.FieldByName("ID").SetAsInteger(7);
+        first.Post();
+        EXPECT_EQ(Column(first, "ID") + " " + Column(first, "NAME"), "1,7 a,changed");
+        second.Refresh();
+        EXPECT_EQ(Column(second, "ID") + " " + Column(second, "NAME"), "1,7 a,changed");
+    }
+}
+
 TEST_F(TableTest, RefreshReadsMemosAnotherHandleWrote)
 {
     for (int level : {3, 4}) {

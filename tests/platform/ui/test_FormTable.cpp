@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QApplication>
 #include <QWidget>
@@ -29,6 +31,7 @@
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
 #include "platform/ui/FormTable.h"
+#include "platform/ui/TableAccessible.h"
 
 namespace {
 
@@ -544,6 +547,59 @@ TEST(FormBuilder, NamesReadAsTheCaptionsShow)
     form.setAccessibleName("Gallery of its own");  // a name the form gives itself stays
     form.setWindowTitle("Another title");
     EXPECT_EQ(form.accessibleName(), "Gallery of its own");
+}
+
+// A list box holding a field's distinct values is read a screen at a time: its children are the
+// rows it shows, every row is reached through the table interface, and after a walk by keys the
+// focused child speaks the row the user is on.
+TEST(FormBuilder, AListBoxOfManyValuesIsReadAScreenAtATime)
+{
+    InstallTableAccessibility();
+    static const TControlTable table{
+        .Name = "Values",
+        .Caption = "Values",
+        .DesignClient = {200, 140},
+        .Rows = {{.Kind = TControlKind::ListBox, .Name = "ListVals", .Caption = "Values", .Place = {0, 0, 170, 120}}},
+    };
+    QWidget form;
+    TBuiltForm built = BuildForm(&form, table);
+    auto* list = built.Get<QListWidget>("ListVals");
+    constexpr int kValues = 20000;
+    QStringList values;
+    for (int i = 0; i < kValues; ++i) values << QString("value %1").arg(i, 5, 10, QChar('0'));
+    list->addItems(values);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    const int shown = face->childCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 40) << "the list tells more children than it shows";
+    for (int i = 0; i < std::min(shown, 40); ++i) {
+        QAccessibleInterface* row = face->child(i);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), values[i]) << i;
+        EXPECT_EQ(face->indexOfChild(row), i);
+    }
+    QAccessibleTableInterface* rows = face->tableInterface();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->rowCount(), kValues);
+    EXPECT_EQ(rows->columnCount(), 1);
+    ASSERT_NE(rows->cellAt(kValues - 1, 0), nullptr);
+    EXPECT_EQ(rows->cellAt(kValues - 1, 0)->text(QAccessible::Name), values.back());
+
+    QApplication::setActiveWindow(&form);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentRow(), kValues - 2);
+    QString focused;
+    for (int i = 0; i < std::min(face->childCount(), 40); ++i)
+        if (face->child(i)->state().focused) focused = face->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(focused, values[kValues - 2]);
 }
 
 TEST(FormBuilder, BoundPathsResolveOrNot)
