@@ -190,6 +190,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     recordIdLink_.OnDataChange = nullptr;
+    DataSource.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
     Table.AfterPost = Table.BeforeDelete = nullptr;
@@ -468,6 +469,10 @@ void TFormMain::BuildStatusBar()
         StatusPanels[0]->setText(id ? QText(id->AsString()) : QString());
     };
     recordIdLink_.SetDataSource(&DataSource);
+    // Enabled controls are told of the change: the panel catches up with a walk's last record.
+    DataSource.OnDataChange = [this](TDataSource&, TField*) {
+        if (panelBehind_ && !Table.ControlsDisabled()) TableAfterScroll();
+    };
 }
 
 void TFormMain::FormCreate()
@@ -692,6 +697,13 @@ void TFormMain::TableBeforeScroll()
 
 void TFormMain::TableAfterScroll()
 {
+    // A walk over the records (a chart's refill, a check of every record) disables the controls:
+    // the panel follows once they are back, not at every record it passes.
+    if (Table.ControlsDisabled()) {
+        panelBehind_ = true;
+        return;
+    }
+    panelBehind_ = false;
     if (CurrentPanelVisible()) currentPanel_->ShowPanel();
     StatusPanels[0]->setText(QText(Table.FieldByName("ID").AsString()));
 }
