@@ -191,6 +191,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent)
 TFormMain::~TFormMain()
 {
     recordIdLink_.OnDataChange = nullptr;
+    DataSource.OnDataChange = nullptr;
     CloseTableWindows();  // they give the data table its handlers back while it still exists
     Table.AfterOpen = Table.AfterClose = Table.AfterInsert = Table.BeforeScroll = Table.AfterScroll = nullptr;
     Table.AfterWalk = nullptr;
@@ -488,6 +489,10 @@ void TFormMain::BuildStatusBar()
         SetLabelText(StatusPanels[0], id ? QText(id->AsString()) : QString());
     };
     recordIdLink_.SetDataSource(&DataSource);
+    // Enabled controls are told of the change: the panel catches up with a walk's last record.
+    DataSource.OnDataChange = [this](TDataSource&, TField*) {
+        if (panelBehind_ && !Table.ControlsDisabled()) TableAfterScroll();
+    };
 }
 
 void TFormMain::FormCreate()
@@ -712,6 +717,13 @@ void TFormMain::TableBeforeScroll()
 
 void TFormMain::TableAfterScroll()
 {
+    // A walk over the records (a chart's refill, a check of every record) disables the controls:
+    // the panel follows once they are back, not at every record it passes.
+    if (Table.ControlsDisabled()) {
+        panelBehind_ = true;
+        return;
+    }
+    panelBehind_ = false;
     if (CurrentPanelVisible()) currentPanel_->ShowPanel();
     SetLabelText(StatusPanels[0], QText(Table.FieldByName("ID").AsString()));
 }

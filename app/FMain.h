@@ -167,6 +167,7 @@ private:
     // Status panel 0 follows the record's ID however the record changes (a scroll, an import,
     // a refresh), not only when the table scrolls.
     TFieldDataLink recordIdLink_;
+    bool panelBehind_ = false;  // the table scrolled while its controls were disabled
     QWidget* clientArea_;
     bool ftpSettingsFound_ = false;
     std::optional<int> importMaxId_;  // the largest ID while an import runs

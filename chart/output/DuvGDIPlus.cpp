@@ -1,6 +1,7 @@
 #include "chart/output/DuvGDIPlus.h"
 
 #include <QPainter>
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -819,6 +820,16 @@ void TGDIPlusCanvas::DonutSlice(int xCenter, int yCenter, int xRadius, int yRadi
     FillAndStroke(path, outer);
 }
 
+bool TGDIPlusCanvas::CoversNoArea(const QPolygonF& polygon)
+{
+    bool level = true, upright = true;
+    for (const QPointF& p : polygon) {
+        level = level && p.y() == polygon.front().y();
+        upright = upright && p.x() == polygon.front().x();
+    }
+    return level || upright;
+}
+
 void TGDIPlusCanvas::Polygon(const TPointArray& points)
 {
     // A plain fill without an outline (an area's piece) may wait with the lines.
@@ -841,9 +852,13 @@ void TGDIPlusCanvas::Polygon(const TPointArray& points)
         const bool inBands = FillsInBands();
         QPainterPath figure;
         if (inBands) figure.addPolygon(polygon);
-        const auto fill = [painter, &polygon](const QBrush& with) {
+        // The raster painter's fill of a figure of no width changes no pixel (an area of many
+        // points on a pixel column is mostly such pieces); other painters (a printer's, a vector
+        // file's) still get it.
+        const bool paints = painter->paintEngine()->type() != QPaintEngine::Raster || !CoversNoArea(polygon);
+        const auto fill = [painter, &polygon, paints](const QBrush& with) {
             painter->setBrush(with);
-            painter->drawPolygon(polygon, Qt::OddEvenFill);
+            if (paints) painter->drawPolygon(polygon, Qt::OddEvenFill);
         };
         if (back) FillOnThisThread(inBands, *painter, figure, [&] { fill(*back); });
         FillOnThisThread(inBands, *painter, figure, [&] { fill(brush); });

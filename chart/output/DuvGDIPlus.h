@@ -246,6 +246,8 @@ private:
     bool HoldsNow(QPainter*& painter);
     bool HoldLine(const QPointF& p0, const QPointF& p1);
     bool HoldFill(const QPolygonF& polygon, const QBrush& brush);
+    // All corners on one upright or one level line: the figure covers no part of any pixel.
+    static bool CoversNoArea(const QPolygonF& polygon);
     void DrawHeld();
 
     bool antiAlias_ = true;

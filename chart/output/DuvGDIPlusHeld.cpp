@@ -110,15 +110,10 @@ bool TGDIPlusCanvas::HoldFill(const QPolygonF& polygon, const QBrush& brush)
     if (!HoldsNow(painter) || brush.style() != Qt::SolidPattern || polygon.size() < 3 || polygon.size() > 255 ||
         held_.size() >= UINT32_MAX / 4)
         return false;
-    bool level = true, upright = true;
-    for (const QPointF& p : polygon) {
+    for (const QPointF& p : polygon)
         if (p != QPointF(p.toPoint())) return false;
-        level = level && p.y() == polygon.front().y();
-        upright = upright && p.x() == polygon.front().x();
-    }
-    // A figure of no width covers no part of any pixel: its fill changes none (the pieces of
-    // an area of many points on a pixel column are such).
-    if (level || upright) return true;
+    // Its fill would change no pixel (the pieces of an area of many points on a pixel column).
+    if (CoversNoArea(polygon)) return true;
     if (heldBrushes_.empty() || heldBrushes_.back() != brush) {
         if (heldBrushes_.size() >= 0xFFFF) return false;
         heldBrushes_.push_back(brush);

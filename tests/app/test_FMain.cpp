@@ -763,6 +763,39 @@ TEST(FormMain, StatusBarNamesTheCurrentRecordAfterAnImport)
     EXPECT_TRUE(h.Form->StatusPanels[0]->text().isEmpty());
 }
 
+// A chart's refill or a check of every record walks the table with its controls disabled: the
+// visible panel stays on its record during the walk (a million records took seconds of panel
+// work) and shows the record the walk leaves the table on once the controls are back.
+TEST(FormMain, AWalkOverTheRecordsMovesThePanelOnlyWhenItEnds)
+{
+    MainFormHarness h;
+    ASSERT_TRUE(h.Open(h.WriteDefinition("survey.ini", kWeatherSection)));
+    TTable& table = h.Form->Table;
+    // Clear and rain by turns: a panel following the walk switches at every record.
+    for (int id = 1; id <= 40; ++id) {
+        table.Append();
+        table.FieldByName("ID").SetAsInteger(id);
+        table.FieldByName("WEATH").SetAsInteger(id % 2 == 1 ? 1 : 2);
+        table.Post();
+    }
+    table.First();
+    h.Form->TB_DataInsert->click();
+    TRadioGroup& weather = *h.Current().RadioGroup();
+    ASSERT_TRUE(h.Current().isVisible());
+    ASSERT_EQ(weather.ItemIndex(), 0);
+    int switches = 0;
+    for (int i = 0; i < 3; ++i)
+        QObject::connect(weather.Button(i), &QAbstractButton::toggled, [&switches] { ++switches; });
+    table.DisableControls();
+    for (table.First(); !table.Eof(); table.Next()) {
+    }
+    EXPECT_EQ(switches, 0);
+    EXPECT_EQ(weather.ItemIndex(), 0);
+    table.EnableControls();
+    EXPECT_EQ(weather.ItemIndex(), 1);
+    EXPECT_EQ(h.Form->StatusPanels[0]->text(), "40");
+}
+
 // A start that can't go on says why in a window: started from a desktop, nobody reads the
 // console.
 TEST(FormMain, AFailedStartIsExplainedInAnErrorBox)

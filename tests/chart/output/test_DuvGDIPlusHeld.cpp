@@ -195,3 +195,56 @@ TEST(GDIPlusHeldFigures, ANoisyLineOrAreaDrawsInBandsAsOnOneThread)
         EXPECT_EQ(HeldPixelsApart(inBands, onOne), 0);
     }
 }
+
+// An area of many points on few pixel columns, drawn at once (not held) on the smooth canvas and
+// on the plain one, at the picture's size or scaled as a printout's page is: its pieces of no
+// width are left out, and the picture is the one of a painter filling every piece.
+TEST(GDIPlusFills, PiecesOfNoWidthLeaveThePictureOfFillingEveryPiece)
+{
+    StartOutputModules();
+    constexpr int w = 150, h = 90, points = 1500;
+    struct TCase {
+        bool smooth;
+        double scale;
+        TColor color;
+    };
+    const TCase cases[] = {{true, 1.0, clYellow}, {true, 0.62, static_cast<TColor>(0x6000FF00)},
+                           {true, 1.37, clYellow}, {false, 1.0, static_cast<TColor>(0x6000FF00)},
+                           {false, 0.62, clYellow}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.smooth ? "smooth" : "plain") + ", scale " + std::to_string(c.scale));
+        std::mt19937 random(20261218);
+        std::vector<TPointArray> pieces;
+        TPoint last{0, 45};
+        for (int i = 1; i < points; ++i) {
+            // Ten points a column, jumping up and down.
+            const TPoint next{i / 10, static_cast<int>(random() % 80) + 5};
+            pieces.push_back({{last.X, 88}, last, next, {next.X, 88}});
+            last = next;
+        }
+        const QImage canvasPicture = DrawnOnCanvas(w, h, c.scale, [&](TGDIPlusCanvas& canvas) {
+            canvas.SetAntiAlias(c.smooth);
+            canvas.Pen().SetStyle(psClear);
+            canvas.Brush().SetColor(c.color);
+            for (const TPointArray& piece : pieces) canvas.Polygon(piece);
+        });
+        QImage everyPiece(w, h, QImage::Format_ARGB32_Premultiplied);
+        everyPiece.fill(Qt::white);
+        {
+            QPainter painter(&everyPiece);
+            painter.scale(c.scale, c.scale);
+            painter.setRenderHint(QPainter::Antialiasing, c.smooth);
+            painter.setPen(Qt::NoPen);
+            const auto value = static_cast<std::uint32_t>(c.color);
+            painter.setBrush(QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
+                                    static_cast<int>(value >> 16 & 0xFF), 255 - static_cast<int>(value >> 24)));
+            for (const TPointArray& piece : pieces) {
+                QPolygonF polygon;
+                for (const TPoint& p : piece) polygon.append(QPointF(p.X, p.Y));
+                painter.drawPolygon(polygon, Qt::OddEvenFill);
+            }
+        }
+        EXPECT_EQ(HeldPixelsApart(canvasPicture, everyPiece), 0);
+        EXPECT_GT(InkBounds(canvasPicture).width(), w / 2) << "the area was drawn";
+    }
+}
