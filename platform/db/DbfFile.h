@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/core/SafeFile.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Variants.h"
 
@@ -87,24 +88,6 @@ enum class TDbfOtherWriters {
 class ETableInUse : public EDatabaseError {
 public:
     using EDatabaseError::EDatabaseError;
-};
-
-// The program's writer lock on a table file, held while this lives, for what replaces, moves or
-// removes a collection's files as a whole. Raises ETableInUse while another program writes the
-// table and EDatabaseError naming the reason when no lock can be taken there. A missing file
-// holds nothing.
-class TTableWriterLock {
-public:
-    explicit TTableWriterLock(const std::string& path);
-    ~TTableWriterLock();
-    TTableWriterLock(const TTableWriterLock&) = delete;
-    TTableWriterLock& operator=(const TTableWriterLock&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool locked_ = false;
 };
 
 class TDbfFile {

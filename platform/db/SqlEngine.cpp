@@ -18,6 +18,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/DecimalText.h"
 #include "platform/core/StringList.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/DbfVirtualTable.h"
