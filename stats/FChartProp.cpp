@@ -30,7 +30,7 @@
 #include "chart/series/SeriesPie.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/DotDecimal.h"
+#include "platform/core/EncloseText.h"
 #include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StringList.h"

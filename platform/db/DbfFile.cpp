@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "platform/core/CodePage.h"
-#include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
