@@ -23,7 +23,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/BmpCodec.h"
 #include "chart/series/ArrowCha.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"
 #include "chart/series/SeriesFastLine.h"

@@ -10,7 +10,7 @@
 #include "chart/series/DuvFunci.h"
 #include "chart/series/DuvHistogram.h"
 #include "chart/series/DuvSeriesStats.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/DuvSpline.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/OHLChart.h"
