@@ -3,7 +3,6 @@
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
 #include "chart/series/CurvFitt.h"
-#include "chart/series/DuvClusteringTool.h"
 #include "chart/series/DuvCount.h"
 #include "chart/series/DuvCumu.h"
 #include "chart/series/DuvDownSampling.h"
@@ -47,14 +46,12 @@ void InitializeChartSeriesModules()
     DuvDownSamplingInitialization();
     DuvCumuInitialization();
     DuvCountInitialization();
-    DuvClusteringToolInitialization();
     DuvSeriesStatsInitialization();
 }
 
 void FinalizeChartSeriesModules()
 {
     DuvSeriesStatsFinalization();
-    DuvClusteringToolFinalization();
     DuvCountFinalization();
     DuvCumuFinalization();
     DuvDownSamplingFinalization();
