@@ -806,7 +806,6 @@ protected:
             table.Post();
         }
     }
-    ~ImportTest() override { TProgressWindow::SetTiming(500, 100); }
 
     void Import(const std::string& source)
     {
@@ -849,7 +848,7 @@ TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
     table.FieldByName("ID").SetAsInteger(5);
     table.Post();
     h.Modals.reset();
-    TProgressWindow::SetTiming(0, 0);
+    const TProgressTiming immediate(0, 0);
     std::string shown;
     QTimer::singleShot(0, [&shown] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -1002,7 +1001,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
 
-    TProgressWindow::SetTiming(0, 0);
+    const TProgressTiming immediate(0, 0);
     qbtest::CancelProgressWindowWhenShown();
     std::vector<int> many(300, 1);
     Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
@@ -1070,7 +1069,7 @@ TEST_F(ImportTest, ANewRecordPastTheLastIdIsRefusedInTheCollectionsTerms)
 TEST_F(ImportTest, TheResultBoxShowsWithoutTheProgressWindow)
 {
     h.Modals.reset();
-    TProgressWindow::SetTiming(0, 0);
+    const TProgressTiming immediate(0, 0);
     const std::vector<int> many(300, 1);
     // The bad source fails at its last record, long after the progress window showed.
     std::vector<int> failing = many;
