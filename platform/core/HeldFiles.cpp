@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/core/SafeFile.h"
+#include "platform/core/FileWriteError.h"
 
 namespace {
 

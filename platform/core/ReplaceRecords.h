@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the crash-safe writer (SafeFile) and the temporaries (TemporaryFiles), no one else's:
-// the records that let the next start complete a set of renames or moves a kill interrupted.
+// The temporaries' records as the crash-safe writer (SafeFile) writes them, no one else's: what
+// lets the next start complete a set of renames or moves a kill interrupted.
 #include <string>
 #include <vector>
 
@@ -33,8 +33,5 @@ struct TMovesRecord {
 TMovesRecord BeginMoves(const std::vector<TStep>& steps);
 // whole: every move stands, or every one was taken back; else the record stays for the next start.
 void EndMoves(TMovesRecord& record, const std::vector<TStep>& steps, bool whole);
-
-// Called before every rename or removal by which a writer replaces a file (the tests' hook).
-void BeforeReplaceStep();
 // A rename is on disk only once its folder is: 0 or the error.
 int SyncFolderOf(const std::string& path);

@@ -19,15 +19,10 @@ namespace {
 
 void (*gReplaceHook)() = nullptr;
 
-}  // namespace
-
 void BeforeReplaceStep()
 {
     if (gReplaceHook) gReplaceHook();
 }
-
-
-namespace {
 
 // Writes everything, retrying after a short write so that a stop gives its own cause (a full
 // disk, a size limit) rather than some earlier error. 0 when all is written and on disk.
@@ -42,22 +37,6 @@ int WriteAllAndSync(int fd, const std::string& bytes)
     }
     return ::fsync(fd) == 0 ? 0 : errno;
 }
-
-
-}  // namespace
-
-// A rename is on disk only once its folder is: 0 or the error.
-int SyncFolderOf(const std::string& path)
-{
-    const auto folder = std::filesystem::path(path).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-namespace {
 
 std::mutex gQuestionMutex;
 TReadOnlyQuestion gReadOnlyQuestion;
@@ -160,11 +139,6 @@ void RenameWithoutReplacing(const std::string& from, const std::string& to)
         if (error != 0) throw EFileWriteError(to, std::strerror(error), error);
     }
     if (const int error = SyncFolderOf(to)) throw EFileWriteError(to, std::strerror(error), error);
-}
-
-EFileWriteError::EFileWriteError(const std::string& path, const std::string& reason, int errorCode)
-    : EInOutError("Cannot create file \"" + path + "\". " + reason, errorCode), Reason(reason)
-{
 }
 
 // ---- one file written whole

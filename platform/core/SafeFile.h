@@ -15,14 +15,7 @@
 #include <vector>
 
 #include "platform/core/FileModes.h"
-#include "platform/core/SysUtils.h"
-
-// Failure of a safe write; Reason is the cause alone ("No space left on device", "disk full").
-class EFileWriteError : public EInOutError {
-public:
-    EFileWriteError(const std::string& path, const std::string& reason, int errorCode);
-    std::string Reason;
-};
+#include "platform/core/FileWriteError.h"
 
 class TPendingFile {
 public:

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/FileWriteError.h"
 #include "platform/core/ReplaceRecords.h"
-#include "platform/core/SafeFile.h"
 #include "platform/core/SettingsFolder.h"
 
 namespace {
@@ -50,6 +50,17 @@ constexpr const char* kJournalName = ".renames";
 constexpr const char kJournalMark[] = "quellbrook renames 1";
 
 }  // namespace
+
+// A rename is on disk only once its folder is: 0 or the error.
+int SyncFolderOf(const std::string& path)
+{
+    const auto folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
 
 std::string AbsolutePath(const std::string& name)
 {

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "platform/core/Streams.h"
-#include "platform/db/DbfFile.h"
 
 // ---- files held open as a collection's
 

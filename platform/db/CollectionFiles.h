@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/HeldFiles.h"
+#include "platform/db/DbError.h"
 
 // While it lives, the file at path (by device and inode) counts as one the program holds open as
 // role ("data definition file", "data table", "memo file") of an open collection, or, with
@@ -21,6 +22,12 @@ private:
     bool held_ = false;
     bool collection_ = true;
     THeldFileKey key_;
+};
+
+// Raised where another program writes the table.
+class ETableInUse : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
 };
 
 // The program's writer lock on a table file, held while this lives, for what replaces, moves or

@@ -85,11 +85,6 @@ enum class TDbfOtherWriters {
     ReadOnly,  // opens it for reading only (InUseElsewhere tells)
 };
 
-class ETableInUse : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
-};
-
 class TDbfFile {
 public:
     // Opens and checks a table; a file that is no sound table raises EDatabaseError naming it.
