@@ -1001,7 +1001,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
 
-    const TProgressTiming immediate(0, 0);
+    std::optional<TProgressTiming> immediate(std::in_place, 0, 0);
     qbtest::CancelProgressWindowWhenShown();
     std::vector<int> many(300, 1);
     Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
@@ -1011,7 +1011,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_FALSE(h.Form->TableImp.Active());
 
     // The table takes the next import as usual.
-    TProgressWindow::SetTiming(500, 100);
+    immediate.reset();
     Import(h.Dir.file("many.dbf"));
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
     EXPECT_EQ(table.RecordCount(), 302);
