@@ -9,6 +9,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/series/RuRazaziSeries.h"
+#include "chart/tools/DuvToolUnitStart.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
@@ -327,6 +328,12 @@ void TClusteringTool::DrawCluster3D(TChartSeries& series, const TCluster& cluste
 
 // ---------------------------------------------------------------- registration
 
-void DuvClusteringToolInitialization() { RegisterToolClasses({&TClusteringTool::StaticClass()}); }
+namespace {
 
-void DuvClusteringToolFinalization() { UnregisterToolClasses({&TClusteringTool::StaticClass()}); }
+int ClusteringStarts = 0;
+
+}  // namespace
+
+void DuvClusteringToolInitialization() { StartToolUnit(ClusteringStarts, {&TClusteringTool::StaticClass()}); }
+
+void DuvClusteringToolFinalization() { StopToolUnit(ClusteringStarts, {&TClusteringTool::StaticClass()}); }
