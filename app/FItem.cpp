@@ -22,6 +22,7 @@
 
 #include "app/DataModules.h"
 #include "platform/core/SafeFile.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DbfFile.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"

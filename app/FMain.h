@@ -14,6 +14,7 @@
 #include "platform/core/IniFiles.h"
 #include "platform/core/StringList.h"
 #include "platform/db/BatchMove.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/DotDecimal.h"
+#include "platform/core/EncloseText.h"
+#include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
 
 // "C:\data" -> "C:\data\"; an empty text stays empty.

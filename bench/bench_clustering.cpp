@@ -24,7 +24,7 @@
 #include "BenchStart.h"
 #include "BenchPython.h"
 #include "chart/engine/DuvProcs.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/Random.h"
 

@@ -16,7 +16,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/series/Series.h"
-#include "platform/core/DotDecimal.h"
+#include "platform/core/EncloseText.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"

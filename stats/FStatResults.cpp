@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/CodePage.h"
-#include "platform/core/DotDecimal.h"
+#include "platform/core/EncloseText.h"
 #include "platform/core/NumText.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StringList.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/FFtp.h"
-#include "platform/core/SafeFile.h"
+#include "platform/core/FileSizeSignal.h"
 
 namespace {
 

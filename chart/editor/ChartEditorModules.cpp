@@ -58,7 +58,7 @@
 #include "chart/editor/DuvPVOFunction.h"
 #include "chart/editor/DuvPieEdit.h"
 #include "chart/editor/DuvPoEdi.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/editor/DuvRMSFuncEdit.h"
 #include "chart/editor/DuvRVIFuncEditor.h"
 #include "chart/editor/DuvSAR.h"

@@ -13,7 +13,7 @@
 #include "chart/engine/AxisPanel.h"
 #include "chart/graphics/CanvasHelpers.h"
 #include "chart/graphics/widgets/DuvControls.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "platform/ui/Application.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"

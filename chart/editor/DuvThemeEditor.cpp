@@ -25,7 +25,7 @@
 #include "chart/editor/DuvFormRegistry.h"
 #include "chart/editor/DuvGalleryPanel.h"
 #include "chart/editor/DuvPenDlg.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/editor/DuvThemes.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartLegend.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <algorithm>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"

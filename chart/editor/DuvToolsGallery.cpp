@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/DuvProcs.h"

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <mutex>
 
-bool GDIPlusSwitchedOff = false;
-
 namespace {
 // 0 not probed, 1 a painter starts on an alpha image, 2 it does not.
 int probe = 0;
@@ -26,7 +24,7 @@ bool StartGDIPlus()
     return probe == 1;
 }
 
-bool GDIPlusAvailable() { return StartGDIPlus() && !GDIPlusSwitchedOff; }
+bool GDIPlusAvailable() { return StartGDIPlus() && !TGDIPlusRefused::Innermost(); }
 
 namespace {
 // Asking the font database costs a font-configuration round each time, and every font a

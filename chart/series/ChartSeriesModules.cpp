@@ -3,14 +3,13 @@
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
 #include "chart/series/CurvFitt.h"
-#include "chart/series/DuvClusteringTool.h"
 #include "chart/series/DuvCount.h"
 #include "chart/series/DuvCumu.h"
 #include "chart/series/DuvDownSampling.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/DuvHistogram.h"
 #include "chart/series/DuvSeriesStats.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/DuvSpline.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/OHLChart.h"
@@ -47,14 +46,12 @@ void InitializeChartSeriesModules()
     DuvDownSamplingInitialization();
     DuvCumuInitialization();
     DuvCountInitialization();
-    DuvClusteringToolInitialization();
     DuvSeriesStatsInitialization();
 }
 
 void FinalizeChartSeriesModules()
 {
     DuvSeriesStatsFinalization();
-    DuvClusteringToolFinalization();
     DuvCountFinalization();
     DuvCumuFinalization();
     DuvDownSamplingFinalization();

@@ -5,7 +5,7 @@
 // extended series libraries set it, after the first table and before they register with these
 // variables; it is emptied when the last of them shuts down. It lies below the model libraries
 // (tools, extended series), which read it without linking the editor; the editor's entry
-// routines that open its form are in chart/editor/DuvProCo.h.
+// routines that open its form are in chart/editor/EditChart.h.
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include "chart/tools/DuvAnimate.h"
 #include "chart/tools/DuvAnimations.h"
 #include "chart/tools/DuvAntiAlias.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/tools/DuvArrowTool.h"
 #include "chart/tools/DuvAxisBreaks.h"
 #include "chart/tools/DuvBannerTool.h"
@@ -36,6 +37,7 @@ void InitializeChartToolsModules()
     // The texts come first: the units register references to them. The editor sets them too;
     // a count keeps them until the last of both stops.
     DuvProCoInitialization();
+    DuvClusteringToolInitialization();
     InitializeDuvAnimate();
     DuvToolsInitialization();
     DuvLegendScrollBarInitialization();
@@ -98,5 +100,6 @@ void FinalizeChartToolsModules()
     DuvLegendScrollBarFinalization();
     DuvToolsFinalization();
     FinalizeDuvAnimate();
+    DuvClusteringToolFinalization();
     DuvProCoFinalization();
 }

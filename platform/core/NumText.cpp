@@ -1,13 +1,13 @@
 #include "platform/core/NumText.h"
 
 #include "platform/core/SysUtils.h"
-#include "platform/core/DecimalText.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cerrno>
@@ -355,39 +355,9 @@ TDecimal PrintedDigits(double absValue, int precision) {
 constexpr int kExactPrecision = 780;
 constexpr int kQuickPrecision = 40;
 
-bool RestRoundsUp(const std::string& rest) { return !rest.empty() && rest[0] >= '5'; }
-
 // A printed rest of "5000..." may be a rounded-up "4999...": only the exact digits can tell.
 bool RestIsAmbiguous(const std::string& rest) {
     return !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
-}
-
-// |value| rounded half away from zero to `count` significant digits (count <= 0 allowed:
-// the value then becomes zero or one unit of the next power of ten).
-TDecimal RoundSignificant(double absValue, int count) {
-    TDecimal result;
-    if (absValue == 0 || count < 0) return result;
-    TDecimal printed = PrintedDigits(absValue, kQuickPrecision);
-    std::string rest = printed.digits.substr(std::min<size_t>(count, printed.digits.size()));
-    if (RestIsAmbiguous(rest)) {
-        printed = PrintedDigits(absValue, kExactPrecision);
-        rest = printed.digits.substr(std::min<size_t>(count, printed.digits.size()));
-    }
-    result.digits = printed.digits.substr(0, count);
-    result.exponent = printed.exponent;
-    if (RestRoundsUp(rest)) {
-        int i = static_cast<int>(result.digits.size()) - 1;
-        while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
-        if (i >= 0) {
-            ++result.digits[i];
-        } else {
-            result.digits.insert(result.digits.begin(), '1');
-            ++result.exponent;
-        }
-    }
-    size_t last = result.digits.find_last_not_of('0');
-    result.digits.erase(last == std::string::npos ? 0 : last + 1);
-    return result;
 }
 
 // The class library keeps 18 significant digits when a mask asks for more decimals.
@@ -404,6 +374,22 @@ TDecimal DecimalOfPlain(const std::string& plain) {
     digits.erase(0, first);
     digits.erase(digits.find_last_not_of('0') + 1);
     result.digits = digits;
+    return result;
+}
+
+// |value| rounded half away from zero to `count` significant digits (count <= 0 allowed:
+// the value then becomes zero or one unit of the next power of ten).
+TDecimal RoundSignificant(double absValue, int count) {
+    if (absValue == 0 || count < 0) return {};
+    TDecimal printed = PrintedDigits(absValue, kQuickPrecision);
+    std::string rest = printed.digits.substr(std::min<size_t>(count, printed.digits.size()));
+    if (RestIsAmbiguous(rest)) {
+        printed = PrintedDigits(absValue, kExactPrecision);
+        rest = printed.digits.substr(std::min<size_t>(count, printed.digits.size()));
+    }
+    // 0.<digits> x 10^exponent, rounded to `count` places after the point
+    TDecimal result = DecimalOfPlain(RoundDecimal("0." + printed.digits, count));
+    result.exponent += printed.exponent;
     return result;
 }
 
@@ -790,4 +776,135 @@ long long Rnd(double value) {
     if (value >= 9.2233720368547758e18) return LLONG_MAX;
     if (value <= -9.2233720368547758e18) return LLONG_MIN;
     return static_cast<long long>(std::nearbyint(value));
+}
+
+// ---- decimal text
+
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string WithoutBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::string PlainDecimal(const std::string& text, char decimalSeparator)
+{
+    const std::string trimmed = WithoutBlanks(text);
+    size_t i = 0;
+    const bool negative = i < trimmed.size() && trimmed[i] == '-';
+    if (i < trimmed.size() && (trimmed[i] == '+' || trimmed[i] == '-')) ++i;
+    std::string whole, decimals;
+    for (; i < trimmed.size() && IsDecimalDigit(trimmed[i]); ++i) whole += trimmed[i];
+    bool point = false;
+    if (i < trimmed.size() && trimmed[i] == decimalSeparator) {
+        point = true;
+        for (++i; i < trimmed.size() && IsDecimalDigit(trimmed[i]); ++i) decimals += trimmed[i];
+    }
+    if (i != trimmed.size() || (whole.empty() && decimals.empty())) return "";
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (whole.empty()) whole = "0";
+    std::string plain = whole + (point && !decimals.empty() ? "." + decimals : "");
+    if (negative && plain.find_first_not_of("0.") != std::string::npos) plain.insert(0, 1, '-');
+    return plain;
+}
+
+std::string RoundDecimal(const std::string& plain, int decimals)
+{
+    const bool negative = !plain.empty() && plain[0] == '-';
+    std::string digits = plain.substr(negative ? 1 : 0);
+    const size_t point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    const size_t places = size_t(std::max(0, decimals));
+    bool carry = false;
+    if (fraction.size() > places) {
+        carry = fraction[places] >= '5';  // half away from zero, as a person rounds
+        fraction.resize(places);
+    }
+    fraction.append(places - fraction.size(), '0');
+    std::string all = whole + fraction;
+    for (size_t k = all.size(); carry && k-- > 0;) {
+        carry = all[k] == '9';
+        all[k] = carry ? '0' : char(all[k] + 1);
+    }
+    if (carry) all.insert(0, 1, '1');
+    std::string result = all.substr(0, all.size() - places);
+    result.erase(0, std::min(result.find_first_not_of('0'), result.size() - 1));
+    if (result.empty()) result = "0";
+    if (places > 0) result += "." + all.substr(all.size() - places);
+    if (negative && result.find_first_not_of("0.") != std::string::npos) result.insert(0, 1, '-');
+    return result;
+}
+
+std::string ShortestDecimal(double value)
+{
+    char text[1100];  // 309 whole digits, or 324 places, at most
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
+std::string FixedDecimal(double value, int decimals)
+{
+    // Rounded from the digits the double reads back as, not from its binary expansion: 1.005 is
+    // stored a little below itself, yet the user typed a tie and gets it rounded as one.
+    return RoundDecimal(ShortestDecimal(value), decimals);
+}
+
+std::string DigitsBeyondDouble(const std::string& plain, double value)
+{
+    // Up to 15 significant digits every decimal reads back from its double.
+    const size_t first = plain.find_first_not_of("-0.");
+    if (first == std::string::npos || std::count_if(plain.begin() + long(first), plain.end(), IsDecimalDigit) <= 15) return "";
+    const size_t point = plain.find('.');
+    const int places = point == std::string::npos ? 0 : int(plain.size() - point - 1);
+    return FixedDecimal(value, places) == plain ? "" : plain;
+}
+
+// ---- '.' decimals
+
+namespace {
+std::string PlainFloatToStr(double value) { return FloatToStr(value); }
+double PlainStrToFloat(const std::string& text) { return StrToFloat(text); }
+
+void ReplaceFirst(std::string& text, char from, char to)
+{
+    const auto at = text.find(from);
+    if (at != std::string::npos)
+        text[at] = to;
+}
+}  // namespace
+
+// Safe before InitDotDecimalHooks too: the '.' conversions are right in every locale.
+TNumberToTextHook NumberToTextHook = DotFloatToStr;
+TTextToNumberHook TextToNumberHook = DotStrToFloat;
+
+void InitDotDecimalHooks()
+{
+    const bool dotLocale = FormatSettings().DecimalSeparator == '.';
+    NumberToTextHook = dotLocale ? PlainFloatToStr : DotFloatToStr;
+    TextToNumberHook = dotLocale ? PlainStrToFloat : DotStrToFloat;
+}
+
+std::string DotFloatToStr(double value)
+{
+    std::string text = FloatToStr(value);
+    ReplaceFirst(text, FormatSettings().DecimalSeparator, '.');
+    return text;
+}
+
+double DotStrToFloat(const std::string& text)
+{
+    std::string local = text;
+    ReplaceFirst(local, '.', FormatSettings().DecimalSeparator);
+    try {
+        return StrToFloat(local);
+    } catch (const EConvertError&) {
+        // Name the text as the caller gave it, not the locally rewritten one.
+        throw EConvertError("'" + text + "' is not a valid floating point value");
+    }
 }

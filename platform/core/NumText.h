@@ -1,5 +1,6 @@
 #pragma once
-// Number text of the class library: locale settings, general float text, masks, rounding.
+// Number text of the class library: locale settings, general float text, masks, rounding, the
+// decimal text of number fields, and numbers written to files with '.' decimals.
 #include "platform/core/SysUtils.h"
 
 #include <array>
@@ -86,3 +87,37 @@ constexpr long long Div(long long a, long long b) {
     if (b == -1) return static_cast<long long>(0ULL - static_cast<unsigned long long>(a));
     return a / b;
 }
+
+// ---- Decimal text as a number field holds it: optional '-', digits, '.' and decimals ("-12.50").
+// A double keeps about 15 significant digits; a field may hold 20, so its digits travel as this text.
+
+// The user's plain number ("-1234,5" with ',' as separator) in that form; "" for any other text.
+std::string PlainDecimal(const std::string& text, char decimalSeparator);
+// The decimal rounded half away from zero, or padded with zeros, to `decimals` places; never "-0".
+// The one rounding rule of the program's numbers: fields, masks, copies and exports all round here,
+// on the digits as typed, so 2.5 becomes 3 and 1.005 becomes 1.01 whatever the width.
+std::string RoundDecimal(const std::string& plain, int decimals);
+// A double's own decimal: the shortest text that reads back as it ("1.005", "-2.5"), never in
+// exponent form; a double read from typed text gives that text back.
+std::string ShortestDecimal(double value);
+// A double with `decimals` places: its shortest decimal rounded by RoundDecimal, or padded.
+std::string FixedDecimal(double value, int decimals);
+// The decimal when the nearest double does not give it back (FixedDecimal differs), else "".
+std::string DigitsBeyondDouble(const std::string& plain, double value);
+
+// ---- Number text with '.' decimals whatever the locale, for numbers written to files and result
+// tables.
+
+// Numbers written to files read the same in every locale: these hooks are what writers call.
+using TNumberToTextHook = std::string (*)(double value);
+using TTextToNumberHook = double (*)(const std::string& text);
+extern TNumberToTextHook NumberToTextHook;
+extern TTextToNumberHook TextToNumberHook;
+
+// Start-up: with a '.' locale the plain conversions, otherwise the '.'-decimal ones below.
+void InitDotDecimalHooks();
+
+// The general float text with the locale's decimal separator turned into '.'.
+std::string DotFloatToStr(double value);
+// Reads text written with '.' decimals; raises EConvertError on text that is no number.
+double DotStrToFloat(const std::string& text);

@@ -19,6 +19,7 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/IniFiles.h"
 #include "platform/core/ScopeGuard.h"
+#include "platform/core/SettingsFolder.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 

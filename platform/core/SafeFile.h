@@ -4,33 +4,18 @@
 // renames it over the target (writing through a symbolic link and keeping the old file's mode,
 // or giving the mode the writer asks for) and syncs the folder; a failed sync fails the write. Until Commit the temporary file is removed when the object goes, so two
 // files can be prepared first and then replaced one after the other; one left by a killed writer
-// is removed by the next write of that file or at the next program start.
-//
-// Every temporary file or folder the program makes comes from CreateTemporaryBeside: a fresh name
-// in the target's folder, created exclusively without following a link and recorded as ours by
-// name, device and inode, so no file the program did not make is ever truncated, removed or
-// renamed.
+// is removed by the next write of that file or at the next program start (TemporaryFiles.h).
 //
 // No writer writes onto a file the program holds open as a collection's definition, table or
-// memo, or as an open table (THeldFile), whatever name it is given: links and other spellings
+// memo, or as an open table (HeldFiles.h), whatever name it is given: links and other spellings
 // reach the same file. What a writer replaces is checked first (WriteTargetOf).
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/core/SysUtils.h"
-
-// Failure of a safe write; Reason is the cause alone ("No space left on device", "disk full").
-class EFileWriteError : public EInOutError {
-public:
-    EFileWriteError(const std::string& path, const std::string& reason, int errorCode);
-    std::string Reason;
-};
-
-// The mode a new file gets: kTargetMode keeps the replaced file's (or what the umask allows).
-inline constexpr int kTargetMode = -1;
+#include "platform/core/FileModes.h"
+#include "platform/core/FileWriteError.h"
 
 class TPendingFile {
 public:
@@ -72,35 +57,6 @@ void SetReadOnlyQuestion(TReadOnlyQuestion question);
 // folder; raises EFileWriteError naming to.
 void RenameWithoutReplacing(const std::string& from, const std::string& to);
 
-// A new temporary file (or, with folder, a folder) "<target>.tmp-XXXXXX" beside the target (the
-// target's name cut short when the whole would pass the folder's name limit), locked while its
-// writer lives, a file open for reading and writing; answers its descriptor and sets name, or -1
-// with errno set. It is recorded as ours until TemporaryGone (a file is named only once its
-// record is complete, where the file system allows); temporaries of that target left by a
-// writer that died are removed first.
-int CreateTemporaryBeside(const std::string& target, std::string& name, bool folder = false);
-// Called once the temporary named name is renamed or removed.
-void TemporaryGone(const std::string& name);
-// Removes the temporaries that writers which died left anywhere, after completing the staged
-// sets whose renames they began. Only what the records name by name, device and inode, with a
-// temporary's name, is removed; the records are never read through a link.
-void RemoveLeftTemporaries();
-
-// At program start: completes the staged sets killed during their renames at once (before any
-// file is opened), then removes the other left temporaries in the background, so that any
-// number of them does not hold the start. Its end stops that walk between two records.
-class TStartCleanUp {
-public:
-    TStartCleanUp();
-    ~TStartCleanUp();
-    TStartCleanUp(const TStartCleanUp&) = delete;
-    TStartCleanUp& operator=(const TStartCleanUp&) = delete;
-    void Wait();  // until the walk is done
-
-private:
-    std::jthread walk_;
-};
-
 // Moves files that belong together (a table and its memo) to other names as one: the list of
 // moves reaches the settings folder first, and a set a kill interrupted is completed by the next
 // start. Answers 0, or the cause of the move numbered failed, which stops the set: the moves
@@ -140,32 +96,3 @@ private:
     mutable std::vector<std::string> staged_;  // names handed out, recorded for the clean-up
     bool renamesBegun_ = false;
 };
-
-// While it lives, the file at path (by device and inode) counts as one the program holds open as
-// role ("data definition file", "data table", "memo file") of an open collection, or, with
-// collection false, as a table open in the program (role "table", "memo file").
-class THeldFile {
-public:
-    THeldFile(const std::string& path, const std::string& role, bool collection = true);
-    ~THeldFile();
-    THeldFile(const THeldFile&) = delete;
-    THeldFile& operator=(const THeldFile&) = delete;
-
-private:
-    bool held_ = false;
-    bool collection_ = true;
-    unsigned long long device_ = 0, inode_ = 0;
-};
-// Raises EFileWriteError naming shownName when the file at path is held open (THeldFile).
-void RefuseHeldFile(const std::string& path, const std::string& shownName);
-
-// The folder of the settings files (and of the program's other own records, the temporaries' among them).
-std::string SettingsFolder();
-
-// The permissions the file replacing target gets: mode, or with kTargetMode the old file's or what
-// the umask allows. 0 or the error.
-int GiveTargetMode(int fd, const std::string& target, int mode = kTargetMode);
-
-// Called at program start: a write past the file size limit then fails with its cause ("File
-// too large") like a full disk, instead of the signal ending the program.
-void IgnoreFileSizeSignal();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/core/HeldFiles.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DbError.h"

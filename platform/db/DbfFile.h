@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/core/SafeFile.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Variants.h"
 
@@ -82,29 +83,6 @@ void CreateTableFiles(const std::string& path, const std::string& memoPath, cons
 enum class TDbfOtherWriters {
     Refuse,    // raises ETableInUse
     ReadOnly,  // opens it for reading only (InUseElsewhere tells)
-};
-
-class ETableInUse : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
-};
-
-// The program's writer lock on a table file, held while this lives, for what replaces, moves or
-// removes a collection's files as a whole. Raises ETableInUse while another program writes the
-// table and EDatabaseError naming the reason when no lock can be taken there. A missing file
-// holds nothing.
-class TTableWriterLock {
-public:
-    explicit TTableWriterLock(const std::string& path);
-    ~TTableWriterLock();
-    TTableWriterLock(const TTableWriterLock&) = delete;
-    TTableWriterLock& operator=(const TTableWriterLock&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool locked_ = false;
 };
 
 class TDbfFile {

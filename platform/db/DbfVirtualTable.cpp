@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/DecimalText.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <strings.h>
 
-#include "platform/core/DecimalText.h"
 #include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/db/DataSet.h"

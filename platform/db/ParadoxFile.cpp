@@ -15,6 +15,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Streams.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/DbError.h"

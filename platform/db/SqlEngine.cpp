@@ -16,8 +16,9 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/DecimalText.h"
+#include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/DbfVirtualTable.h"

@@ -7,6 +7,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/HeldFiles.h"
 #include "platform/core/NumText.h"
 #include "platform/core/Streams.h"
 #include "platform/db/DbError.h"

@@ -27,7 +27,6 @@
 
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ComponentRef.h"
-#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Anchors.h"

@@ -13,8 +13,8 @@
 
 namespace {
 
-int gShowAfterMs = 500;
-int gRefreshMs = 100;
+constexpr int kShowAfterMs = 500;
+constexpr int kRefreshMs = 100;
 
 // The bar counts in per mille: a total above the bar's int range still moves it.
 constexpr int kBarSteps = 1000;
@@ -49,12 +49,6 @@ struct TProgressWindow::Timing {
     QElapsedTimer running;
     QElapsedTimer sinceEvents;
 };
-
-void TProgressWindow::SetTiming(int showAfterMs, int refreshMs)
-{
-    gShowAfterMs = showAfterMs;
-    gRefreshMs = refreshMs;
-}
 
 TProgressWindow::TProgressWindow(const std::string& caption, const std::string& text, QWidget* owner)
     : caption_(caption), text_(text), timing_(std::make_unique<Timing>())
@@ -129,9 +123,10 @@ bool TProgressWindow::Tick(int value)
 {
     if (cancelled_) return false;
     if (closed_) return true;
-    if (timing_->sinceEvents.elapsed() < gRefreshMs && window_) return true;
+    const TProgressTiming* timing = TProgressTiming::Innermost();
+    if (timing_->sinceEvents.elapsed() < (timing ? timing->RefreshMs : kRefreshMs) && window_) return true;
     if (!window_) {
-        if (timing_->running.elapsed() < gShowAfterMs) return true;
+        if (timing_->running.elapsed() < (timing ? timing->ShowAfterMs : kShowAfterMs)) return true;
         Show();
     }
     {

@@ -10,6 +10,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/ThreadWatch.h"
+
+// While one lives on this thread, the progress windows made on it show after showAfterMs and let
+// events through every refreshMs (tests take 0 for both), instead of after half a second and ten
+// times a second.
+class TProgressTiming : public TThreadWatch<TProgressTiming> {
+public:
+    TProgressTiming(int showAfterMs, int refreshMs) : ShowAfterMs(showAfterMs), RefreshMs(refreshMs) {}
+    const int ShowAfterMs;
+    const int RefreshMs;
+};
+
 class TProgressWindow {
 public:
     // owner: a widget of the window the work was started from; without one, the control that
@@ -28,9 +40,6 @@ public:
     // Takes the window off the screen once the work is done, so that the box telling its result
     // does not stand over it, and gives the focus back. Steps after this show nothing.
     void Close();
-
-    // When the window shows and how often it lets events through (tests set both to 0).
-    static void SetTiming(int showAfterMs, int refreshMs);
 
 private:
     struct Timing;

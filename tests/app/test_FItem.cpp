@@ -27,6 +27,7 @@
 #include "app/support_Dialogs.h"
 #include "app/support_MainForm.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/FileLimits.h"
 #include "support/WindowChecks.h"

@@ -840,7 +840,6 @@ protected:
             table.Post();
         }
     }
-    ~ImportTest() override { TProgressWindow::SetTiming(500, 100); }
 
     void Import(const std::string& source)
     {
@@ -883,7 +882,7 @@ TEST_F(ImportTest, RecordsWithoutAnIdCountOnFromTheLargest)
     table.FieldByName("ID").SetAsInteger(5);
     table.Post();
     h.Modals.reset();
-    TProgressWindow::SetTiming(0, 0);
+    const TProgressTiming immediate(0, 0);
     std::string shown;
     QTimer::singleShot(0, [&shown] {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -1079,7 +1078,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_EQ(table.RecordCount(), 2);
     EXPECT_EQ(ReadFileBytes(survey).substr(4), before);
 
-    TProgressWindow::SetTiming(0, 0);
+    std::optional<TProgressTiming> immediate(std::in_place, 0, 0);
     qbtest::CancelProgressWindowWhenShown();
     std::vector<int> many(300, 1);
     Import(WriteWeatherSource(h.Dir.file("many.dbf"), many, true));
@@ -1089,7 +1088,7 @@ TEST_F(ImportTest, AFailedOrCancelledImportLeavesTheTableAsItWas)
     EXPECT_FALSE(h.Form->TableImp.Active());
 
     // The table takes the next import as usual.
-    TProgressWindow::SetTiming(500, 100);
+    immediate.reset();
     Import(h.Dir.file("many.dbf"));
     EXPECT_EQ(h.TakeMessages(), std::vector<std::string>{"300 records were imported."});
     EXPECT_EQ(table.RecordCount(), 302);
@@ -1147,7 +1146,7 @@ TEST_F(ImportTest, ANewRecordPastTheLastIdIsRefusedInTheCollectionsTerms)
 TEST_F(ImportTest, TheResultBoxShowsWithoutTheProgressWindow)
 {
     h.Modals.reset();
-    TProgressWindow::SetTiming(0, 0);
+    const TProgressTiming immediate(0, 0);
     const std::vector<int> many(300, 1);
     // The bad source fails at its last record, long after the progress window showed.
     std::vector<int> failing = many;

@@ -20,7 +20,6 @@
 
 #include "app/FReplaceField.h"
 #include "app/ULng.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/ui/ProgressWindow.h"
 #include "support_Dialogs.h"
 #include "support_TableTools.h"
@@ -187,8 +186,7 @@ TEST_F(FillTest, ARefusedValueWritesNothing)
 // where the fill started.
 TEST_F(FillTest, EscapeCancelsAFillAndLeavesTheTableAsItWas)
 {
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     struct Case {
         const char* what;
         int escapeAtPerMille;  // the bar's value at which Escape is pressed: walk first, writes after 500

@@ -38,7 +38,6 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/NumText.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
 #include "platform/db/ParadoxFile.h"
@@ -615,8 +614,7 @@ TEST_F(FormTableTest, WorkbookCopyShowsItsProgressAndGivesTheGridBack)
 // manager's) is held back, so the dataset stays under the copy and the workbook comes out whole.
 TEST_F(FormTableTest, WorkbookCopyLetsTheScreenCatchUpAndHoldsCloseRequests)
 {
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     QPointer<TFormTable> window = OpenWindow();
     QApplication::processEvents();
     const auto copying = [&window] { return window && window->PanelPrg->isVisible(); };
@@ -677,8 +675,7 @@ TEST_F(FormTableTest, LongCommandsCancelByEscapeAndGiveTheFocusBack)
     link.SetDataSet(&big);
     big.Open();
     TFormTable* window = OpenWindow(1, &link);
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     const auto chooseId = [](TFormSelectField& chooser) {
         chooser.ListBox->item(0)->setSelected(true);
         chooser.ListBoxClick();
@@ -1257,8 +1254,7 @@ TEST_F(FormTableTest, SaveAsTextShowsProgressAndCancelLeavesNoFile)
     TFormTable* window = OpenWindow(1, &link);
     TScrollCounter grid;
     grid.SetDataSource(&link);
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     const auto chooseId = [](TFormSelectField& chooser) {
         chooser.ListBox->item(0)->setSelected(true);
         chooser.ListBoxClick();

@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <algorithm>
+#include <optional>
 
 #include "app/FTextInput.h"
 #include "platform/ui/ProgressWindow.h"
@@ -275,7 +276,7 @@ TEST_F(TextInputTest, ImportTimeGrowsWithLinesAndRecordsNotTheirProduct)
 // stay imported.
 TEST_F(TextInputTest, TheProgressWindowCancelsBeforeTheNextLine)
 {
-    TProgressWindow::SetTiming(0, 0);
+    std::optional<TProgressTiming> immediate(std::in_place, 0, 0);
     const TStringList lines = StringListOf({"5;Jasan", "7;Jilm", "7;Tis"});
     int seen = 0;
     const int updated = RunTextImport(table_, BuildImportMapping(kIdName), lines, ';', [&seen](int done, int total) {
@@ -290,7 +291,7 @@ TEST_F(TextInputTest, TheProgressWindowCancelsBeforeTheNextLine)
         });
         return window.Step(done, total);
     });
-    TProgressWindow::SetTiming(500, 100);
+    immediate.reset();
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(updated, 2);
     table_.Close();

@@ -37,7 +37,6 @@
 #include "chart/series/Series.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/Component.h"
-#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"

@@ -3,12 +3,12 @@
 #include <QProgressBar>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "app/FInfo.h"
 #include "app/UMSAccess.h"
 #include "app/support_Dialogs.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"
@@ -348,16 +348,15 @@ TEST_F(AccessExportTest, CancelledChoicesChangeNothing)
 // file it made goes again, and a table it rewrote, appended to or added is taken back.
 TEST_F(AccessExportTest, CancelledExportLeavesTheFileAsItWas)
 {
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    std::optional<TProgressTiming> immediate(std::in_place, 0, 0);
     ui_.Push(TUiAnswer::Input("People"));
     qbtest::CancelProgressWindowWhenShown();
     Export({1});
     EXPECT_FALSE(fs::exists(file_)) << "the new file stayed";
 
-    TProgressWindow::SetTiming(500, 100);
+    immediate.reset();
     ExportNewTable();
-    TProgressWindow::SetTiming(0, 0);
+    immediate.emplace(0, 0);
     const std::string before = qbtest::ReadFileBytes(file_);
     const auto people = People();
     const struct {

@@ -7,7 +7,6 @@
 #include "app/UMSSql.h"
 #include "app/support_Dialogs.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Odbc.h"
 #include "platform/db/Table.h"
@@ -241,8 +240,7 @@ TEST_F(MSSqlCopyTest, CancelledChoicesAbortTheCopy)
 TEST_F(MSSqlCopyTest, CancelledCopyLeavesTheTablesAsTheyWere)
 {
     CopyToNewTable("People");
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     const struct {
         const char* what;
         std::vector<int> choices;

@@ -19,7 +19,6 @@
 #include "chart/engine/widgets/DuvPanelHost.h"
 #include "chart/series/Series.h"
 #include "chart/series/support_SeriesTest.h"
-#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NamedControls.h"

@@ -25,7 +25,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesBar.h"

@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "chart/series/Series.h"
-#include "platform/core/DotDecimal.h"
 #include "platform/core/NumText.h"
 #include "platform/ui/StringGrid.h"
 #include "platform/ui/WindowFit.h"

@@ -18,7 +18,7 @@
 #include "chart/editor/DuvBrushDlg.h"
 #include "chart/editor/DuvEdiGrad.h"
 #include "chart/editor/DuvEdiSeri.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/editor/DuvSourceEdit.h"
 #include "chart/engine/AxisPanel.h"
 #include "chart/engine/ChartPalettes.h"

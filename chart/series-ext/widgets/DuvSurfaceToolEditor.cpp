@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "chart/editor/DuvFormRegistry.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/graphics/widgets/DuvControls.h"
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"

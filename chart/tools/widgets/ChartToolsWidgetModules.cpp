@@ -31,7 +31,7 @@
 #include "chart/tools/widgets/DuvLegendScrollBarEditor.h"
 #include "chart/tools/widgets/DuvLightingEditor.h"
 #include "chart/tools/widgets/DuvLinkToolEditor.h"
-#include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvMagnifyToolEditor.h"
 #include "chart/tools/widgets/DuvMarksTipToolEdit.h"
 #include "chart/tools/widgets/DuvNearestToolEditor.h"
 #include "chart/tools/widgets/DuvPageNumToolEditor.h"

@@ -11,7 +11,7 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziLists.h"
 #include "chart/tools/widgets/DuvToolSeriesEdit.h"
-#include "platform/core/DotDecimal.h"
+#include "platform/core/NumText.h"
 #include "platform/core/StringList.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"

@@ -14,7 +14,7 @@
 #include "chart/editor/DuvPenDlg.h"
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/graphics/DuvPen.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvAxisToolEdit.h"
 #include "platform/core/NumText.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "chart/editor/DuvFormRegistry.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormTable.h"

@@ -10,7 +10,7 @@
 
 #include "chart/editor/DuvFiltersEditor.h"
 #include "chart/editor/DuvFormRegistry.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartEditorServices.h"
 #include "chart/engine/ChartLegend.h"

@@ -18,7 +18,7 @@
 #include "chart/series-ext/DuvSurfaSurface.h"
 #include "chart/series-ext/DuvSurfaceTool.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/series/DuvSeriesStats.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/Series.h"

@@ -16,7 +16,7 @@
 #include "chart/editor/DuvGally.h"
 #include "chart/editor/DuvLisB.h"
 #include "chart/editor/DuvPenDlg.h"
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 #include "chart/editor/support_EditorTest.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartEditorServices.h"

@@ -34,7 +34,7 @@
 #include "chart/output/DuvStore.h"
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/GanttCh.h"
 #include "chart/series/OHLChart.h"
 #include "chart/series/SeriesBar.h"

@@ -9,8 +9,8 @@
 #include "chart/graphics/DuvCanvas3D.h"
 #include "chart/output/DuvExcelSource.h"
 #include "chart/output/DuvGDIPlus.h"
-#include "chart/series/DuvClusteringTool.h"
 #include "chart/series/DuvFunci.h"
+#include "chart/series/DuvSeriesStats.h"
 #include "chart/series/SeriesBar.h"
 
 TEST(EditorClassNames, EveryChartPartAnswersThroughTheOneBase)
@@ -20,7 +20,7 @@ TEST(EditorClassNames, EveryChartPartAnswersThroughTheOneBase)
     TChartSeries plainSeries(nullptr);
     TAverageDuvFunction average(nullptr);
     THighDuvFunction high(nullptr);
-    TClusteringTool clustering(nullptr);
+    TSeriesStatsTool statistics(nullptr);
     TDuvCustomToolAxis axisTool(nullptr);
     TDuvSeriesSource plainSource(nullptr);
     TDuvExcelSource spreadsheet(nullptr);
@@ -38,7 +38,7 @@ TEST(EditorClassNames, EveryChartPartAnswersThroughTheOneBase)
         {"series of no kind", &plainSeries, ""},
         {"average function", &average, "TAverageFuncEditor"},
         {"function without own page", &high, "TDuvFunctionEditor"},
-        {"clustering tool", &clustering, "TClusteringToolEditor"},
+        {"series statistics tool", &statistics, "TSeriesStatsEditor"},
         {"axis tool", &axisTool, "TAxisToolEditor"},
         {"series source", &plainSource, ""},
         {"spreadsheet source", &spreadsheet, "TExcelSourceEditor"},
@@ -49,7 +49,7 @@ TEST(EditorClassNames, EveryChartPartAnswersThroughTheOneBase)
     };
     for (const Case& c : cases) EXPECT_EQ(c.element->GetEditorClassName(), c.editor) << c.part;
 
-    // The chart keeps its tools as chart elements: the clustering tool's own answer still counts.
-    const TCustomChartElement& element = clustering;
-    EXPECT_EQ(element.GetEditorClassName(), "TClusteringToolEditor");
+    // The chart keeps its tools as chart elements: the statistics tool's own answer still counts.
+    const TCustomChartElement& element = statistics;
+    EXPECT_EQ(element.GetEditorClassName(), "TSeriesStatsEditor");
 }

@@ -14,7 +14,7 @@
 #include "chart/output/DuvEditPro.h"
 #include "chart/output/DuvStore.h"
 #include "chart/output/DuvURL.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/Series.h"
 #include "platform/core/Streams.h"
 #include "support/TestSupport.h"

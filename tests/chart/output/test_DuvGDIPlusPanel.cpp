@@ -49,9 +49,10 @@ TEST(GDIPlusPanel, APanelNamingTheSmoothCanvasDrawsThroughIt)
 TEST(GDIPlusPanel, APanelFallsBackToTheGdiCanvasWhenTheSupportTestFails)
 {
     StartOutputModules();
-    GDIPlusSwitchedOff = true;
-    auto panel = LoadedPanel();
-    GDIPlusSwitchedOff = false;
+    auto panel = [] {
+        const TGDIPlusRefused refused;
+        return LoadedPanel();
+    }();
     EXPECT_FALSE(IsSmooth(*panel));
     EXPECT_EQ(panel->Canvas().GetDescription(), "GDI");
     EXPECT_EQ(panel->DefaultCanvas(), "TDuvCanvas3D");

@@ -13,7 +13,7 @@
 #include "chart/graphics/RecordingCanvas.h"
 #include "chart/series/ArrowCha.h"
 #include "chart/series/BubbleCh.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/GanttCh.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentText.h"

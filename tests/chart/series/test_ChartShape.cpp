@@ -9,7 +9,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/graphics/DuvConst.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "support_AxisChart.h"
 
 using namespace seriestest;

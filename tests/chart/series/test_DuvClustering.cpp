@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/series/SeriesProvider.h"
 #include "platform/core/Random.h"
 #include "support/VectorState.h"
 #include "support_ClusteringTest.h"

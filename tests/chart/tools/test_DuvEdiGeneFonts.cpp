@@ -11,7 +11,7 @@
 #include "chart/engine/ChartLegend.h"
 #include "chart/engine/DuvTextShape.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 #include "chart/series/Series.h"
 #include "chart/tools/DuvTools.h"
 #include "chart/tools/DuvToolsColorLine.h"

@@ -26,7 +26,7 @@
 #include "chart/tools/support_ToolsTest.h"
 #include "chart/tools/widgets/DuvAnnToolEdit.h"
 #include "chart/tools/widgets/DuvFrameToolEditor.h"
-#include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvMagnifyToolEditor.h"
 #include "platform/ui/ScriptedUiServices.h"
 
 using namespace toolstest;

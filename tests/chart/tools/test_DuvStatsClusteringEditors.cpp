@@ -26,7 +26,7 @@
 #include "chart/editor/DuvPoEdi.h"
 #include "chart/series/ChartSeriesCopy.h"
 #include "chart/series/CurvFitt.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/series/DuvFunci.h"
 #include "chart/series/DuvSeriesStats.h"
 #include "chart/series/RuRazaziFunction.h"

@@ -1,5 +1,4 @@
 #include "platform/core/NumText.h"
-#include "platform/core/DecimalText.h"
 
 #include "platform/core/SysUtils.h"
 #include "ConvertErrorCheck.h"

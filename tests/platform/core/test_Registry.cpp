@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/core/Registry.h"
-#include "platform/core/SafeFile.h"
+#include "platform/core/TemporaryFiles.h"
 #include "support/FileLimits.h"
 #include "support/TestSupport.h"
 #include "support_StringLists.h"

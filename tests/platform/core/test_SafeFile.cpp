@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "platform/core/SafeFile.h"
+#include "platform/core/SettingsFolder.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/core/Streams.h"
 #include "support/FileLimits.h"
 #include "support/TestSupport.h"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/core/FileSizeSignal.h"
 #include "platform/core/SafeFile.h"
 #include "platform/core/StreamWindow.h"
 #include "platform/core/Streams.h"

@@ -11,6 +11,8 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/SettingsFolder.h"
+#include "platform/core/TemporaryFiles.h"
 #include "platform/db/BatchMove.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/core/CodePage.h"
-#include "platform/core/DecimalText.h"
 #include "platform/core/NumText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbfFile.h"

@@ -16,6 +16,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/SafeFile.h"
+#include "platform/db/CollectionFiles.h"
 #include "platform/core/Streams.h"
 #include "platform/core/StringList.h"
 #include "platform/db/BatchMove.h"

@@ -26,7 +26,6 @@ class ProgressWindowTest : public testing::Test {
 protected:
     ProgressWindowTest()
     {
-        TProgressWindow::SetTiming(0, 0);
         auto* layout = new QVBoxLayout(&window_);
         layout->addWidget(first_);
         layout->addWidget(second_);
@@ -35,8 +34,7 @@ protected:
         second_->setFocus();
         QApplication::processEvents();
     }
-    ~ProgressWindowTest() override { TProgressWindow::SetTiming(500, 100); }
-
+    const TProgressTiming immediate_{0, 0};
     QWidget window_;
     QLineEdit* first_ = new QLineEdit;
     QLineEdit* second_ = new QLineEdit;

@@ -28,7 +28,6 @@
 #include "chart/output/widgets/DuvEmfOptionsForm.h"
 #include "chart/output/widgets/DuvExportDlg.h"
 #include "chart/series/SeriesBar.h"
-#include "platform/core/ScopeGuard.h"
 #include "platform/ui/ProgressWindow.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/TestSupport.h"
@@ -360,8 +359,7 @@ TEST_F(ExportDialogTest, ALongNativeSaveShowsProgressAndItsCancelWritesNothing)
     auto* bars = static_cast<TBarSeries*>(chart_.GetSeries(0));
     for (int i = 0; i < 20'000; ++i) bars->AddPointY(i % 97);
     form_.Tabs->setCurrentIndex(etNative);
-    TProgressWindow::SetTiming(0, 0);
-    const TScopeGuard timing([] { TProgressWindow::SetTiming(500, 100); });
+    const TProgressTiming immediate(0, 0);
     enum { fBinary, fText, fXml };
     QRadioButton* const radios[] = {form_.RBBinary, form_.RBText, form_.RBXML};
     const struct {

@@ -1,4 +1,4 @@
-#include "chart/series/DuvShape.h"
+#include "chart/series/SeriesShape.h"
 
 #include <algorithm>
 #include <cmath>

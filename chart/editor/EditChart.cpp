@@ -1,4 +1,4 @@
-#include "chart/editor/DuvProCo.h"
+#include "chart/editor/EditChart.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
-// The entry routines that open the chart editor. The unit's text table lies below the model
-// libraries (chart/texts/DuvProCo.h); it comes with this header for the editor's own units.
+// The entry routines that open the chart editor. The editor's second text table lies below the
+// model libraries (chart/texts/DuvProCo.h); it comes with this header for the editor's own units.
 #include "chart/texts/DuvProCo.h"
 
 class QWidget;

@@ -10,13 +10,13 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/RecordingCanvas.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "chart/series/RuRazaziSeries.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
 #include "platform/core/Random.h"
 #include "platform/core/Streams.h"
-#include "SeriesFuzzStart.h"
+#include "chart/series/SeriesFuzzStart.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/DuvProcs.h"
 #include "chart/engine/RuRazaziAxis.h"
-#include "chart/series/DuvClusteringTool.h"
+#include "chart/tools/DuvClusteringTool.h"
 #include "platform/core/Random.h"
-#include "support_ClusteringTest.h"
+#include "chart/series/support_ClusteringTest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "chart/tools/widgets/DuvMagnifyTool.h"
+#include "chart/tools/widgets/DuvMagnifyToolEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
