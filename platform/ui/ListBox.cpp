@@ -21,6 +21,7 @@ void Announce(TListBox* list, const QModelIndex& index, QAccessible::Event what)
 // yet): the box's own takes its place.
 TListBox::TListBox(QWidget* parent) : QListWidget(parent)
 {
+    setProperty(kShownRowsList, true);
     InstallTableAccessibility();
     ClaimItemViewAccessible(this);
 }

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/ListBox.h"
 
 namespace {
 
@@ -375,7 +374,8 @@ private:
 QAccessibleInterface* TableFactory(const QString&, QObject* object)
 {
     if (auto* view = qobject_cast<QTableView*>(object)) return new TTableAccessible(view);
-    if (auto* list = dynamic_cast<TListBox*>(object)) return new TTableAccessible(list);
+    auto* list = qobject_cast<QListView*>(object);
+    if (list && list->property(kShownRowsList).toBool()) return new TTableAccessible(list);
     return nullptr;
 }
 

@@ -18,6 +18,8 @@
 
 // Installs the accessible tables for every QTableView of the program; again is harmless.
 void InstallTableAccessibility();
+// The property that makes a list view (a list box, ListBox.h) one told a screen at a time.
+inline constexpr const char* kShownRowsList = "qb_shown_rows_list";
 
 class QAbstractItemView;
 class QModelIndex;

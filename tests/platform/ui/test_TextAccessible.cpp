@@ -52,8 +52,8 @@ TEST(TextAccessible, ALabelGivesWhatItShowsBesideItsName)
         QString accessibleName, text, name_, value, read;
     } cases[] = {
         {"record number", "Record ID", "200000", "Record ID", "200000", "200000"},
-        {"file name", "Data definition file", "/data/pond survey.ini", "Data definition file", "/data/pond survey.ini",
-         "/data/pond survey.ini"},
+        {"file name", "Data definition file", "pond/survey.ini", "Data definition file", "pond/survey.ini",
+         "pond/survey.ini"},
         {"named by its text", "", "Number of birds", "Number of birds", "", "Number of birds"},
         {"rich text", "", "<b>Birds &amp; fish</b>", "Birds & fish", "", "Birds & fish"},
         {"an ampersand", "", "Birds && fish", "Birds && fish", "", "Birds && fish"},
