@@ -20,6 +20,7 @@
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/tools/DuvAnimate.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -236,6 +237,34 @@ TEST(GalleryThumbnails, SmoothDrawsTheSeriesToTheirEnd)
         return true;
     });
     EXPECT_GT(checked, 100);
+}
+
+// A shown page of thumbnails is still: no thumbnail starts animation frames, which would redraw
+// its chart many times a second for as long as the page is open.
+TEST(GalleryThumbnails, APageStartsNoAnimationFrames)
+{
+    seriesexteditortest::StartSeriesExtEditorModules();
+    auto enabledFrames = [] {
+        int enabled = 0;
+        if (const TMultiTimer* timer = AnimationMultiTimer())
+            for (int i = 0; i < timer->EventCount(); ++i) enabled += timer->Event(i)->Enabled ? 1 : 0;
+        return enabled;
+    };
+    const int before = enabledFrames();
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    TChartGalleryPanel panel;
+    std::set<std::string> animated;
+    for (int t = 0; t < types.Count(); ++t) {
+        const TDuvSeriesType& type = *types.TypeAt(t);
+        if (!type.SeriesClass || type.FunctionClass) continue;
+        const int was = enabledFrames();
+        TGalleryChart* chart = panel.CreateChart(type);
+        chart->SetBounds(0, 0, 120, 100);
+        ASSERT_TRUE(chart->CreatePanelBitmap());
+        if (enabledFrames() != was) animated.insert(type.SeriesClass->Name());
+    }
+    EXPECT_TRUE(animated.empty()) << testing::PrintToString(animated);
+    EXPECT_EQ(enabledFrames(), before);
 }
 
 }  // namespace
