@@ -818,8 +818,8 @@ private:
     // While the labels paint: the hook rows of every axis as the screen shows them, which no
     // label may stand in.
     std::vector<TRect> rowsToAvoid_;
-    // While the labels paint: where those painted so far stand.
-    TLabelPlaces labelPlaces_;
+    // While PaintLabels runs: where the labels painted so far stand.
+    TLabelPlaces* labelPlaces_ = nullptr;
 
     TCustomAxisPanel* chart_ = nullptr;
     bool automatic_ = true, automaticMaximum_ = true, automaticMinimum_ = true;

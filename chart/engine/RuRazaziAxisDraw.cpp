@@ -455,7 +455,9 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
     canvas.PushTransform("Labels", nullptr, this);
     const TScopeGuard pop([&] { canvas.PopTransform(); });
     rowsToAvoid_.clear();
-    labelPlaces_.Clear();
+    TLabelPlaces places;
+    labelPlaces_ = &places;
+    const TScopeGuard placed([this] { labelPlaces_ = nullptr; });
     for (TChartAxis* axis : chart_->AxesList())
         if (axis->AxisIsVisible)
             if (const TRect rows = axis->HookRowsOnScreen(); !rows.IsEmpty()) rowsToAvoid_.push_back(rows);
@@ -1078,7 +1080,7 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
             if (Overlaps(shown, rows)) return;
     }
     // An axis seen edge on brings its labels onto one another: the first of them stays.
-    if (!labelPlaces_.Take(place)) return;
+    if (labelPlaces_ && !labelPlaces_->Take(place)) return;
     // A detached copy takes the text, so painting a label does not repaint the chart.
     std::optional<TAxisLabelsFormat> own;
     TAxisLabelsFormat* copy = nullptr;
