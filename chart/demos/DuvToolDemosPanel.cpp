@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "chart/engine/Chart.h"
@@ -182,11 +183,31 @@ void SetUpText3D(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
     TToolDemosBase::SetDemoView3D(chart);
 }
 
-void SetUpMagnify(TToolDemos&, TChart&, TDuvCustomTool& tool)
+void SetUpMagnify(TToolDemos&, TChart& chart, TDuvCustomTool& tool)
 {
     auto& magnify = static_cast<TMagnifyTool&>(tool);
     magnify.SetWidth(100);
     magnify.SetHeight(100);
+    // At its corner the glass hid the demo's title. It goes over the middle of the line instead,
+    // in percent so it stays there whatever size the demo is given: the chart's plot takes
+    // about the part between these fractions of the demo.
+    constexpr double kPlotLeft = 0.12, kPlotRight = 0.97, kPlotTop = 0.12, kPlotBottom = 0.88;
+    double along = 0.5, up = 0.5;
+    if (auto* series = chart.CountSeries() > 0 ? dynamic_cast<TChartSeries*>(chart.GetSeries(0)) : nullptr) {
+        TChartValueList& values = *series->YValues();
+        const int n = values.Count();
+        const double low = values.GetMinimum(), high = values.GetMaximum();
+        if (n > 1 && high > low) {
+            along = static_cast<double>(n / 2) / (n - 1);
+            up = (values.GetValueAt(n / 2) - low) / (high - low);
+        }
+    }
+    const int width = std::max(1, chart.Width()), height = std::max(1, chart.Height());
+    const double x = kPlotLeft + along * (kPlotRight - kPlotLeft) - 50.0 / width;
+    const double y = kPlotTop + (1 - up) * (kPlotBottom - kPlotTop) - 50.0 / height;
+    magnify.SetPositionUnits(muPercent);
+    magnify.SetLeft(static_cast<int>(std::lround(100 * std::clamp(x, kPlotLeft, kPlotRight - 100.0 / width))));
+    magnify.SetTop(static_cast<int>(std::lround(100 * std::clamp(y, kPlotTop, kPlotBottom - 100.0 / height))));
 }
 
 void SetUpFader(TToolDemos& demos, TChart& chart, TDuvCustomTool& tool)

@@ -302,6 +302,21 @@ struct TAxisLabelEntry {
 // The next value of 1, 2, 5, 10, 20, 50 ... strictly above x (x > 0); an infinite x gives 1.
 double NextLabelStep(double x);
 
+// The places of the labels drawn so far in one row of labels (an axis, the circles of a round
+// grid): a label that would cover one of them is left out, as a crowded axis leaves out labels.
+// Where an axis or grid is squeezed (seen edge on, drawn small) its labels come together.
+class TLabelPlaces {
+public:
+    // The box of a text drawn at (x, y) with the canvas' font and text alignment.
+    static TRect TextBox(TCanvas3D& canvas, int x, int y, const std::string& text);
+    // True, keeping the box, when it covers none of the boxes kept so far.
+    bool Take(const TRect& box);
+    void Clear() { boxes_.clear(); }
+
+private:
+    std::vector<TRect> boxes_;
+};
+
 // ---------------------------------------------------------------- the axis
 
 class TChartAxis;
@@ -803,6 +818,8 @@ private:
     // While the labels paint: the hook rows of every axis as the screen shows them, which no
     // label may stand in.
     std::vector<TRect> rowsToAvoid_;
+    // While PaintLabels runs: where the labels painted so far stand.
+    TLabelPlaces* labelPlaces_ = nullptr;
 
     TCustomAxisPanel* chart_ = nullptr;
     bool automatic_ = true, automaticMaximum_ = true, automaticMinimum_ = true;

@@ -70,6 +70,19 @@ TRect ShownLabelBox(const TRect& flat, const TRect& projected, int angle)
     return box;
 }
 
+// Where a projected label's text most likely stands: its flat size turned about the middle of
+// the projected rectangle.
+TRect TextAtMiddle(const TRect& flat, const TRect& projected, int angle)
+{
+    const TRect n = Normalized(projected);
+    const int fw = std::abs(flat.Right - flat.Left), fh = std::abs(flat.Bottom - flat.Top);
+    const double theta = angle * std::numbers::pi / 180;
+    const int w = RndToInt(std::abs(fw * std::cos(theta)) + std::abs(fh * std::sin(theta)));
+    const int h = RndToInt(std::abs(fw * std::sin(theta)) + std::abs(fh * std::cos(theta)));
+    const int cx = (n.Left + n.Right) / 2, cy = (n.Top + n.Bottom) / 2;
+    return {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
+}
+
 int LineCountOf(const std::string& text)
 {
     return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -88,6 +101,25 @@ struct TLabelCopyPass {
 thread_local TLabelCopyPass* labelCopyPass = nullptr;
 
 }  // namespace
+
+TRect TLabelPlaces::TextBox(TCanvas3D& canvas, int x, int y, const std::string& text)
+{
+    const int w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+    const int align = canvas.GetTextAlign();
+    const int across = align & TA_CENTER;
+    const int left = across == TA_CENTER ? x - w / 2 : across == TA_RIGHT ? x - w : x;
+    const int down = align & TA_BASELINE;
+    const int top = down == TA_BASELINE ? y - h * 3 / 4 : down == TA_BOTTOM ? y - h : y;
+    return {left, top, left + w, top + h};
+}
+
+bool TLabelPlaces::Take(const TRect& box)
+{
+    for (const TRect& kept : boxes_)
+        if (Overlaps(box, kept)) return false;
+    boxes_.push_back(box);
+    return true;
+}
 
 // ---------------------------------------------------------------- placement
 
@@ -423,6 +455,9 @@ void TChartAxis::PaintLabels(const std::vector<TAxisLabelEntry>& labels)
     canvas.PushTransform("Labels", nullptr, this);
     const TScopeGuard pop([&] { canvas.PopTransform(); });
     rowsToAvoid_.clear();
+    TLabelPlaces places;
+    labelPlaces_ = &places;
+    const TScopeGuard placed([this] { labelPlaces_ = nullptr; });
     for (TChartAxis* axis : chart_->AxesList())
         if (axis->AxisIsVisible)
             if (const TRect rows = axis->HookRowsOnScreen(); !rows.IsEmpty()) rowsToAvoid_.push_back(rows);
@@ -1026,10 +1061,12 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
     angle = ((angle % 360) + 360) % 360;
     const int depth = IsDepthAxis ? z : DepthPos;
     // A canvas that turns by itself takes the depth; the others get the rectangle projected.
+    TRect place = Normalized(r);
     if (Is3D() && !chart_->Canvas().SupportsFullRotation()) {
         TRect projected;
         chart_->Canvas().ProjectRect(r, depth, projected);
         const TRect shown = ShownLabelBox(r, projected, angle);
+        place = TextAtMiddle(r, projected, angle);
         r = projected;
         // A zoomed or turned projection may carry a label past the panel's border: as a zoomed
         // flat chart leaves out the labels beyond its range, it is left out, not cut.
@@ -1042,6 +1079,8 @@ void TChartAxis::PaintLabel(int x, int y, int z, TAxisLabelsFormat* format, cons
         for (const TRect& rows : rowsToAvoid_)
             if (Overlaps(shown, rows)) return;
     }
+    // An axis seen edge on brings its labels onto one another: the first of them stays.
+    if (labelPlaces_ && !labelPlaces_->Take(place)) return;
     // A detached copy takes the text, so painting a label does not repaint the chart.
     std::optional<TAxisLabelsFormat> own;
     TAxisLabelsFormat* copy = nullptr;

@@ -328,7 +328,8 @@ void TCustomGauge::SetGalleryLook()
         valueAnimation_->SetKeepEndValue(true);
         player_->Animations().Add(valueAnimation_);
     }
-    player_->Play();
+    // The sweep is ready but not started: twenty frames a second, each a new picture of a chart
+    // that barely moves, kept a gallery page busy for as long as it was open.
 }
 
 void TCustomGauge::Assign(const TPersistent* source)

@@ -200,8 +200,14 @@ void TSmithSeries::DrawGrid()
         if (labels.empty()) return;
         canvas.AssignFont(font);
         canvas.SetBackMode(TRANSPARENT);
+        // Near the rim the circles crowd together: a label that would cover one drawn before
+        // is left out.
+        TLabelPlaces places;
         for (const TSmithLabel& label : labels) {
             canvas.SetTextAlign(label.Align);
+            int x = label.Anchor.X, y = label.Anchor.Y;
+            canvas.ProjectXYZ(x, y, EndZ);
+            if (!places.Take(TLabelPlaces::TextBox(canvas, x, y, label.Text))) continue;
             canvas.TextOut3D(label.Anchor.X, label.Anchor.Y, EndZ, label.Text, false);
         }
         canvas.SetTextAlign(TA_LEFT);

@@ -341,6 +341,9 @@ void TTernarySeries::PaintLayout()
         for (const TTernaryLine& line : axis.Ticks) canvas.Line(line.From.X, line.From.Y, line.To.X, line.To.Y);
         canvas.Brush().SetStyle(bsClear);
         if (!axis.Labels.empty()) canvas.AssignFont(*source->Labels().Font());
+        // On a small triangle the steps come closer than a label is high: a label that would
+        // cover one drawn before is left out.
+        TLabelPlaces places;
         for (const TTernaryText& label : axis.Labels) {
             canvas.SetBackMode(TRANSPARENT);
             if (label.Angle != 0) {
@@ -348,6 +351,7 @@ void TTernarySeries::PaintLayout()
                 canvas.RotateLabel(label.At.X, label.At.Y, label.Text, label.Angle, false);
             } else {
                 canvas.SetTextAlign(label.Align);
+                if (!places.Take(TLabelPlaces::TextBox(canvas, label.At.X, label.At.Y, label.Text))) continue;
                 canvas.TextOut(label.At.X, label.At.Y, label.Text);
             }
         }

@@ -222,6 +222,23 @@ TEST_F(PanelToolDemos, EachDemoIsSetUpAsItsRowSays)
     CheckEachDemo(cases);
 }
 
+// The glass of the Magnify demo sits over the chart it enlarges, clear of the demo's title.
+TEST_F(PanelToolDemos, MagnifyDemoGlassLeavesTheTitleInSight)
+{
+    TChart* chart = Select("TMagnifyTool");
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(chart->CreatePanelBitmap());
+    const TRect glass = FirstTool<TMagnifyTool>(*chart).GetBounds();
+    const TRect title = chart->Title()->GetBounds();
+    ASSERT_GT(title.Width(), 0);
+    const bool apart = glass.Right <= title.Left || glass.Left >= title.Right || glass.Bottom <= title.Top ||
+                       glass.Top >= title.Bottom;
+    EXPECT_TRUE(apart) << "glass " << glass.Left << "," << glass.Top << " .. " << glass.Right << "," << glass.Bottom;
+    const TRect& inside = chart->ChartRect;
+    EXPECT_TRUE(glass.Left >= inside.Left && glass.Top >= inside.Top && glass.Right <= inside.Right &&
+                glass.Bottom <= inside.Bottom);
+}
+
 // The demos with a button: its caption, and its tag is the demo's tool.
 TEST_F(PanelToolDemos, Text3DDemoTextEndsInsideItsChart)
 {

@@ -284,8 +284,9 @@ TEST(GaugeGallery, TheValueSweepsThroughTheAnimation)
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->Speed(), 20);
     EXPECT_TRUE(player->Loop());
-    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_FALSE(player->IsPlaying());
     ASSERT_EQ(player->Animations().Count(), 1);
+    player->Play();
     // A quarter of the way the two-way sweep is at half its range; at the half, at its end.
     player->NextFrame(nullptr);
     count.Heard = 0;
@@ -296,7 +297,7 @@ TEST(GaugeGallery, TheValueSweepsThroughTheAnimation)
     player->NextFrame(nullptr);
     EXPECT_NEAR(gauge->Value(), 100, 1e-3);
     EXPECT_EQ(count.Heard, 2);
-    // A second gallery look plays the same animation again.
+    // A second gallery look keeps the same animation.
     gauge->SetGalleryLook();
     EXPECT_EQ(gauge->ValueAnimation(), animation);
 

@@ -154,7 +154,8 @@ TEST_F(SmithTest, GridOfArcsAndCircles)
                                           std::to_string(cy - ry) + "," + std::to_string(up.To.X) + "," +
                                           std::to_string(up.To.Y) + ")");
     EXPECT_EQ(Named(calls, "EllipseWithZ").size(), 8u);  // the circle and seven resistances
-    EXPECT_EQ(Named(calls, "TextOut3D").size(), 30u);
+    // Of the 30 labels, two near the rim would cover a neighbour drawn before them and are left out.
+    EXPECT_EQ(Named(calls, "TextOut3D").size(), 28u);
 }
 
 TEST_F(SmithTest, ReactanceLabelAlignment)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTabBar>
 #include <algorithm>
@@ -19,7 +20,11 @@
 #include "chart/editor/DuvGally.h"
 #include "chart/engine/ChartRegistry.h"
 #include "chart/engine/RuRazaziAxis.h"
+#include "chart/engine/Chart.h"
+#include "chart/graphics/DuvDeviceFont.h"
+#include "chart/graphics/RecordingCanvas.h"
 #include "chart/series-ext/widgets/support_SeriesExtEditors.h"
+#include "chart/tools/DuvAnimate.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -236,6 +241,116 @@ TEST(GalleryThumbnails, SmoothDrawsTheSeriesToTheirEnd)
         return true;
     });
     EXPECT_GT(checked, 100);
+}
+
+// A shown page of thumbnails is still: no thumbnail starts animation frames, which would redraw
+// its chart many times a second for as long as the page is open.
+TEST(GalleryThumbnails, APageStartsNoAnimationFrames)
+{
+    seriesexteditortest::StartSeriesExtEditorModules();
+    auto enabledFrames = [] {
+        int enabled = 0;
+        if (const TMultiTimer* timer = AnimationMultiTimer())
+            for (int i = 0; i < timer->EventCount(); ++i) enabled += timer->Event(i)->Enabled ? 1 : 0;
+        return enabled;
+    };
+    const int before = enabledFrames();
+    const TDuvSeriesTypes& types = GetGalleryTypeList();
+    TChartGalleryPanel panel;
+    std::set<std::string> animated;
+    for (int t = 0; t < types.Count(); ++t) {
+        const TDuvSeriesType& type = *types.TypeAt(t);
+        if (!type.SeriesClass || type.FunctionClass) continue;
+        const int was = enabledFrames();
+        TGalleryChart* chart = panel.CreateChart(type);
+        chart->SetBounds(0, 0, 120, 100);
+        ASSERT_TRUE(chart->CreatePanelBitmap());
+        if (enabledFrames() != was) animated.insert(type.SeriesClass->Name());
+    }
+    EXPECT_TRUE(animated.empty()) << testing::PrintToString(animated);
+    EXPECT_EQ(enabledFrames(), before);
+}
+
+// Every text a chart draws, with the box it takes at the canvas' alignment; texts are measured
+// in the fonts the screen draws them in.
+class TTextBoxCanvas : public TRecordingCanvas {
+public:
+    TSize TextExtent(const std::string& text) override
+    {
+        const QFontMetrics metrics(PlatformFontOf(Font(), 0));
+        return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    }
+    struct TDrawnText {
+        std::string Text;
+        TRect Box;
+    };
+    std::vector<TDrawnText> Drawn;
+
+    void TextOut(int x, int y, const std::string& text) override
+    {
+        Note(x, y, text);
+        TRecordingCanvas::TextOut(x, y, text);
+    }
+    void TextOut3D(int x, int y, int z, const std::string& text, bool markup) override
+    {
+        int px = x, py = y;
+        ProjectXYZ(px, py, z);
+        Note(px, py, text);
+        TRecordingCanvas::TextOut3D(x, y, z, text, markup);
+    }
+
+private:
+    void Note(int x, int y, const std::string& text)
+    {
+        if (text.find_first_not_of(' ') == std::string::npos) return;
+        const TSize size = TextExtent(text);
+        const int align = GetTextAlign();
+        const int horizontal = align & TA_CENTER;
+        const int left = horizontal == TA_CENTER ? x - size.cx / 2 : horizontal == TA_RIGHT ? x - size.cx : x;
+        const int vertical = align & TA_BASELINE;
+        const int top = vertical == TA_BASELINE ? y - size.cy * 3 / 4 : vertical == TA_BOTTOM ? y - size.cy : y;
+        Drawn.push_back({text, {left, top, left + size.cx, top + size.cy}});
+    }
+};
+
+// On every page of the flat gallery no two labels a thumbnail draws cover each other, as the
+// polar, Smith and ternary axes' labels and the ends "-0.5" and "0.5" of a 3D grid's did.
+TEST(GalleryThumbnails, NoTwoLabelsOfAThumbnailOverlap)
+{
+    seriesexteditortest::StartSeriesExtEditorModules();
+    SetRandSeed(1);
+    auto gallery = std::make_unique<TDuvGallery>();
+    gallery->show();
+    QApplication::processEvents();
+    std::vector<std::string> faults;
+    for (const bool view3D : {false, true})
+    for (int page = 0; page < gallery->TabPages->count(); ++page) {
+        gallery->CB3D->setChecked(view3D);
+        gallery->CB3DClick();
+        TChartGalleryPanel& panel = ShowGalleryPage(*gallery, page);
+        for (int i = 0; i < panel.Charts().Count(); ++i) {
+            TGalleryChart& chart = *panel.Charts().GetChart(i);
+            // Its display is drawn a glyph at a time in a segment font, with no labels.
+            if (chart.Caption() == "Numeric Gauge") continue;
+            auto owned = std::make_unique<TTextBoxCanvas>();
+            TTextBoxCanvas& canvas = *owned;
+            chart.ReplaceCanvas(std::move(owned), "TRecordingCanvas");
+            chart.DrawToCanvas(nullptr, chart.GetPanelRect());
+            std::vector<TTextBoxCanvas::TDrawnText> labels;
+            for (const auto& drawn : canvas.Drawn)
+                if (chart.Title()->Text().find(drawn.Text) == std::string::npos) labels.push_back(drawn);
+            for (std::size_t a = 0; a < labels.size(); ++a)
+                for (std::size_t b = a + 1; b < labels.size(); ++b) {
+                    const TRect& p = labels[a].Box;
+                    const TRect& q = labels[b].Box;
+                    if (p.Left < q.Right && q.Left < p.Right && p.Top < q.Bottom && q.Top < p.Bottom)
+                        faults.push_back(chart.Caption() + (view3D ? " (3D)" : "") + ": \"" + labels[a].Text + "\" over \"" + labels[b].Text + "\"");
+                }
+        }
+    }
+    std::string listed;
+    for (const std::string& fault : faults) listed += "\n" + fault;
+    EXPECT_TRUE(faults.empty()) << listed;
 }
 
 }  // namespace
