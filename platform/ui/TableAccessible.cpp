@@ -399,4 +399,46 @@ int ShownChildIndex(QAbstractItemView* view, const QModelIndex& index)
                             std::distance(shown.Columns.begin(), column));
 }
 
-void InstallTableAccessibility() { QAccessible::installFactory(&TableFactory); }
+namespace {
+
+QAccessible::UpdateHandler gOtherUpdateHandler = nullptr;
+
+void RenumberTableEvents(QAccessibleEvent* event);
+
+void Deliver(QAccessibleEvent* event)
+{
+    if (gOtherUpdateHandler) return gOtherUpdateHandler(event);
+    QAccessible::installUpdateHandler(nullptr);  // the platform's own road
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&RenumberTableEvents);
+}
+
+// A table view numbers the cell of its focus and selection events as if its header row and
+// column were cells; its children here are the cells shown, so the event goes on numbered as
+// they are, and a reader hears the cell the user is on.
+void RenumberTableEvents(QAccessibleEvent* event)
+{
+    const QAccessible::Event type = event->type();
+    const bool cellEvent = type == QAccessible::Focus || type == QAccessible::Selection ||
+                           type == QAccessible::SelectionAdd || type == QAccessible::SelectionRemove;
+    auto* view = cellEvent && event->child() >= 0 ? qobject_cast<QTableView*>(event->object()) : nullptr;
+    auto* face = view && view->model() ? dynamic_cast<TTableAccessible*>(QAccessible::queryAccessibleInterface(view)) : nullptr;
+    if (!face) return Deliver(event);
+    const int columns = view->model()->columnCount() + 1;
+    const QModelIndex cell = view->model()->index(event->child() / columns - 1, event->child() % columns - 1);
+    const int shown = ShownChildIndex(view, cell);
+    QAccessibleEvent renumbered(view, type);
+    // A cell out of sight keeps the view's number where it cannot be taken for a shown cell.
+    if (shown >= 0) renumbered.setChild(shown);
+    else if (event->child() >= face->Shown().Count()) renumbered.setChild(event->child());
+    Deliver(&renumbered);
+}
+
+}  // namespace
+
+void InstallTableAccessibility()
+{
+    QAccessible::installFactory(&TableFactory);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&RenumberTableEvents);
+    if (previous != &RenumberTableEvents) gOtherUpdateHandler = previous;
+}
