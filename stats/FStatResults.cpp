@@ -178,6 +178,7 @@ TFormStatResults::TFormStatResults(QWidget* parent) : QWidget(parent, Qt::Window
     setWindowTitle("Statistics");
     setAccessibleName("Statistics");
     resize(480, 360);
+    CloseOnEscape(this);
     PageControl = Named(new QTabWidget(this), "PageControl", "Results");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

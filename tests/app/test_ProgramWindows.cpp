@@ -53,7 +53,9 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/QtUiServices.h"
 #include "platform/ui/WindowFit.h"
+#include "platform/ui/StringGrid.h"
 #include "stats/FMemoDlg.h"
+#include "stats/FStatResults.h"
 
 using namespace qbtest;
 
@@ -296,6 +298,12 @@ TEST_F(ProgramWindowsTest, EscapeClosesTheViewerWindows)
              for (QWidget* window : QApplication::topLevelWidgets())
                  if (auto* graph = qobject_cast<TFormFieldGraph*>(window); graph && graph->isVisible()) return graph->FieldListBox;
              return nullptr;
+         }},
+        {"statistics",
+         [&]() -> QWidget* {
+             TStringGrid* grid = FormStatResults().AddResultsPage("ID", 10, 3);
+             ShowOwned(&FormStatResults(), main.Form.get());
+             return grid;
          }},
     };
     for (const auto& w : windows) {
