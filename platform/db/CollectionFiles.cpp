@@ -92,6 +92,13 @@ void ReleaseWriterLock(int tableFd)
     std::lock_guard<std::mutex> guard(gWriterLocksMutex);
     const auto held = gWriterLocks.find(std::make_pair(info.st_dev, info.st_ino));
     if (held == gWriterLocks.end() || --held->second.users > 0) return;
+    // Let go of the lock itself before the entry goes: the last handle's own descriptor shares
+    // it and may close later, when a thread of this program may already ask the system again.
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    while (::fcntl(held->second.fd, F_OFD_SETLK, &unlock) != 0 && errno == EINTR) {
+    }
     ::close(held->second.fd);
     gWriterLocks.erase(held);
 }
