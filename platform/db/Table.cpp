@@ -527,6 +527,7 @@ void TTable::TWalk::Run(std::stop_token stop)
     } catch (...) {
         failure = std::current_exception();
     }
+    std::string().swap(records);  // given back before the end is told: no reader waits on it
     {
         std::lock_guard<std::mutex> lock(Mutex);
         if (!failure && !stop.stop_requested()) Walked = End;  // a hole at the end holds no record to look at

@@ -842,8 +842,9 @@ TEST_F(TableTest, AnOpenTableKeepsNoMemoryPerRecord)
     table.SetTableName(path);
     const size_t before = HeapInUse();
     table.Open();
-    const size_t held = HeapInUse() - std::min(HeapInUse(), before);
+    // Counted once the walk over the records has ended: its reading buffer is no record's.
     EXPECT_EQ(table.RecordCount(), int(kRecords));
+    const size_t held = HeapInUse() - std::min(HeapInUse(), before);
     EXPECT_LT(held, kRecords) << "bytes held by the open table (a read-ahead of a few hundred kilobytes)";
     table.Last();
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), int(kRecords));
