@@ -1,13 +1,14 @@
 // A million noisy points (x = i, y jumping at random across the whole range at every point, so
-// that every segment crosses the plot) drawn as a line series on the windows' canvas, smoothed
-// as the windows draw, into a 1200 x 800 picture of 32-bit pixels with alpha, whole chart with
-// axes, labels and grid, against QCustomPlot's line graph on the same points, antialiased, with
-// its default adaptive sampling. Both have their axis ranges fixed to the data before timing.
-// Timed: the first drawing after the data was set, then the median of 5 full redraws. Both
-// pictures must cover the same envelope and the same share of their plots with the line, else
-// the bench fails; ours must have held its segments back and drawn them in bands. Also printed:
-// the print preview's page of 51 line series of 20,000 noisy points, from opening the dialog to
-// its first paint (median of 3). Last line: "ratio: <ours/peer>" of the redraws.
+// that every segment crosses the plot) drawn as a line series in the windows' first series
+// colour on the windows' canvas, smoothed as the windows draw, into a 1200 x 800 picture of
+// 32-bit pixels with alpha, whole chart with axes, labels and grid, against QCustomPlot's line
+// graph on the same points, antialiased, with its default adaptive sampling. Both have their
+// axis ranges fixed to the data before timing. Timed: the first drawing after the data was set,
+// then the median of 5 full redraws. Both pictures must cover the same envelope and the same
+// share of their plots with the line, else the bench fails; ours must have held its segments
+// back, drawn them in bands and blended the upright ones itself. Also printed: the print
+// preview's page of 51 line series of 20,000 noisy points, from opening the dialog to its first
+// paint (median of 3). Last line: "ratio: <ours/peer>" of the redraws.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -42,7 +43,8 @@ using namespace benchwalk;
 constexpr int Points = 1000000;
 constexpr int Width = 1200, Height = 800;
 constexpr int Redraws = 5;
-constexpr QRgb LineColor = 0xFFFF0000;
+// The colour the windows give a first series.
+constexpr QRgb LineColor = 0xFF4466A3;
 
 DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, QImage& image, bool area = false)
 {
@@ -58,7 +60,7 @@ DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, Q
     chart.Canvas().SetBufferedDisplay(false);
     TChartSeries* series = area ? static_cast<TChartSeries*>(new TAreaSeries(&chart)) : new TLineSeries(&chart);
     series->SetParentChart(&chart);
-    series->SetSeriesColor(clRed);
+    series->SetSeriesColor(static_cast<TColor>(0xA36644));  // LineColor, blue in the low byte
     series->Marks().SetVisible(false);
     chart.BottomAxis()->SetMinMax(xs.front(), xs.back());
     chart.LeftAxis()->SetMinMax(0, 1000);
@@ -69,10 +71,14 @@ DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, Q
         chart.Invalidate();
         chart.DrawToCanvas(&painter, rect);
     };
-    int banded = 0;
-    const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::HeldInBands; });
+    int banded = 0, blended = 0;
+    const TDrawingWatch watch([&](TDrawingStep step) {
+        banded += step == TDrawingStep::HeldInBands;
+        blended += step == TDrawingStep::UprightLinesBlended;
+    });
     const DrawTimings t = TimeDrawing([&] { series->AddXYArrays(xs, ys); }, draw, Redraws);
     if (banded != Redraws + 1) Fail("our series did not draw its segments in bands");
+    if (!area && blended != Redraws + 1) Fail("our canvas did not blend the upright segments itself");
     return t;
 }
 
@@ -94,8 +100,12 @@ DrawTimings Peer(const QVector<double>& keys, const QVector<double>& values, QIm
     return TimeDrawing([&] { graph->setData(keys, values, true); }, draw, Redraws);
 }
 
-// Strong red: the line where it covers its pixels wholly or nearly.
-bool IsLine(QRgb p) { return qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100; }
+// The line's colour, or near it: the line where it covers its pixels wholly or nearly.
+bool IsLine(QRgb p)
+{
+    return std::abs(qRed(p) - qRed(LineColor)) < 24 && std::abs(qGreen(p) - qGreen(LineColor)) < 24 &&
+           std::abs(qBlue(p) - qBlue(LineColor)) < 24;
+}
 
 // The share of the line's bounding box in the line's colour.
 double LineShare(const QImage& image)

@@ -19,6 +19,9 @@ enum class TDrawingStep {
     HeldInBands,
     // Thin bars of one colour in one pixel column drawn as their union.
     ThinBarsMerged,
+    // Upright lines of a thin pen blended into the pixels by the canvas, past the pixels that
+    // such lines no longer change.
+    UprightLinesBlended,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {

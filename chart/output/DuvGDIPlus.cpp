@@ -353,6 +353,22 @@ const QPen* TGDIPlusCanvas::GdiPen()
     if (gdiPen_) return &*gdiPen_;
     TDuvPen& pen = Pen();
     if (!pen.Visible() || pen.Style() == psClear || pen.Color() == clNone) return nullptr;
+    const TPenMade made{pen.Color(),
+                        pen.Width(),
+                        TPenScale::Widen(std::max(pen.Width(), 0)),
+                        TPenScale::Widen(1),
+                        opacity_,
+                        static_cast<int>(pen.Style()),
+                        static_cast<int>(pen.EndStyle()),
+                        static_cast<int>(pen.JoinStyle()),
+                        pen.SmallDots()};
+    // A system colour's value is looked up when made.
+    const bool system = (static_cast<std::uint32_t>(pen.Color()) & 0xFF000000u) == 0xFF000000u;
+    if (!system && penMade_ == made) {
+        widenedThin_ = madeWidenedThin_;
+        gdiPen_ = madePen_;
+        return &*gdiPen_;
+    }
     QPen result(ArgbColor(pen.Color()), TPenScale::Widen(std::max(pen.Width(), 0)));
     const QList<qreal> dashes = GdiDashes(pen.SmallDots() ? psDot : pen.Style());
     if (!dashes.isEmpty()) result.setDashPattern(dashes);
@@ -366,6 +382,9 @@ const QPen* TGDIPlusCanvas::GdiPen()
     widenedThin_ = pen.Width() <= 1 && TPenScale::Widen(1) > 1;
     if (widenedThin_ && result.capStyle() == Qt::RoundCap) result.setCapStyle(Qt::SquareCap);
     gdiPen_ = result;
+    penMade_ = made;
+    madePen_ = result;
+    madeWidenedThin_ = widenedThin_;
     return &*gdiPen_;
 }
 

@@ -255,6 +255,18 @@ private:
     std::uint8_t opacity_ = 255;
     std::vector<std::uint8_t> opacityStack_;
     std::optional<QPen> gdiPen_;
+    // The last pen made and what it was made of: a figure at a time sets the pen again, mostly
+    // as it was, and the same pen shared keeps comparing it cheap.
+    struct TPenMade {
+        TColor Color;
+        int Width, Widened, WidenedThin, Opacity;
+        int Style, EndStyle, JoinStyle;
+        bool SmallDots;
+        bool operator==(const TPenMade&) const = default;
+    };
+    std::optional<TPenMade> penMade_;
+    QPen madePen_;
+    bool madeWidenedThin_ = false;
     // gdiPen_ is a thin pen widened (see TPenScale).
     bool widenedThin_ = false;
     std::vector<QLineF> edges_;

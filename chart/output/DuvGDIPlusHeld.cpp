@@ -21,6 +21,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DrawingWatch.h"
 #include "chart/output/DuvGDIPlus.h"
+#include "chart/output/UprightLines.h"
 
 namespace {
 
@@ -46,6 +47,28 @@ bool Uncut(const TSpan& span, int from, int to, int extent)
     const bool lowSide = from == 0 || span.Low >= from || (lowWhole && span.Low >= from - 1);
     const bool highSide = to == extent || span.High <= to + 1;
     return lowSide && highSide;
+}
+
+// Runs work(begin, end) over 0..count cut into a run per thread, on as many threads, and gives
+// back the sum of what the runs returned; on this thread what no other thread could be had for.
+template <class TWork>
+std::size_t InRuns(std::size_t count, int threads, const TWork& work)
+{
+    const auto runs = static_cast<std::size_t>(threads);
+    std::vector<std::size_t> results(runs);
+    const auto run = [&](std::size_t r) { results[r] = work(count * r / runs, count * (r + 1) / runs); };
+    std::vector<std::thread> workers;
+    std::size_t r = 1;
+    try {
+        for (; r < runs; ++r) workers.emplace_back(run, r);
+    } catch (const std::system_error&) {
+    }
+    for (std::size_t left = r; left < runs; ++left) run(left);
+    run(0);
+    for (std::thread& worker : workers) worker.join();
+    std::size_t sum = 0;
+    for (const std::size_t result : results) sum += result;
+    return sum;
 }
 
 }  // namespace
@@ -90,11 +113,14 @@ bool TGDIPlusCanvas::HoldLine(const QPointF& p0, const QPointF& p1)
     if (!HoldsNow(painter) || !GdiPen()) return false;
     if (const TDuvBrush* fill = Pen().PeekFill(); fill && fill->HasGradient()) return false;
     const QPen& pen = *gdiPen_;
+    // The pen of the line before (one shared copy) was looked at then.
+    const bool samePen = !heldPens_.empty() && heldPens_.back() == pen;
     // Wider pens may go into the picture as rectangles (LineAsRectangle).
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.widthF() >= 2) return false;
+    if (!samePen && (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.widthF() >= 2))
+        return false;
     const QPoint a = p0.toPoint(), b = p1.toPoint();
     if (QPointF(a) != p0 || QPointF(b) != p1 || held_.size() >= UINT32_MAX / 4) return false;
-    if (heldPens_.empty() || heldPens_.back() != pen) {
+    if (!samePen) {
         if (heldPens_.size() >= 0xFFFF) return false;
         heldPens_.push_back(pen);
     }
@@ -138,25 +164,69 @@ void TGDIPlusCanvas::DrawHeld()
     if (!painter || figures.empty()) return;
 
     // Draws a figure as the canvas would have; the painter's pen and brush change only as needed.
+    // Upright lines of a thin pen go straight into the pixels when the painter moves its figures
+    // by whole pixels only (upright), everything else through the painter (told to upright).
+    std::atomic<bool> blended{false};
     struct TState {
-        int Pen = -1, Brush = -1;
+        int Pen = -1, Brush = -1, Color = -1;
+        std::size_t Lines = 0, Colors = 0;
+        std::optional<TUprightLines> Upright;
+        QPoint Shift;
     };
+    const auto startUpright = [&](QPainter& p, TState& state, uchar* bits, qsizetype stride, const QRect& clip) {
+        const QTransform world = p.deviceTransform();
+        const auto* device = static_cast<const QImage*>(p.device());
+        if (world.type() > QTransform::TxTranslate || world.dx() != std::round(world.dx()) ||
+            world.dy() != std::round(world.dy()) || !p.testRenderHint(QPainter::Antialiasing) ||
+            !TUprightLines::TakesPicture(device->format()))
+            return;
+        state.Shift = QPoint(static_cast<int>(world.dx()), static_cast<int>(world.dy()));
+        state.Upright.emplace(bits, stride, clip);
+    };
+    // What the painter drew of a figure, and no more than two pixels around it, is found anew.
+    const auto redo = [&](TState& state, const THeldFigure& f) {
+        if (!state.Upright) return;
+        const QPoint* at = points.data() + f.First;
+        QRect touched(at[0], at[0]);
+        for (int i = 1; i < f.Count; ++i) touched |= QRect(at[i], at[i]);
+        state.Upright->Redo(touched.translated(state.Shift).adjusted(-2, -2, 2, 2));
+    };
+    std::vector<char> uprightPens(pens.size());
+    for (std::size_t k = 0; k < pens.size(); ++k)
+        uprightPens[k] = TUprightLines::Takes(pens[k], static_cast<const QImage*>(painter->device())->format());
     const auto draw = [&](QPainter& p, TState& state, const THeldFigure& f) {
         const QPoint* at = points.data() + f.First;
         if (f.Count == 2) {
-            if (state.Pen != f.Style) p.setPen(pens[f.Style]);
+            const QPen& pen = pens[f.Style];
+            bool upright = state.Upright && at[0].x() == at[1].x() && at[0].y() != at[1].y() && uprightPens[f.Style];
+            // Each change of colour costs the blend tables: pens that change every few lines stay
+            // the painter's.
+            if (upright && state.Color != f.Style && ++state.Colors * 64 > state.Lines + 4096) {
+                state.Upright.reset();
+                upright = false;
+            }
+            if (upright) {
+                if (state.Color != f.Style) state.Upright->SetColor(qPremultiply(pen.color().rgba()));
+                state.Color = f.Style;
+                ++state.Lines;
+                blended.store(true, std::memory_order_relaxed);
+                state.Upright->Draw(at[0].x() + state.Shift.x(), at[0].y() + state.Shift.y(), at[1].y() + state.Shift.y());
+                return;
+            }
+            if (state.Pen != f.Style) p.setPen(pen);
             state.Pen = f.Style;
             p.drawLine(QLineF(at[0], at[1]));
-            return;
+        } else {
+            if (state.Pen != -2) p.setPen(Qt::NoPen);
+            state.Pen = -2;
+            if (state.Brush != f.Style) p.setBrush(brushes[f.Style]);
+            state.Brush = f.Style;
+            QPolygonF polygon;
+            polygon.reserve(f.Count);
+            for (int i = 0; i < f.Count; ++i) polygon.append(QPointF(at[i]));
+            p.drawPolygon(polygon, Qt::OddEvenFill);
         }
-        if (state.Pen != -2) p.setPen(Qt::NoPen);
-        state.Pen = -2;
-        if (state.Brush != f.Style) p.setBrush(brushes[f.Style]);
-        state.Brush = f.Style;
-        QPolygonF polygon;
-        polygon.reserve(f.Count);
-        for (int i = 0; i < f.Count; ++i) polygon.append(QPointF(at[i]));
-        p.drawPolygon(polygon, Qt::OddEvenFill);
+        redo(state, f);
     };
     TState mainState;
     const auto drawHere = [&](std::size_t from, std::size_t to) {
@@ -174,9 +244,17 @@ void TGDIPlusCanvas::DrawHeld()
     };
 
     auto* image = static_cast<QImage*>(painter->device());
+    // All on this thread: the painter's pixels are this thread's alone.
+    const auto drawAllHere = [&] {
+        startUpright(*painter, mainState, const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
+                     painter->hasClipping() ? heldClip_ & image->rect() : image->rect());
+        drawHere(0, figures.size());
+        leave();
+        if (blended) TDrawingWatch::Tell(TDrawingStep::UprightLinesBlended);
+    };
     const int threads = std::min(TDuvCPU::CountProcessors(), MostBands);
     if (threads < 2 || figures.size() < FewFigures) {
-        drawHere(0, figures.size());
+        drawAllHere();
         return;
     }
     const QTransform world = painter->worldTransform();
@@ -184,56 +262,67 @@ void TGDIPlusCanvas::DrawHeld()
     // Each figure's device extent across columns and across rows, with the pen's reach.
     std::vector<TSpan> across(figures.size()), down(figures.size());
     std::vector<char> inside(figures.size());
-    for (std::size_t k = 0; k < figures.size(); ++k) {
-        const THeldFigure& f = figures[k];
-        double reach = 0;
-        if (f.Count == 2) {
-            const QPen& pen = pens[f.Style];
-            const double scale = std::max(std::abs(world.m11()), std::abs(world.m22()));
-            // A pen of a pixel or less is a run of coverages beside its line; a wider one an
-            // outline around it, whose corners are not whole.
-            if (pen.widthF() * scale > 1) reach = pen.widthF() * scale;
+    // A pen of a pixel or less is a run of coverages beside its line; a wider one an outline
+    // around it, whose corners are not whole.
+    std::vector<double> reaches(pens.size());
+    const double scale = std::max(std::abs(world.m11()), std::abs(world.m22()));
+    for (std::size_t k = 0; k < pens.size(); ++k)
+        if (pens[k].widthF() * scale > 1) reaches[k] = pens[k].widthF() * scale;
+    const bool moved = world.type() <= QTransform::TxTranslate;
+    InRuns(figures.size(), threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const THeldFigure& f = figures[k];
+            const double reach = f.Count == 2 ? reaches[f.Style] : 0;
+            TSpan x{1e300, -1e300}, y{1e300, -1e300};
+            for (int i = 0; i < f.Count; ++i) {
+                const QPointF at(points[f.First + i]);
+                const QPointF p = moved ? at + QPointF(world.dx(), world.dy()) : world.map(at);
+                x = {std::min(x.Low, p.x() - reach), std::max(x.High, p.x() + reach)};
+                y = {std::min(y.Low, p.y() - reach), std::max(y.High, p.y() + reach)};
+            }
+            across[k] = x;
+            down[k] = y;
+            // The whole picture's painter cuts nothing of it either.
+            inside[k] = x.Low >= -1 && x.High <= width + 1 && y.Low >= -1 && y.High <= height + 1;
         }
-        TSpan x{1e300, -1e300}, y{1e300, -1e300};
-        for (int i = 0; i < f.Count; ++i) {
-            const QPointF p = world.map(QPointF(points[f.First + i]));
-            x = {std::min(x.Low, p.x() - reach), std::max(x.High, p.x() + reach)};
-            y = {std::min(y.Low, p.y() - reach), std::max(y.High, p.y() + reach)};
-        }
-        across[k] = x;
-        down[k] = y;
-        // The whole picture's painter cuts nothing of it either.
-        inside[k] = x.Low >= -1 && x.High <= width + 1 && y.Low >= -1 && y.High <= height + 1;
-    }
+        return std::size_t{0};
+    });
     // Bands of the way that leaves fewer figures for the whole picture.
-    const auto edge = [threads](int extent, int band) { return static_cast<int>(static_cast<long long>(extent) * band / threads); };
+    const auto edge = [threads](int extent, int band) {
+        return static_cast<int>(static_cast<long long>(extent) * band / threads);
+    };
     const auto bandsOf = [&](const std::vector<TSpan>& spans, int extent, std::vector<std::uint8_t>& first,
                              std::vector<std::uint8_t>& last) {
-        std::size_t cut = 0;
+        std::vector<int> edges(static_cast<std::size_t>(threads) + 1);
+        for (int b = 0; b <= threads; ++b) edges[static_cast<std::size_t>(b)] = edge(extent, b);
         first.resize(spans.size());
         last.resize(spans.size());
-        for (std::size_t k = 0; k < spans.size(); ++k) {
-            first[k] = last[k] = Cut;
-            if (!inside[k]) {
-                ++cut;
-                continue;
-            }
-            // The pixels a figure may set lie within two of its extent.
-            const double low = spans[k].Low - 2, high = spans[k].High + 2;
-            bool uncut = true;
-            for (int b = 0; b < threads && uncut; ++b) {
-                const int from = edge(extent, b), to = edge(extent, b + 1);
-                if (to <= from || high < from || low >= to) continue;
-                if (first[k] == Cut) first[k] = static_cast<std::uint8_t>(b);
-                last[k] = static_cast<std::uint8_t>(b);
-                uncut = Uncut(spans[k], std::max(from - Margin, 0), std::min(to + Margin, extent), extent);
-            }
-            if (!uncut) {
+        return InRuns(spans.size(), threads, [&](std::size_t begin, std::size_t end) {
+            std::size_t cut = 0;
+            for (std::size_t k = begin; k < end; ++k) {
                 first[k] = last[k] = Cut;
-                ++cut;
+                if (!inside[k]) {
+                    ++cut;
+                    continue;
+                }
+                // The pixels a figure may set lie within two of its extent.
+                const double low = spans[k].Low - 2, high = spans[k].High + 2;
+                bool uncut = true;
+                for (int b = 0; b < threads && uncut; ++b) {
+                    const int from = edges[static_cast<std::size_t>(b)], to = edges[static_cast<std::size_t>(b) + 1];
+                    if (high < from) break;
+                    if (to <= from || low >= to) continue;
+                    if (first[k] == Cut) first[k] = static_cast<std::uint8_t>(b);
+                    last[k] = static_cast<std::uint8_t>(b);
+                    uncut = Uncut(spans[k], std::max(from - Margin, 0), std::min(to + Margin, extent), extent);
+                }
+                if (!uncut) {
+                    first[k] = last[k] = Cut;
+                    ++cut;
+                }
             }
-        }
-        return cut;
+            return cut;
+        });
     };
     std::vector<std::uint8_t> firstX, lastX, firstY, lastY;
     const std::size_t cutX = bandsOf(across, width, firstX, lastX);
@@ -243,7 +332,7 @@ void TGDIPlusCanvas::DrawHeld()
     const std::vector<std::uint8_t>& last = columns ? lastX : lastY;
     // Many figures for the whole picture make many waits: those draw here in order.
     if ((columns ? cutX : cutY) * 8 > figures.size()) {
-        drawHere(0, figures.size());
+        drawAllHere();
         return;
     }
     // Steps: runs drawn in bands, and runs of cut figures drawn on the whole picture between.
@@ -287,6 +376,8 @@ void TGDIPlusCanvas::DrawHeld()
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
             p->setClipRect(columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom));
             p->setWorldTransform(world * QTransform::fromTranslate(columns ? -partFrom : 0, columns ? 0 : -partFrom));
+            startUpright(*p, state, columns ? bits + 4 * static_cast<qsizetype>(partFrom) : bits + stride * partFrom,
+                         stride, columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom));
         }
         for (const TStep& step : steps) {
             if (step.Whole) {
@@ -298,6 +389,8 @@ void TGDIPlusCanvas::DrawHeld()
             // A band's painter writes its pixels at each figure's end: after the step's wait the
             // next step may draw over them.
             stepDone.arrive_and_wait();
+            if (step.Whole)
+                for (std::size_t k = step.Begin; k < step.End; ++k) redo(state, figures[k]);
         }
     };
     std::vector<std::thread> workers;
@@ -311,11 +404,12 @@ void TGDIPlusCanvas::DrawHeld()
     started.count_down();
     if (alone) {
         for (std::thread& worker : workers) worker.join();
-        drawHere(0, figures.size());
+        drawAllHere();
         return;
     }
     TDrawingWatch::Tell(TDrawingStep::HeldInBands);
     band(0);
     for (std::thread& worker : workers) worker.join();
     leave();
+    if (blended) TDrawingWatch::Tell(TDrawingStep::UprightLinesBlended);
 }

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DrawingWatch.h"
 #include "chart/output/DuvGDIPlus.h"
+#include "chart/output/UprightLines.h"
 #include "chart/series/Series.h"
 #include "chart/series/SeriesFastLine.h"
 #include "support_SmoothCanvas.h"
@@ -30,12 +33,16 @@ int HeldPixelsApart(const QImage& a, const QImage& b)
     return count;
 }
 
-// Draws on a smooth canvas straight onto a white picture through a painter scaled by scale.
-QImage DrawnOnCanvas(int w, int h, double scale, const std::function<void(TGDIPlusCanvas&)>& draw)
+// Draws on a smooth canvas straight onto a picture (white unless given) through a painter scaled
+// by scale and moved by shift.
+QImage DrawnOnCanvas(int w, int h, double scale, const std::function<void(TGDIPlusCanvas&)>& draw,
+                     QImage::Format format = QImage::Format_ARGB32_Premultiplied, QRgb background = 0xFFFFFFFF,
+                     QPoint shift = {})
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    QImage image(w, h, format);
+    image.fill(QColor::fromRgba(background));
     QPainter painter(&image);
+    painter.translate(shift);
     painter.scale(scale, scale);
     TGDIPlusCanvas canvas;
     canvas.SetBufferedDisplay(false);
@@ -246,5 +253,132 @@ TEST(GDIPlusFills, PiecesOfNoWidthLeaveThePictureOfFillingEveryPiece)
         }
         EXPECT_EQ(HeldPixelsApart(canvasPicture, everyPiece), 0);
         EXPECT_GT(InkBounds(canvasPicture).width(), w / 2) << "the area was drawn";
+    }
+}
+
+// Upright lines of thin pens between whole pixels, stacked hundreds deep on a few columns so that
+// most pixels stop changing, blended into the picture by the canvas itself: every pixel is the
+// painter's, whatever the picture's kind and background, the pen's colour, ends and width, the
+// clip, the painter's whole-pixel move and the lines drawn between by the painter, on one thread
+// and in bands. Lines the painter draws otherwise (flat ends, pictures of other kinds) stay its.
+TEST(GDIPlusHeldFigures, UprightLinesBlendedByTheCanvasSetThePaintersPixels)
+{
+    StartOutputModules();
+    struct TCase {
+        QImage::Format format;
+        QRgb background;
+        TColor color;
+        TPenEndStyle ends;
+        int width;
+        bool clipped;
+        QPoint shift;
+        bool oneThread;
+        bool blended;
+    };
+    constexpr auto premultiplied = QImage::Format_ARGB32_Premultiplied;
+    const TCase cases[] = {
+        {premultiplied, 0xFFFFFFFF, static_cast<TColor>(0xA36644), esRound, 1, false, {}, false, true},
+        {premultiplied, 0xFFFFFFFF, static_cast<TColor>(0xA36644), esRound, 1, false, {}, true, true},
+        {premultiplied, 0xFF203040, clRed, esSquare, 0, true, {3, -2}, false, true},
+        {premultiplied, 0x00000000, static_cast<TColor>(0x60FF00FF), esRound, 1, true, {}, true, true},
+        {premultiplied, 0x80406080, static_cast<TColor>(0x30FFFF00), esSquare, 1, false, {-1, 4}, false, true},
+        {QImage::Format_RGB32, 0xFFFFFFFF, clBlack, esRound, 1, true, {2, 0}, false, true},
+        {QImage::Format_RGB32, 0xFF808080, static_cast<TColor>(0x60FF00FF), esRound, 1, false, {}, true, false},
+        {premultiplied, 0xFFFFFFFF, clBlue, esFlat, 1, false, {}, false, false},
+        {QImage::Format_ARGB32, 0xFFFFFFFF, clBlue, esRound, 1, false, {}, true, false},
+    };
+    constexpr int w = 90, h = 70, lines = 6000;
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const TCase& k = cases[c];
+        SCOPED_TRACE("case " + std::to_string(c));
+        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold) {
+            std::mt19937 random(static_cast<unsigned>(c) + 7);
+            const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            if (k.clipped) canvas.ClipToRect({5, 9, w - 11, h - 4});
+            if (hold) canvas.HoldFigures();
+            canvas.Pen().SetColor(k.color);
+            canvas.Pen().SetWidth(k.width);
+            canvas.Pen().SetEndStyle(k.ends);
+            TPoint last{10, 30};
+            canvas.MoveTo(last.X, last.Y);
+            for (int i = 0; i < lines; ++i) {
+                // Up and down on one column, a step to the next now and then, and every so often a
+                // line of another colour across the picture and past its edges.
+                TPoint next{last.X, below(h + 20) - 10};
+                if (below(300) == 0) next.X = 2 + (last.X + 1) % (w - 4);
+                const bool across = below(500) == 0;
+                if (across) {
+                    next = {below(w + 20) - 10, below(h + 20) - 10};
+                    canvas.Pen().SetColor(clGreen);
+                }
+                canvas.LineTo(next.X, next.Y);
+                canvas.Pen().SetColor(k.color);
+                last = next;
+            }
+            if (hold) canvas.DrawHeldFigures();
+        };
+        std::optional<TOneProcessor> one;
+        if (k.oneThread) one.emplace();
+        int blended = 0;
+        QImage held;
+        {
+            const TDrawingWatch watch(
+                [&blended](TDrawingStep step) { blended += step == TDrawingStep::UprightLinesBlended; });
+            held = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, true); }, k.format,
+                                 k.background, k.shift);
+        }
+        const QImage atOnce = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, false); }, k.format,
+                                            k.background, k.shift);
+        EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
+        EXPECT_EQ(blended, k.blended ? 1 : 0);
+    }
+}
+
+// The blending itself against the painter's, on random pictures: backgrounds and pens of any
+// colour and transparency, round and square ends, lines reaching far past the picture or
+// inside it, clipped or not, and the painter's own lines between them.
+TEST(UprightLines, EveryPixelIsThePaintersBlend)
+{
+    std::mt19937 random(20261218);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    constexpr int w = 40, h = 60;
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool rgb = trial % 5 == 0;
+        const QImage::Format format = rgb ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+        QImage painted(w, h, format);
+        const QRgb background = trial % 3 == 0 ? 0xFFFFFFFF : static_cast<QRgb>(random()) | (rgb ? 0xFF000000u : 0);
+        painted.fill(QColor::fromRgba(rgb ? background : qUnpremultiply(qPremultiply(background))));
+        QImage blended = painted.copy();
+        const QColor color = QColor::fromRgba(static_cast<QRgb>(random()) | (rgb || trial % 4 == 0 ? 0xFF000000u : 0));
+        QPen pen(color, trial % 7 == 0 ? 0 : 1);
+        pen.setCapStyle(trial % 2 == 0 ? Qt::RoundCap : Qt::SquareCap);
+        ASSERT_TRUE(TUprightLines::Takes(pen, format));
+        const QRect clip = trial % 3 == 1 ? QRect(below(10), below(20), 10 + below(30), 20 + below(40)) : QRect();
+        TUprightLines upright(blended.bits(), blended.bytesPerLine(), clip.isNull() ? blended.rect() : clip & blended.rect());
+        upright.SetColor(qPremultiply(color.rgba()));
+        QPainter painter(&painted), between(&blended);
+        for (QPainter* p : {&painter, &between}) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(pen);
+            if (!clip.isNull()) p->setClipRect(clip);
+        }
+        // A few columns, so that pixels come to stand still.
+        const int columns[] = {-1, 0, 1 + below(w - 2), 1 + below(w - 2), w - 1, w};
+        for (int i = 0; i < 400; ++i) {
+            const int x = columns[below(6)], reach = i % 3 == 0 ? 2000 : 6;
+            const int y0 = below(h + reach) - reach / 2, y1 = below(h + reach) - reach / 2;
+            if (y0 == y1) continue;
+            painter.drawLine(QLineF(x, y0, x, y1));
+            upright.Draw(x, y0, y1);
+            if (i % 50 == 0) {
+                const QLine across(x, y0, below(w), y1);
+                painter.drawLine(QLineF(across));
+                between.drawLine(QLineF(across));
+                upright.Redo(QRect(across.p1(), across.p2()).normalized().adjusted(-2, -2, 2, 2));
+            }
+        }
+        painter.end();
+        between.end();
+        ASSERT_EQ(HeldPixelsApart(painted, blended), 0) << "trial " << trial;
     }
 }
