@@ -183,13 +183,13 @@ void TGDIPlusCanvas::DrawHeld()
         state.Shift = QPoint(static_cast<int>(world.dx()), static_cast<int>(world.dy()));
         state.Upright.emplace(bits, stride, clip);
     };
-    // What the painter drew of a figure, and no more than two pixels around it, is found anew.
-    const auto redo = [&](TState& state, const THeldFigure& f) {
+    // What the painter drew of a figure, and no more than two pixels around it, may move now.
+    const auto forget = [&](TState& state, const THeldFigure& f) {
         if (!state.Upright) return;
         const QPoint* at = points.data() + f.First;
         QRect touched(at[0], at[0]);
         for (int i = 1; i < f.Count; ++i) touched |= QRect(at[i], at[i]);
-        state.Upright->Redo(touched.translated(state.Shift).adjusted(-2, -2, 2, 2));
+        state.Upright->Forget(touched.translated(state.Shift).adjusted(-2, -2, 2, 2));
     };
     std::vector<char> uprightPens(pens.size());
     for (std::size_t k = 0; k < pens.size(); ++k)
@@ -226,7 +226,7 @@ void TGDIPlusCanvas::DrawHeld()
             for (int i = 0; i < f.Count; ++i) polygon.append(QPointF(at[i]));
             p.drawPolygon(polygon, Qt::OddEvenFill);
         }
-        redo(state, f);
+        forget(state, f);
     };
     TState mainState;
     const auto drawHere = [&](std::size_t from, std::size_t to) {
@@ -390,7 +390,7 @@ void TGDIPlusCanvas::DrawHeld()
             // next step may draw over them.
             stepDone.arrive_and_wait();
             if (step.Whole)
-                for (std::size_t k = step.Begin; k < step.End; ++k) redo(state, figures[k]);
+                for (std::size_t k = step.Begin; k < step.End; ++k) forget(state, figures[k]);
         }
     };
     std::vector<std::thread> workers;

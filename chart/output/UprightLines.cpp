@@ -79,14 +79,20 @@ void TUprightLines::Know(std::uint64_t* still, int row, std::uint32_t pixel) con
     for (int c = 0; c < Coverages; ++c) words[c] = (stands >> c) & 1 ? words[c] | bit : words[c] & ~bit;
 }
 
-void TUprightLines::Redo(const QRect& pixels)
+void TUprightLines::Forget(const QRect& pixels)
 {
     const QRect part = pixels & clip_;
     if (part.isEmpty() || still_.empty()) return;
+    const int from = part.top() - clip_.top(), to = part.bottom() - clip_.top();
     for (int x = part.left(); x <= part.right(); ++x) {
-        std::uint64_t* still = Still(x);
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            Know(still, y - clip_.top(), reinterpret_cast<const std::uint32_t*>(bits_ + stride_ * y)[x]);
+        const auto column = static_cast<std::size_t>(x - clip_.left());
+        // A column not drawn in this colour knows nothing yet.
+        if (columnColor_[column] != color_) continue;
+        std::uint64_t* still = still_.data() + column * Coverages * words_;
+        for (int w = from / 64; w <= to / 64; ++w) {
+            const std::uint64_t kept = ~Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
+            for (int c = 0; c < Coverages; ++c) still[static_cast<std::size_t>(w) * Coverages + c] &= kept;
+        }
     }
 }
 

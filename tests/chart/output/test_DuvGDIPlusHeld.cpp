@@ -374,7 +374,7 @@ TEST(UprightLines, EveryPixelIsThePaintersBlend)
                 const QLine across(x, y0, below(w), y1);
                 painter.drawLine(QLineF(across));
                 between.drawLine(QLineF(across));
-                upright.Redo(QRect(across.p1(), across.p2()).normalized().adjusted(-2, -2, 2, 2));
+                upright.Forget(QRect(across.p1(), across.p2()).normalized().adjusted(-2, -2, 2, 2));
             }
         }
         painter.end();
