@@ -157,6 +157,13 @@ void ReplaceSeries(TChartSeries* oldSeries, TChartSeries* newSeries)
 {
     if (oldSeries == newSeries) return;
     const bool samples = oldSeries->HoldsSamplePoints();
+    // Taking the sources would read each of them (a whole table) again and again: the new series
+    // reads them once, in its place.
+    newSeries->SuspendUpdates();
+    bool suspended = true;
+    const TScopeGuard resume([&] {
+        if (suspended) newSeries->ResumeUpdates();
+    });
     newSeries->Assign(oldSeries);
     newSeries->AfterDrawValues = oldSeries->AfterDrawValues;
     newSeries->BeforeDrawValues = oldSeries->BeforeDrawValues;
@@ -192,6 +199,8 @@ void ReplaceSeries(TChartSeries* oldSeries, TChartSeries* newSeries)
     FreeComponent(oldSeries);
     newSeries->SetName(name);
     if (chart) chart->NotifySeriesEvent(newSeries, TSeriesEventKind::TitleChanged);
+    suspended = false;
+    newSeries->ResumeUpdates();
     newSeries->RefreshFromSources();
     if (newSeries->DataLoaded) newSeries->NotifyDataChanged();
     // Made-up values stay made up in a series of another type.

@@ -429,3 +429,29 @@ TEST_F(DBChartTest, ACopyThatKeepsThePointsLeavesTheTableBehind)
     EXPECT_EQ(copy->CountSeries(), 1) << "a second copy replaces the first";
     owner.DestroyComponents();
 }
+
+namespace {
+
+struct TRecordCount {
+    int Seen = 0;
+    void Handler(TCustomDBChart*, TDataSet*) { ++Seen; }
+};
+
+}  // namespace
+
+// A series bound to every record of a table, made a series of another kind (the gallery's
+// change of type), reads the table once and holds its points.
+TEST_F(DBChartTest, ASeriesMadeAnotherKindReadsItsTableOnce)
+{
+    TChartSeries* series = AddSeries("COUNTRY", "AMOUNT");
+    ASSERT_EQ(series->PointCount(), 5);
+    series_.back().release();  // the change of kind frees it
+    TRecordCount records;
+    chart_.OnProcessRecord = TProcessRecordEvent(&records, &TRecordCount::Handler);
+    ConvertSeriesClass(series, TLineSeries::StaticClass());
+    chart_.OnProcessRecord = nullptr;
+    const TComponentPtr<TChartSeries> kept(series);
+    EXPECT_EQ(records.Seen, 5);
+    EXPECT_EQ(PointRows(*series), (std::vector<TPointRow>{{"cz", 0, 10}, {"CZ", 1, 20}, {"cz", 2, 5}, {"sk", 3, 0, true}, {"sk", 4, 7}}));
+    EXPECT_EQ(series->DataSource(), &direct_);
+}
