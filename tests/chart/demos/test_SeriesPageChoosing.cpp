@@ -220,20 +220,6 @@ protected:
     SeriesPageChoosing() { demostest::StartDemoModules(); }
 };
 
-// The series page on series, shown but not drawn: the walk compares what controls show, and
-// drawing every tab of every page it visits would take most of its time.
-std::unique_ptr<TFormDuvSeries> UndrawnPage(TChartSeries* series)
-{
-    auto page = std::make_unique<TFormDuvSeries>();
-    page->setUpdatesEnabled(false);
-    page->resize(560, 420);
-    page->show();
-    page->SetEditedSeries(series);
-    page->RefreshSeries();
-    QApplication::processEvents();
-    return page;
-}
-
 // A chart with a series of the class before and one of the class chosen. The generator is seeded
 // first, so every chart made for one pair is the same down to its sample values.
 struct TTwoSeries {
@@ -262,14 +248,14 @@ struct TShownAlone {
     TShownAlone(const TClassInfo& before, const TClassInfo& chosen)
     {
         TTwoSeries made(before, chosen);
-        std::unique_ptr<TFormDuvSeries> alone = UndrawnPage(made.Chosen);
+        std::unique_ptr<TFormDuvSeries> alone = editortest::SeriesEditors::Page(made.Chosen, false);
         VisitOwnTabs(*alone);
         Bound = BoundValues(*alone);
         Own = OwnValues(*alone);
         alone.reset();
         FreeComponent(made.BeforeSeries);
         QApplication::processEvents();
-        alone = UndrawnPage(made.Chosen);
+        alone = editortest::SeriesEditors::Page(made.Chosen, false);
         VisitOwnTabs(*alone);
         OwnAfterDeletion = OwnValues(*alone);
     }
@@ -288,7 +274,7 @@ TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
         for (const TWayThere& way : WaysThere()) {
             SCOPED_TRACE(way.About);
             TTwoSeries made(other, cls);
-            std::unique_ptr<TFormDuvSeries> page = UndrawnPage(made.BeforeSeries);
+            std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(made.BeforeSeries, false);
             if (!way.Unvisited) VisitOwnTabs(*page);
             // Drawn where a series was freed: drawing is where a control left on it would read it.
             if (way.Deletes) page->setUpdatesEnabled(true);
