@@ -35,6 +35,7 @@
 #include "chart/series/SeriesBar.h"
 #include "platform/core/Component.h"
 #include "platform/core/Properties.h"
+#include "platform/core/Random.h"
 #include "platform/ui/FormTable.h"
 
 namespace {
@@ -182,11 +183,13 @@ const std::map<std::string, std::string>& RowsTheSeriesChanges()
 }
 
 // How the page came to the chosen series: it showed the series before (on every tab, then back
-// at the series' editor, unless Unvisited says otherwise), then this.
+// at the series' editor, unless Unvisited says otherwise), then this. Deletes: the way deletes the
+// series before.
 struct TWayThere {
     const char* About;
     std::function<void(TFormDuvSeries& page, TChartSeries* before, TChartSeries* chosen)> Go;
     bool Unvisited = false;
+    bool Deletes = false;
 };
 
 const std::vector<TWayThere>& WaysThere()
@@ -199,7 +202,8 @@ const std::vector<TWayThere>& WaysThere()
              FreeComponent(before);
              QApplication::processEvents();
              Choose(page, chosen);
-         }},
+         },
+         false, true},
         {"chosen twice in a row",
          [](TFormDuvSeries& page, TChartSeries*, TChartSeries* chosen) {
              Choose(page, chosen);
@@ -216,6 +220,47 @@ protected:
     SeriesPageChoosing() { demostest::StartDemoModules(); }
 };
 
+// A chart with a series of the class before and one of the class chosen. The generator is seeded
+// first, so every chart made for one pair is the same down to its sample values.
+struct TTwoSeries {
+    TComponent Owner{nullptr};
+    TChartSeries* BeforeSeries = nullptr;
+    TChartSeries* Chosen = nullptr;
+
+    TTwoSeries(const TClassInfo& before, const TClassInfo& chosen)
+    {
+        SetRandSeed(17);
+        auto* chart = new TChart(&Owner);
+        chart->SetBounds(0, 0, 400, 300);
+        BeforeSeries = Before(Owner, *chart, before);
+        Chosen = CreateChartSeries(&Owner, chart, chosen);
+        Chosen->SetName("Chosen");
+        Chosen->FillSampleValues(6);
+    }
+};
+
+// What a page made for the chosen series alone shows once its tabs were visited: its bound rows
+// and its own tabs with the series before in the chart, and its own tabs once that was deleted
+// ("All Series Visible" asks the series the chart has). The same for every way there: made once.
+struct TShownAlone {
+    std::map<std::string, std::string> Bound, Own, OwnAfterDeletion;
+
+    TShownAlone(const TClassInfo& before, const TClassInfo& chosen)
+    {
+        TTwoSeries made(before, chosen);
+        std::unique_ptr<TFormDuvSeries> alone = editortest::SeriesEditors::Page(made.Chosen, false);
+        VisitOwnTabs(*alone);
+        Bound = BoundValues(*alone);
+        Own = OwnValues(*alone);
+        alone.reset();
+        FreeComponent(made.BeforeSeries);
+        QApplication::processEvents();
+        alone = editortest::SeriesEditors::Page(made.Chosen, false);
+        VisitOwnTabs(*alone);
+        OwnAfterDeletion = OwnValues(*alone);
+    }
+};
+
 TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
 {
     const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
@@ -225,37 +270,24 @@ TEST_F(SeriesPageChoosing, EveryBoundControlShowsTheSeriesChosen)
         const TClassInfo& cls = *classes[i];
         const TClassInfo& other = *classes[(i + 1) % classes.size()];
         SCOPED_TRACE(std::string(cls.Name()) + " after " + other.Name());
+        const TShownAlone alone(other, cls);
         for (const TWayThere& way : WaysThere()) {
             SCOPED_TRACE(way.About);
-            TComponent owner(nullptr);
-            auto* chart = new TChart(&owner);
-            chart->SetBounds(0, 0, 400, 300);
-            TChartSeries* before = Before(owner, *chart, other);
-            TChartSeries* chosen = CreateChartSeries(&owner, chart, cls);
-            chosen->SetName("Chosen");
-            chosen->FillSampleValues(6);
-
-            std::unique_ptr<TFormDuvSeries> alone = editortest::SeriesEditors::Page(chosen);
-            VisitOwnTabs(*alone);
-            const std::map<std::string, std::string> expected = BoundValues(*alone);
-            alone.reset();
-
-            std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(before);
+            TTwoSeries made(other, cls);
+            std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(made.BeforeSeries, false);
             if (!way.Unvisited) VisitOwnTabs(*page);
-            way.Go(*page, before, chosen);
-            ASSERT_EQ(page->EditedSeries(), chosen);
+            // Drawn where a series was freed: drawing is where a control left on it would read it.
+            if (way.Deletes) page->setUpdatesEnabled(true);
+            way.Go(*page, made.BeforeSeries, made.Chosen);
+            ASSERT_EQ(page->EditedSeries(), made.Chosen);
             const std::map<std::string, std::string> shown = BoundValues(*page);
-            for (const auto& [row, value] : expected) {
+            for (const auto& [row, value] : alone.Bound) {
                 const auto found = shown.find(row);
                 // An editor the page makes at its tab's first visit is missing.
                 if (found == shown.end() || RowsTheSeriesChanges().count(std::string(cls.Name()) + " " + row)) continue;
                 EXPECT_EQ(found->second, value) << row;
             }
-            // Made once the page got there: "All Series Visible" asks the series the chart has then.
-            alone = editortest::SeriesEditors::Page(chosen);
-            VisitOwnTabs(*alone);
-            const std::map<std::string, std::string> expectedOwn = OwnValues(*alone);
-            alone.reset();
+            const std::map<std::string, std::string>& expectedOwn = way.Deletes ? alone.OwnAfterDeletion : alone.Own;
             ExpectSame(OwnValues(*page, false), expectedOwn, "before its tab was shown");
             VisitOwnTabs(*page);
             ExpectSame(OwnValues(*page), expectedOwn, "once its tab was shown");

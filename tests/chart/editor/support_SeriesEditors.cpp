@@ -90,9 +90,10 @@ TDuvEditorForm* SeriesEditors::Show(TChartSeries* series)
     return editor;
 }
 
-std::unique_ptr<TFormDuvSeries> SeriesEditors::Page(TChartSeries* series)
+std::unique_ptr<TFormDuvSeries> SeriesEditors::Page(TChartSeries* series, bool drawn)
 {
     auto page = std::make_unique<TFormDuvSeries>();
+    page->setUpdatesEnabled(drawn);
     page->resize(560, 420);
     page->show();
     page->SetEditedSeries(series);

@@ -38,8 +38,9 @@ public:
 
     // The editor the series names, embedded in a sheet the user sees, as the series tab does.
     TDuvEditorForm* Show(TChartSeries* series);
-    // The chart editor's series page shown on series, its editor in "Format".
-    static std::unique_ptr<TFormDuvSeries> Page(TChartSeries* series);
+    // The chart editor's series page shown on series, its editor in "Format"; drawn only when
+    // asked: a walk that compares what the controls show need not draw every tab it visits.
+    static std::unique_ptr<TFormDuvSeries> Page(TChartSeries* series, bool drawn = true);
     // No editor and no series left.
     void Clear();
 
