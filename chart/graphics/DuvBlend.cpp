@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -321,6 +322,42 @@ bool FitsLanes(const TContributorList& list)
     });
 }
 
+// Weights of both signs (the sharp kernel's): the positive and the negative products summed
+// apart, each in lanes. Neither side's weights may add up to more than 8192, which keeps a lane
+// below 255 x 8192 < 2^21.
+bool FitsSignedLanes(const TContributorList& list)
+{
+    return std::all_of(list.begin(), list.end(), [](const std::vector<TContributor>& contributors) {
+        long positive = 0, negative = 0;
+        for (const TContributor& c : contributors) (c.Weight < 0 ? negative : positive) += std::abs(c.Weight);
+        return positive <= 8192 && negative <= 8192;
+    });
+}
+
+// Each lane's sum is the positive lane less the negative one, clamped to a byte as Weighted clamps.
+QRgb GatherSigned(std::uint64_t positive, std::uint64_t negative)
+{
+    QRgb out = 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+        const long sum = static_cast<long>((positive >> (21 * k)) & 0x1FFFFFu) - static_cast<long>((negative >> (21 * k)) & 0x1FFFFFu);
+        out |= static_cast<QRgb>(sum >= 261121 ? 255 : sum < 0 ? 0 : sum >> 10) << (8 * k);
+    }
+    return out;
+}
+
+// The weighted sum of one list of contributors in signed lanes.
+template <class TPixelAt>
+QRgb WeightedSigned(const std::vector<TContributor>& contributors, const TPixelAt& pixel)
+{
+    std::uint64_t positive = 0, negative = 0;
+    for (const TContributor& c : contributors) {
+        const std::uint64_t spread = Spread(pixel(c.Index));
+        if (c.Weight < 0) negative += static_cast<std::uint64_t>(-c.Weight) * spread;
+        else positive += static_cast<std::uint64_t>(c.Weight) * spread;
+    }
+    return GatherSigned(positive, negative);
+}
+
 bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destination, bool fast)
 {
     const int sw = source.width(), sh = source.height(), dw = destination.width(), dh = destination.height();
@@ -333,10 +370,15 @@ bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destinati
     if (s.isNull() || destination.isNull() || rows.isNull()) return false;
     const TContributorList columns = ResampleContributors(full.width(), sw, kernel, support, origin.x(), dw);
     const bool columnLanes = FitsLanes(columns);
+    const bool columnSignedLanes = !columnLanes && FitsSignedLanes(columns);
     for (int y = 0; y < sh; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(s.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(rows.scanLine(y));
         for (int x = 0; x < dw; ++x) {
+            if (columnSignedLanes) {
+                out[x] = WeightedSigned(columns[x], [in](int i) { return in[i]; });
+                continue;
+            }
             if (!columnLanes) {
                 out[x] = Weighted(columns[x], [in](int i) { return in[i]; });
                 continue;
@@ -361,6 +403,24 @@ bool Resample(const QImage& source, QSize full, QPoint origin, QImage& destinati
             }
             auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
             for (int x = 0; x < dw; ++x) out[x] = Gather(sums[static_cast<std::size_t>(x)]);
+        }
+        return true;
+    }
+    if (FitsSignedLanes(lines)) {
+        // As above, the positive and the negative products in rows of their own.
+        std::vector<std::uint64_t> positive(static_cast<std::size_t>(dw)), negative(static_cast<std::size_t>(dw));
+        for (int y = 0; y < dh; ++y) {
+            std::fill(positive.begin(), positive.end(), 0);
+            std::fill(negative.begin(), negative.end(), 0);
+            for (const TContributor& c : lines[y]) {
+                const QRgb* row = rowPixels + static_cast<std::size_t>(c.Index) * rowStride;
+                std::vector<std::uint64_t>& sums = c.Weight < 0 ? negative : positive;
+                const auto weight = static_cast<std::uint64_t>(std::abs(c.Weight));
+                for (int x = 0; x < dw; ++x) sums[static_cast<std::size_t>(x)] += weight * Spread(row[x]);
+            }
+            auto* out = reinterpret_cast<QRgb*>(destination.scanLine(y));
+            for (int x = 0; x < dw; ++x)
+                out[x] = GatherSigned(positive[static_cast<std::size_t>(x)], negative[static_cast<std::size_t>(x)]);
         }
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,20 +100,46 @@ TComponent* PlaceSubject(const TClassInfo& info, TCustomAxisPanel& chart, const 
     return animation;
 }
 
+// One registered class through a file, under its name.
+struct TNamedTrip {
+    std::string Name;
+    const TClassInfo* Info;
+    TClassTrip Trip;
+};
+
 class ChartFileEveryModuleTest : public testing::Test {
 protected:
     ChartFileEveryModuleTest() { demostest::StartDemoModules(); }
+    static void TearDownTestSuite() { trips.reset(); }
+
+    // Every class a chart file holds, placed and taken through a file once for the suite and
+    // shared by the tests that read the trips. A copy test may make a subject's parts that are
+    // made on first read (and give an empty picture filters); the next compares the subject as
+    // it then stands, original and copy alike.
+    static const std::vector<TNamedTrip>& Trips()
+    {
+        if (trips) return *trips;
+        trips = std::make_unique<std::vector<TNamedTrip>>();
+        TWalk walk;
+        for (const std::string& name : RegisteredClassNames()) {
+            const TClassInfo& info = FindClass(name);
+            if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
+            trips->push_back({name, &info, RoundTripClass(info, walk, &PlaceSubject)});
+        }
+        return *trips;
+    }
+
+private:
+    static std::unique_ptr<std::vector<TNamedTrip>> trips;
 };
+std::unique_ptr<std::vector<TNamedTrip>> ChartFileEveryModuleTest::trips;
 
 TEST_F(ChartFileEveryModuleTest, EveryOptionOfEveryRegisteredClassComesBack)
 {
-    TWalk walk;
     int classes = 0, paths = 0;
     std::vector<std::string> losses, notPlaced;
-    for (const std::string& name : RegisteredClassNames()) {
-        const TClassInfo& info = FindClass(name);
-        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
-        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+    for (const auto& [name, classInfo, trip] : Trips()) {
+        const TClassInfo& info = *classInfo;
         if (!trip.Placed) {
             if (info.InheritsFrom(TComponent::StaticClass())) notPlaced.push_back(name);
             continue;
@@ -279,12 +306,9 @@ const std::map<std::string, std::string>& CopiesTakeLessOnPurpose()
 
 TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassStreamsAsItsOriginal)
 {
-    TWalk walk;
     std::vector<std::string> copies, nowAlike;
-    for (const std::string& name : RegisteredClassNames()) {
-        const TClassInfo& info = FindClass(name);
-        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
-        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+    for (const auto& [name, classInfo, trip] : Trips()) {
+        const TClassInfo& info = *classInfo;
         if (!trip.Placed) continue;
         TComponentPtr<TCustomAxisPanel> other;
         TComponent* copy = PlaceInChart(info, other, &PlaceSubject);
@@ -465,15 +489,12 @@ void PartRoads(TPersistent& fresh, TPersistent& original, const std::string& pat
 // adds only what the table cannot say (unpublished state, links, owned parts it does not publish).
 TEST_F(ChartFileEveryModuleTest, CopyOfEveryRegisteredClassSetsEachPublishedValueOnce)
 {
-    TWalk walk;
     std::set<std::string> partsSeen;
     std::set<const THandCopy*> needed;
     std::vector<std::string> found;
     int classes = 0;
-    for (const std::string& name : RegisteredClassNames()) {
-        const TClassInfo& info = FindClass(name);
-        if (info.IsAbstract() || NotInChartFiles().count(name) || NotInChartFilesHere().count(name)) continue;
-        TClassTrip trip = RoundTripClass(info, walk, &PlaceSubject);
+    for (const auto& [name, classInfo, trip] : Trips()) {
+        const TClassInfo& info = *classInfo;
         if (!trip.Placed) continue;
         TComponentPtr<TCustomAxisPanel> first, second;
         TComponent* copy = PlaceInChart(info, first, &PlaceSubject);

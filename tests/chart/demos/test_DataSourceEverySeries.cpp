@@ -3,6 +3,7 @@
 // writes or changes are the series' own ("Manual"), whatever filled the series before.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTabWidget>
 #include <functional>
@@ -23,15 +24,32 @@
 
 namespace {
 
-// What the Data Source tab's kind box shows for the series, the tab entered as a user enters it;
-// nothing when the page has no such tab for the series.
-std::string SourceKindShown(TChartSeries* series)
-{
-    std::unique_ptr<TFormDuvSeries> page = editortest::SeriesEditors::Page(series);
-    if (!page->PageSeries->isTabVisible(page->PageSeries->indexOf(page->TabDataSource))) return {};
-    page->SetActiveTab(TSeriesPageTab::DataSource);
-    return page->CBDataSourcestyle->currentText().toStdString();
-}
+// The series page, as the chart editor keeps it: made for the first series, then given each
+// other series to show, back on the tab it opened on, as a user picks another series.
+class TSeriesPageOnSeries {
+public:
+    // What the Data Source tab's kind box shows for the series, the tab entered as a user enters
+    // it; nothing when the page has no such tab for the series.
+    std::string SourceKindShown(TChartSeries* series)
+    {
+        if (!page_) {
+            page_ = editortest::SeriesEditors::Page(series);
+            openedOn_ = page_->PageSeries->currentIndex();
+        } else {
+            page_->PageSeries->setCurrentIndex(openedOn_);
+            page_->SetEditedSeries(series);
+            page_->RefreshSeries();
+            QApplication::processEvents();
+        }
+        if (!page_->PageSeries->isTabVisible(page_->PageSeries->indexOf(page_->TabDataSource))) return {};
+        page_->SetActiveTab(TSeriesPageTab::DataSource);
+        return page_->CBDataSourcestyle->currentText().toStdString();
+    }
+
+private:
+    std::unique_ptr<TFormDuvSeries> page_;
+    int openedOn_ = 0;
+};
 
 struct TFilling {
     const char* About;
@@ -121,6 +139,7 @@ TEST_F(DataSourceEverySeries, OnlySampleValuesShowAsRandom)
 {
     const std::vector<const TClassInfo*> classes = demostest::GallerySeriesClasses();
     ASSERT_GT(classes.size(), 30u);
+    TSeriesPageOnSeries page;
     for (const TClassInfo* cls : classes) {
         for (const TFilling& filling : Fillings()) {
             SCOPED_TRACE(std::string(cls->Name()) + ": " + filling.About);
@@ -135,7 +154,7 @@ TEST_F(DataSourceEverySeries, OnlySampleValuesShowAsRandom)
             TChartSeries* shown = filling.Fill(owner, *chart, *series);
             // A type that takes none of the points has nothing to show.
             if (shown->PointCount() == 0) continue;
-            const std::string kind = SourceKindShown(shown);
+            const std::string kind = page.SourceKindShown(shown);
             if (!kind.empty()) {
                 EXPECT_EQ(kind, filling.Shown);
             }

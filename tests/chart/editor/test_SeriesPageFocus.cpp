@@ -54,6 +54,8 @@ TEST_F(SeriesPageFocus, EveryFocusStopOfEverySeriesPageHasAName)
 {
     int entries = 0, visited = 0;
     std::set<std::string> opened;
+    // One page, given each series in turn as the chart editor gives it the series a user picks.
+    std::unique_ptr<TFormDuvSeries> page;
     for (int i = 0; i < GetGalleryTypeList().Count(); ++i) {
         const TDuvSeriesType& entry = *GetGalleryTypeList().TypeAt(i);
         if (entry.SubIndex != 0 || (entry.SeriesClass && entry.SeriesClass->IsAbstract())) continue;
@@ -65,9 +67,11 @@ TEST_F(SeriesPageFocus, EveryFocusStopOfEverySeriesPageHasAName)
         series->SetParentChart(chart);
         series->FillSampleValues(6);
         if (entry.FunctionClass) series->SetFunction(dynamic_cast<TDuvFunction*>(entry.FunctionClass->Create(&owner)));
-        auto page = std::make_unique<TFormDuvSeries>();
-        page->resize(560, 420);
-        page->show();
+        if (!page) {
+            page = std::make_unique<TFormDuvSeries>();
+            page->resize(560, 420);
+            page->show();
+        }
         page->SetEditedSeries(series);
         page->RefreshSeries();
         visited += VisitTabs(page.get(), page.get(), what, opened);

@@ -293,10 +293,13 @@ TEST(DuvBlend, ResamplingKeepsAnEdgeInPlace)
     EXPECT_GT(qRed(destination.pixel(40, 25)), 250);
 }
 
-// The fast quality is two passes of weighted sums (rows, then columns), each byte the sum of
-// weight x byte over 1024: a busy picture with every byte from 0 to 255 comes out so, exactly.
-TEST(DuvBlend, FastResamplingIsTheWeightedSumOfItsContributors)
+// Either quality is two passes of weighted sums (rows, then columns), each byte the sum of
+// weight x byte over 1024, clamped to a byte: a busy picture with every byte from 0 to 255 comes
+// out so, exactly, whatever the passes sum in.
+void ExpectWeightedSumsOfContributors(bool fast)
 {
+    double (*const kernel)(double) = fast ? &TriangleKernel : &LanczosKernel;
+    const double support = fast ? 1 : 3;
     QImage source(37, 23, QImage::Format_RGB32);
     std::uint32_t seed = 4711;
     for (int y = 0; y < source.height(); ++y)
@@ -316,21 +319,26 @@ TEST(DuvBlend, FastResamplingIsTheWeightedSumOfItsContributors)
         return qRgb(bytes[2], bytes[1], bytes[0]);
     };
     for (const QSize size : {QSize(18, 11), QSize(80, 50), QSize(37, 5), QSize(1, 23), QSize(36, 24)}) {
-        const TContributorList columns = ResampleContributors(size.width(), source.width(), &TriangleKernel, 1);
-        const TContributorList lines = ResampleContributors(size.height(), source.height(), &TriangleKernel, 1);
+        const TContributorList columns = ResampleContributors(size.width(), source.width(), kernel, support);
+        const TContributorList lines = ResampleContributors(size.height(), source.height(), kernel, support);
         QImage rows(size.width(), source.height(), QImage::Format_RGB32);
         for (int y = 0; y < source.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 rows.setPixel(x, y, weighted(columns[x], [&](int i) { return source.pixel(i, y); }));
         QImage destination = Filled(size.width(), size.height(), qRgb(1, 2, 3));
-        ResampleBitmapQuality(source, destination, true);
+        ResampleBitmapQuality(source, destination, fast);
         int differing = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 differing += destination.pixel(x, y) != weighted(lines[y], [&](int i) { return rows.pixel(x, i); });
-        EXPECT_EQ(differing, 0) << size.width() << " x " << size.height();
+        EXPECT_EQ(differing, 0) << size.width() << " x " << size.height() << (fast ? " fast" : " best");
     }
 }
+
+TEST(DuvBlend, FastResamplingIsTheWeightedSumOfItsContributors) { ExpectWeightedSumsOfContributors(true); }
+
+// The best quality's weights take both signs: its sums overshoot both ends of a byte.
+TEST(DuvBlend, BestResamplingIsTheWeightedSumOfItsContributors) { ExpectWeightedSumsOfContributors(false); }
 
 TEST(DuvBlend, ContributorsOfADownscale)
 {
