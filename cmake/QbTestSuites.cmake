@@ -13,10 +13,15 @@
 # OWN: suites that need a process of their own, shared with no other suite.
 # SHARDS: "Suite.*=N": an OWN suite that walks many forms runs as N entries side by side, entry i
 # told QB_WALK_SHARD=i/N and walking only its share (each entry counts its tests).
+# LAUNCHER: a program each entry's command is given to (scripts/one_processor.sh).
 set(QB_TESTS_AN_ENTRY 32)
 
 function(qb_write_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT" "ENVIRONMENT;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;PREFIX;CTEST_FILE;XML_DIR;TIMEOUT;LAUNCHER" "ENVIRONMENT;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
+  set(command "[==[${ARG_EXECUTABLE}]==]")
+  if(ARG_LAUNCHER)
+    set(command "[==[${ARG_LAUNCHER}]==] ${command}")
+  endif()
   # The test programs start offscreen unless told otherwise.
   execute_process(COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
@@ -117,7 +122,7 @@ function(qb_write_suite_tests)
       foreach(shard RANGE 1 ${shards})
         set(properties "ENVIRONMENT [==[${ARG_ENVIRONMENT};QB_WALK_SHARD=${shard}/${shards}]==] TIMEOUT ${timeout}")
         string(APPEND content
-          "add_test([==[${name}/${shard}of${shards}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] "
+          "add_test([==[${name}/${shard}of${shards}]==] ${command} [==[--gtest_filter=${filter}]==] "
           "[==[--gtest_output=xml:${ARG_XML_DIR}/${xml_prefix}_${xml_suite}_${shard}of${shards}.xml]==])\n"
           "set_tests_properties([==[${name}/${shard}of${shards}]==] PROPERTIES ${properties})\n")
       endforeach()
@@ -128,7 +133,7 @@ function(qb_write_suite_tests)
       string(APPEND properties " RUN_SERIAL TRUE")
     endif()
     string(APPEND content
-      "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==] "
+      "add_test([==[${name}]==] ${command} [==[--gtest_filter=${filter}]==] "
       "[==[--gtest_output=xml:${ARG_XML_DIR}/${xml_prefix}_${xml_suite}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
   endforeach()

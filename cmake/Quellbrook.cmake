@@ -66,7 +66,8 @@ function(qb_add_tests folder)
   # ALONE: suites whose tests each need a process of their own.
   # OWN: suites that need a process of their own (they judge the state a fresh process starts in).
   # SHARDS: OWN suites ("Suite.*=N") that walk many forms, split into N entries.
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
+  # ONE_PROCESSOR: each entry runs on a processor of its own (scripts/one_processor.sh).
+  cmake_parse_arguments(ARG "ONE_PROCESSOR" "" "DEPS;SOURCES;EXCLUDE;SERIAL;ALONE;OWN;SHARDS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${QB_ROOT}/tests/${folder}/test_*.cpp)
   if(NOT tests AND NOT ARG_SOURCES)
     return()  # a folder whose first tests are still to come
@@ -91,7 +92,12 @@ function(qb_add_tests folder)
   target_link_options(${target} PRIVATE -no-pie)
   qb_test_target_settings(${target} "${tests}")
   qb_check_unwind(${target})
-  qb_add_suite_tests(${target} ${folder} SERIAL ${ARG_SERIAL} ALONE ${ARG_ALONE} OWN ${ARG_OWN} SHARDS ${ARG_SHARDS})
+  set(launcher "")
+  if(ARG_ONE_PROCESSOR)
+    set(launcher LAUNCHER ${QB_ROOT}/scripts/one_processor.sh)
+  endif()
+  qb_add_suite_tests(${target} ${folder} SERIAL ${ARG_SERIAL} ALONE ${ARG_ALONE} OWN ${ARG_OWN} SHARDS ${ARG_SHARDS}
+    ${launcher})
 endfunction()
 
 # Shared settings of test code: the precompiled test headers, and moc only where a file
@@ -218,7 +224,7 @@ endfunction()
 # qb_add_suite_tests(<test program> <folder> [SERIAL|ALONE|OWN <Suite.* ...>]): CTest lists the program's
 # suites when it runs (cmake/QbTestSuites.cmake), anew whenever the program or that script changed.
 function(qb_add_suite_tests target folder)
-  cmake_parse_arguments(ARG "" "" "SERIAL;ALONE;OWN;SHARDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAUNCHER" "SERIAL;ALONE;OWN;SHARDS" ${ARGN})
   string(REPLACE "/" "_" base ${folder})
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${base}_suites_include.cmake)
@@ -232,7 +238,7 @@ function(qb_add_suite_tests target folder)
     qb_write_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==] PREFIX [==[${folder}]==]
       CTEST_FILE [==[${tests_file}]==] XML_DIR [==[${QB_TEST_RESULTS}]==] TIMEOUT 300
       ENVIRONMENT [==[${environment}]==] SERIAL [==[${ARG_SERIAL}]==] ALONE [==[${ARG_ALONE}]==]
-      OWN [==[${ARG_OWN}]==] SHARDS [==[${ARG_SHARDS}]==])
+      OWN [==[${ARG_OWN}]==] SHARDS [==[${ARG_SHARDS}]==] LAUNCHER [==[${ARG_LAUNCHER}]==])
   endif()
   include(\"${tests_file}\")
 else()

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <typeinfo>
 
+#include "chart/editor/DuvEditCha.h"
 #include "chart/editor/DuvEditorForm.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "support/WindowChecks.h"
@@ -27,8 +29,40 @@ int MessagesIn(const TScriptedUiServices& ui)
                                           [](const TUiCall& call) { return call.Kind == TUiCallKind::Message; }));
 }
 
-// Runs visit on what area shows now, then on every page of each tab widget directly in area.
-void TurnPages(QWidget* area, const std::function<void()>& visit)
+bool TypedBox(const QLineEdit* box)
+{
+    return !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) && !qobject_cast<QComboBox*>(box->parentWidget());
+}
+
+// What a shown page of a form holds: its form's class, the page, the forms, page controls and
+// boxes in it. Empty for a page of the chart editor, whose pages show what its tree chooses.
+std::string PageContents(QTabWidget* tabs, int index)
+{
+    const TDuvEditorForm* owner = nullptr;
+    for (QWidget* above = tabs->parentWidget(); above && !owner; above = above->parentWidget())
+        owner = dynamic_cast<const TDuvEditorForm*>(above);
+    if (!owner || dynamic_cast<const TChartEditForm*>(owner)) return {};
+    QWidget* page = tabs->widget(index);
+    std::string contents = std::string(typeid(*owner).name()) + "/" + tabs->objectName().toStdString() + "/" +
+                           tabs->tabText(index).toStdString() + "|";
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (const auto* form = dynamic_cast<const TDuvEditorForm*>(child)) {
+            contents += std::string(typeid(*form).name()) + ",";
+        } else if (auto* inner = qobject_cast<QTabWidget*>(child)) {
+            contents += inner->objectName().toStdString() + ":";
+            for (int i = 0; i < inner->count(); ++i)
+                if (inner->isTabVisible(i) && inner->isTabEnabled(i)) contents += inner->tabText(i).toStdString() + ";";
+        } else if (auto* box = qobject_cast<QLineEdit*>(child); box && TypedBox(box) && box->isVisible()) {
+            contents += box->objectName().toStdString() + (box->isEnabled() && !box->isReadOnly() ? "+" : "-");
+        }
+    }
+    return contents;
+}
+
+// Runs visit on what area shows now, then on every page of each tab widget directly in area. A
+// page of a form met before inside another form, holding the same, is the same page again: its
+// boxes were checked there, and it is not turned through again.
+void TurnPages(QWidget* area, const std::function<void()>& visit, std::set<std::string>& turned)
 {
     visit();
     for (QTabWidget* tabs : area->findChildren<QTabWidget*>()) {
@@ -40,18 +74,15 @@ void TurnPages(QWidget* area, const std::function<void()>& visit)
             if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) continue;
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
-            TurnPages(tabs->widget(i), visit);
+            const std::string contents = PageContents(tabs, i);
+            if (!contents.empty() && !turned.insert(contents).second) continue;
+            TurnPages(tabs->widget(i), visit, turned);
         }
         tabs->setCurrentIndex(was);
     }
 }
 
-bool TypedBox(const QLineEdit* box)
-{
-    return !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) && !qobject_cast<QComboBox*>(box->parentWidget());
-}
-
-int ExpectRangeBoxesCheckedWhenLeft(QWidget* form, TScriptedUiServices& ui)
+int ExpectRangeBoxesCheckedWhenLeft(QWidget* form, TScriptedUiServices& ui, std::set<std::string>& turned)
 {
     int boxes = 0;
     std::set<QLineEdit*> done;
@@ -79,7 +110,7 @@ int ExpectRangeBoxesCheckedWhenLeft(QWidget* form, TScriptedUiServices& ui)
             ui.TakeFailures();
             ++boxes;
         }
-    });
+    }, turned);
     return boxes;
 }
 
@@ -88,6 +119,7 @@ int ExpectRangeBoxesCheckedWhenLeft(QWidget* form, TScriptedUiServices& ui)
 int WalkRangeBoxes(TScriptedUiServices& ui, const std::function<bool(const TEditorFormClass&)>& include)
 {
     int boxes = 0;
+    std::set<std::string> turned;
     for (const TEditorFormClass& entry : RegisteredEditorFormClasses()) {
         if (!entry.Table || (!entry.Table->Edited && !entry.Table->Sample) || !include(entry)) continue;
         SCOPED_TRACE(entry.Name);
@@ -108,7 +140,7 @@ int WalkRangeBoxes(TScriptedUiServices& ui, const std::function<bool(const TEdit
             ADD_FAILURE() << "the form did not become active";
             continue;
         }
-        boxes += ExpectRangeBoxesCheckedWhenLeft(form.get(), ui);
+        boxes += ExpectRangeBoxesCheckedWhenLeft(form.get(), ui, turned);
         form.reset();
         ui.TakeFailures();
     }

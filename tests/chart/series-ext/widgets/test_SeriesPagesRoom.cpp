@@ -129,6 +129,130 @@ protected:
             nodes[TChartEditForm::TreeNodeObject(node)] = node;
         return nodes;
     }
+    // A page that scrolls across must need it: reports where it does.
+    static void ExpectNoBarAcross(TChartEditForm& form, const std::string& where, std::set<std::string>& faults)
+    {
+        auto* area = form.TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        const int need = area->widget()->minimumWidth();
+        if (area->horizontalScrollBar()->isVisible())
+            faults.insert(where + ": scrolls across, " + std::to_string(need) + " wide in a sheet of " +
+                          std::to_string(area->viewport()->width()));
+    }
+    // The room a tab of a series' page takes: it shows whole or scrolls, takes the sheet's width
+    // when it fits (no horizontal bar, nothing under the vertical one), and keeps more only where
+    // it needs it; then its inner tabs each shown, and the one shown before again.
+    void ExpectRoomFollows(TChartEditForm& form, QWidget* tab, const std::string& where,
+                           std::map<std::string, int>& widths, std::set<std::string>& faults)
+    {
+        KeepSize(form, where, faults);
+        auto* area = form.TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        ASSERT_NE(area, nullptr) << where;
+        ExpectNoBarAcross(form, where, faults);
+        const int width = area->widget()->width(), room = area->viewport()->width();
+        widths[where] = width;
+        if (width > room && !area->horizontalScrollBar()->isVisible())
+            faults.insert(where + ": " + std::to_string(width - room) + " pixels under the vertical bar");
+        if (width != room && area->horizontalScrollBar()->isVisible() == false)
+            faults.insert(where + ": " + std::to_string(width) + " wide in a sheet of " + std::to_string(room));
+        for (const std::string& fault : qbtest::CutControls(&form, tab)) faults.insert(where + ": " + fault);
+        if (width > room) {
+            // Room kept across must be needed: at the sheet's width something is cut.
+            QWidget* host = area->widget();
+            const QSize kept = host->minimumSize();
+            host->setMinimumSize(0, kept.height());
+            host->resize(room, host->height());
+            if (qbtest::CutControls(&form, tab).empty())
+                faults.insert(where + ": " + std::to_string(width) + " wide where " + std::to_string(room) + " shows it whole");
+            host->setMinimumSize(kept);
+            QApplication::processEvents();
+        }
+        // Its inner tabs shown, for the room they keep, then the one shown before again: some
+        // choose a setting of the series (the colouring of the palette series), and the other
+        // order is to find the series as this one did.
+        std::vector<std::pair<QTabWidget*, int>> inner;
+        for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
+            if (pages->isVisible()) inner.emplace_back(pages, pages->currentIndex());
+        for (const auto& [pages, before] : inner) {
+            for (int j = pages->count() - 1; j >= 0; --j) {
+                pages->setCurrentIndex(j);
+                QApplication::processEvents();
+                ExpectNoBarAcross(form, where + " / " + pages->tabText(j).toStdString(), faults);
+            }
+            pages->setCurrentIndex(before);
+            QApplication::processEvents();
+        }
+    }
+    // The series page's scroll bars show where the page is, and it shows from its top when asked.
+    static void ExpectBarsShowWhere(TChartEditForm& form, const std::string& where, bool atTop,
+                                    std::set<std::string>& faults)
+    {
+        auto* area = form.TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+        ASSERT_NE(area, nullptr) << where;
+        const QPoint at = area->widget()->pos();
+        const int across = area->horizontalScrollBar()->value(), down = area->verticalScrollBar()->value();
+        if (-at.x() != across || -at.y() != down)
+            faults.insert(where + ": the page shows " + std::to_string(-at.x()) + "," + std::to_string(-at.y()) +
+                          " where its bars say " + std::to_string(across) + "," + std::to_string(down));
+        if (atTop && (down != 0 || across != 0)) faults.insert(where + ": opens scrolled to " + std::to_string(down));
+    }
+
+    // What one editor finds going through every series class's page in the gallery's order, on
+    // each tab of it, for the tests that only look at those pages: the walk is made once for all.
+    struct TGalleryWalk {
+        bool Started = false, Ended = false;
+        std::set<std::string> Room, Nested, Bars;
+        std::map<std::string, int> Widths;
+        int NestedTabs = 0;
+    };
+    // The walk, made by the first test that asks, on its chart (the series added after the
+    // editor opened: its tree follows them); the gallery types it showed are then in shown_.
+    const TGalleryWalk& GalleryWalk()
+    {
+        static TGalleryWalk walk;
+        if (!walk.Started) {
+            walk.Started = true;
+            WalkGallery(walk);
+        }
+        EXPECT_TRUE(walk.Ended) << "the walk over the series pages stopped (see the first test that made it)";
+        return walk;
+    }
+    std::vector<std::pair<std::string, TChartSeries*>> shown_;
+
+private:
+    void WalkGallery(TGalleryWalk& walk)
+    {
+        auto form = Open();
+        shown_ = ShowGalleryTypes(false);
+        EXPECT_GT(shown_.size(), 60u);
+        ForEachSeriesPage(*form, shown_, [&](const std::string& name, TFormDuvSeries& page) {
+            ExpectBarsShowWhere(*form, name, true, walk.Bars);
+            ForEachTab(page, name, [&](QWidget* tab, const std::string& where) {
+                ExpectBarsShowWhere(*form, where, true, walk.Bars);
+                ExpectRoomFollows(*form, tab, where, walk.Widths, walk.Room);
+                // Every tab nested in it, at any depth: each shows its controls whole with no bar
+                // across (the editor growing for one only as far as it needs).
+                WalkInnerTabs(tab, where, [&](QWidget* inner, const std::string& here) {
+                    ++walk.NestedTabs;
+                    KeepSize(*form, here, walk.Nested);
+                    auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+                    if (area && area->horizontalScrollBar()->isVisible())
+                        walk.Nested.insert(here + ": scrolls across, " + std::to_string(area->widget()->minimumWidth()) +
+                                           " wide in a sheet of " + std::to_string(area->viewport()->width()));
+                    for (const std::string& fault : qbtest::CutControls(form.get(), inner))
+                        walk.Nested.insert(here + ": " + fault);
+                });
+                // Scrolled to its end before the next tab or series shows.
+                auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+                QApplication::processEvents();
+                ExpectBarsShowWhere(*form, where + " scrolled", false, walk.Bars);
+            });
+            page.PageSeries->setCurrentIndex(0);
+            QApplication::processEvents();
+        });
+        walk.Ended = !HasFatalFailure();
+    }
 };
 
 // Each gallery type on one chart as the gallery adds it; one editor goes through the first
@@ -156,78 +280,29 @@ TEST_F(SeriesPagesRoom, EverySeriesPageShowsItsControlsOrScrollsToThem)
 // One editor shows every series class after the other, in the gallery's order and reversed: each
 // tab of a series' page takes the room it needs, whatever tabs and inner tabs were shown before. It shows whole or scrolls, takes the sheet's
 // width when it fits (no horizontal bar, nothing under the vertical one) and is as wide in both
-// orders.
+// orders. (The gallery's order is the shared walk's; the reversed order an editor of its own.)
 TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
 {
-    std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
+    const TGalleryWalk& walk = GalleryWalk();
+    std::vector<std::pair<std::string, TChartSeries*>> shown = shown_.empty() ? ShowGalleryTypes(false) : shown_;
     EXPECT_GT(shown.size(), 60u);
-    std::map<std::string, int> widths[2];
-    std::set<std::string> faults;
-    for (int order = 0; order < 2; ++order) {
+    std::set<std::string> faults = walk.Room;
+    std::map<std::string, int> reversed;
+    std::reverse(shown.begin(), shown.end());
+    {
         auto form = Open();
-        std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
-        // Every page fits the room the editor gives it, also one designed wider than the series page.
-        const auto across = [&](const std::string& where) {
-            auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-            const int need = area->widget()->minimumWidth();
-            if (area->horizontalScrollBar()->isVisible())
-                faults.insert(where + ": scrolls across, " + std::to_string(need) + " wide in a sheet of " +
-                              std::to_string(area->viewport()->width()));
-        };
-        const auto measure = [&](const std::string& where, QWidget* tab) {
-            KeepSize(*form, where, faults);
-            auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-            ASSERT_NE(area, nullptr) << where;
-            across(where);
-            const int width = area->widget()->width(), room = area->viewport()->width();
-            widths[order][where] = width;
-            if (width > room && !area->horizontalScrollBar()->isVisible())
-                faults.insert(where + ": " + std::to_string(width - room) + " pixels under the vertical bar");
-            if (width != room && area->horizontalScrollBar()->isVisible() == false)
-                faults.insert(where + ": " + std::to_string(width) + " wide in a sheet of " + std::to_string(room));
-            for (const std::string& fault : qbtest::CutControls(form.get(), tab)) faults.insert(where + ": " + fault);
-            if (width <= room) return;
-            // Room kept across must be needed: at the sheet's width something is cut.
-            QWidget* host = area->widget();
-            const QSize kept = host->minimumSize();
-            host->setMinimumSize(0, kept.height());
-            host->resize(room, host->height());
-            if (qbtest::CutControls(form.get(), tab).empty())
-                faults.insert(where + ": " + std::to_string(width) + " wide where " + std::to_string(room) + " shows it whole");
-            host->setMinimumSize(kept);
-            QApplication::processEvents();
-        };
-        for (const auto& [name, series] : shown) {
-            ASSERT_TRUE(series && nodes.count(series)) << name;
-            TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
-            ASSERT_NE(page, nullptr) << name;
-            ForEachTab(*page, name, [&](QWidget* tab, const std::string& where) {
-                measure(where, tab);
-                // Its inner tabs shown, for the room they keep, then the one shown before again:
-                // some choose a setting of the series (the colouring of the palette series), and
-                // the other order is to find the series as this one did.
-                std::vector<std::pair<QTabWidget*, int>> inner;
-                for (QTabWidget* pages : tab->findChildren<QTabWidget*>())
-                    if (pages->isVisible()) inner.emplace_back(pages, pages->currentIndex());
-                for (const auto& [pages, before] : inner) {
-                    for (int j = pages->count() - 1; j >= 0; --j) {
-                        pages->setCurrentIndex(j);
-                        QApplication::processEvents();
-                        across(where + " / " + pages->tabText(j).toStdString());
-                    }
-                    pages->setCurrentIndex(before);
-                    QApplication::processEvents();
-                }
+        ForEachSeriesPage(*form, shown, [&](const std::string& name, TFormDuvSeries& page) {
+            ForEachTab(page, name, [&](QWidget* tab, const std::string& where) {
+                ExpectRoomFollows(*form, tab, where, reversed, faults);
             });
-            page->PageSeries->setCurrentIndex(0);
+            page.PageSeries->setCurrentIndex(0);
             QApplication::processEvents();
-        }
-        std::reverse(shown.begin(), shown.end());
+        });
     }
-    for (const auto& [where, width] : widths[0])
-        if (widths[1].count(where) && widths[1][where] != width)
+    for (const auto& [where, width] : walk.Widths)
+        if (reversed.count(where) && reversed[where] != width)
             faults.insert(where + ": " + std::to_string(width) + " wide in the gallery's order, " +
-                          std::to_string(widths[1][where]) + " reversed");
+                          std::to_string(reversed[where]) + " reversed");
     // The pie's and donut's combo boxes reach past their sheet by their arrow at the sheet's
     // width: the cut measure passes them by their natural size, the room shows the arrow.
     Report(faults, {{"TPieSeries 0 / Format", " shows it whole"},
@@ -239,24 +314,9 @@ TEST_F(SeriesPagesRoom, TheRoomFollowsThePageShownInEitherOrder)
 // growing for one only as far as it needs).
 TEST_F(SeriesPagesRoom, EveryNestedTabShowsWholeAtAnyDepth)
 {
-    auto form = Open();
-    std::set<std::string> faults;
-    int walked = 0;
-    ForEachSeriesPage(*form, ShowGalleryTypes(false), [&](const std::string& name, TFormDuvSeries& page) {
-        ForEachTab(page, name, [&](QWidget* tab, const std::string& where) {
-            WalkInnerTabs(tab, where, [&](QWidget* inner, const std::string& here) {
-                ++walked;
-                KeepSize(*form, here, faults);
-                auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-                if (area && area->horizontalScrollBar()->isVisible())
-                    faults.insert(here + ": scrolls across, " + std::to_string(area->widget()->minimumWidth()) +
-                                  " wide in a sheet of " + std::to_string(area->viewport()->width()));
-                for (const std::string& fault : qbtest::CutControls(form.get(), inner)) faults.insert(here + ": " + fault);
-            });
-        });
-    });
-    EXPECT_GT(walked, 100);
-    Report(faults, {});
+    const TGalleryWalk& walk = GalleryWalk();
+    EXPECT_GT(walk.NestedTabs, 100);
+    Report(walk.Nested, {});
 }
 
 // One editor shows every series class after the other, each tab of its page scrolled to its end
@@ -264,38 +324,7 @@ TEST_F(SeriesPagesRoom, EveryNestedTabShowsWholeAtAnyDepth)
 // the top of the next one and wherever a scroll bar sets it.
 TEST_F(SeriesPagesRoom, TheScrollBarsShowWhereThePageIs)
 {
-    const std::vector<std::pair<std::string, TChartSeries*>> shown = ShowGalleryTypes(false);
-    auto form = Open();
-    std::map<TObject*, QTreeWidgetItem*> nodes = SeriesNodes(*form);
-    std::set<std::string> faults;
-    const auto check = [&](const std::string& where, bool atTop) {
-        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-        ASSERT_NE(area, nullptr) << where;
-        const QPoint at = area->widget()->pos();
-        const int across = area->horizontalScrollBar()->value(), down = area->verticalScrollBar()->value();
-        if (-at.x() != across || -at.y() != down)
-            faults.insert(where + ": the page shows " + std::to_string(-at.x()) + "," + std::to_string(-at.y()) +
-                          " where its bars say " + std::to_string(across) + "," + std::to_string(down));
-        if (atTop && (down != 0 || across != 0)) faults.insert(where + ": opens scrolled to " + std::to_string(down));
-    };
-    const auto scrollToEnd = [&] {
-        auto* area = form->TreeClient()->findChild<QScrollArea*>("TabSeriesScroll");
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-        QApplication::processEvents();
-    };
-    for (const auto& [name, series] : shown) {
-        ASSERT_TRUE(series && nodes.count(series)) << name;
-        TFormDuvSeries* page = ShowSeriesPage(*form, nodes[series]);
-        ASSERT_NE(page, nullptr) << name;
-        check(name, true);
-        ForEachTab(*page, name, [&](QWidget*, const std::string& where) {
-            check(where, true);
-            scrollToEnd();
-            check(where + " scrolled", false);
-        });
-    }
-    Report(faults, {});
+    Report(GalleryWalk().Bars, {});
 }
 
 // The Grid 3D page of a palette series that is no grid has no grid size panel: its colouring
