@@ -22,6 +22,8 @@ enum class TDrawingStep {
     // Upright lines of a thin pen blended into the pixels by the canvas, past the pixels that
     // such lines no longer change.
     UprightLinesBlended,
+    // The segments of a plain line handed to the canvas in one call rather than point by point.
+    LineInBulk,
 };
 
 class TDrawingWatch : public TThreadWatch<TDrawingWatch> {

@@ -144,6 +144,14 @@ void TDuvCanvas::LinesInAnyOrder(const TLineEnds* lines, std::size_t count)
     }
 }
 
+void TDuvCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        MoveTo(lines[k].From.X, lines[k].From.Y);
+        LineTo(lines[k].To.X, lines[k].To.Y);
+    }
+}
+
 void TDuvCanvas::SetSmoothing(bool) {}
 
 void TDuvCanvas::ApplyPenMode(TDuvPen&) {}

@@ -93,6 +93,8 @@ public:
     // the same pixels drawn in any order (see PaintsWholePixels). The position ends at the last
     // line's end.
     virtual void LinesInAnyOrder(const TLineEnds* lines, std::size_t count);
+    // Lines of the current pen in their order, each as MoveTo and LineTo draw it.
+    virtual void LinesInOrder(const TLineEnds* lines, std::size_t count);
     virtual TColor GetBackColor() = 0;
     virtual int GetBackMode() = 0;
     virtual QPainter* GetHandle() = 0;

@@ -94,6 +94,7 @@ public:
     void HoldFigures() override;
     void DrawHeldFigures() override;
     void LinesInAnyOrder(const TLineEnds* lines, std::size_t count) override;
+    void LinesInOrder(const TLineEnds* lines, std::size_t count) override;
     TColor GetBackColor() override { return backColor_; }
     void SetBackColor(TColor color) override { backColor_ = color; }
     int GetBackMode() override { return backMode_; }

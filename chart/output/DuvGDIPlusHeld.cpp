@@ -130,6 +130,23 @@ bool TGDIPlusCanvas::HoldLine(const QPointF& p0, const QPointF& p1)
     return true;
 }
 
+void TGDIPlusCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
+{
+    // Held as one by one: what let the first line be held (the painter, the pen) holds for the
+    // rest, and the ends are whole pixels.
+    if (count == 0 || !holding_ || !HoldLine(QPointF(lines[0].From.X, lines[0].From.Y), QPointF(lines[0].To.X, lines[0].To.Y)))
+        return TDuvCanvas3D::LinesInOrder(lines, count);
+    const THeldFigure like = held_.back();
+    const std::size_t room = std::min(count, std::size_t{UINT32_MAX / 4} - held_.size() + 1);
+    for (std::size_t k = 1; k < room; ++k) {
+        held_.push_back({static_cast<std::uint32_t>(heldPoints_.size()), like.Style, 2});
+        heldPoints_.emplace_back(lines[k].From.X, lines[k].From.Y);
+        heldPoints_.emplace_back(lines[k].To.X, lines[k].To.Y);
+    }
+    position_ = lines[room - 1].To;
+    if (room < count) TDuvCanvas3D::LinesInOrder(lines + room, count - room);
+}
+
 bool TGDIPlusCanvas::HoldFill(const QPolygonF& polygon, const QBrush& brush)
 {
     QPainter* painter = nullptr;

@@ -248,6 +248,10 @@ private:
     bool ColumnsMayMerge(bool pointersApart);
     // Whether the drawing is the segments (or area pieces) alone, of one pen, whatever the canvas.
     bool OnlyPlainSegments(bool pointersApart);
+    // A plain line of points drawn in index order, whose positions are its values' pixels: the
+    // segments between its first and last points handed to the canvas in one call, the very
+    // lines the point-by-point drawing makes. False, with nothing drawn, for any other series.
+    bool DrawLineInBulk(const TBatchPositions& positions);
     // The indexes in order whose segments draw what all of them would.
     void MergeColumns(std::vector<int>& order);
     // The same found from the values where the positions are their pixels, drawn in index order

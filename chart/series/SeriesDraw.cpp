@@ -356,6 +356,7 @@ void TCustomSeries::DrawAllPointsOnce()
         const TScopeGuard drawHeld([&canvas, hold] {
             if (hold) canvas.DrawHeldFigures();
         });
+        if (hold && DrawLineInBulk(positions)) return;
         return TCustomLineSeries::DrawAllPoints();
     }
     // A million points on a few hundred pixel columns draw a few segments per column.
@@ -388,6 +389,48 @@ void TCustomSeries::DrawAllPointsOnce()
     if (stretches.empty()) return;
     PrepareLinePen(GetSeriesColor());
     ParentChart()->Canvas().LinesInAnyOrder(stretches.data(), stretches.size());
+}
+
+bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
+{
+    const int first = FirstVisibleIndex, last = LastVisibleIndex;
+    if (!positions.ValuePixels() || !drawLine_ || drawArea_ || stairs_ || !DrawForwardOnAxis() || first < 0 ||
+        last - first < 2 || last >= PointCount() || GetSeriesColor() == clNone)
+        return false;
+    std::vector<int> custom;
+    GetPointDrawOrder(first, last, custom, true);
+    if (!custom.empty()) return false;
+    // A point of its own colour, or a null one, draws its segment otherwise.
+    if (const std::vector<TColor>* colors = PointColors())
+        for (int i = first; i <= last && static_cast<std::size_t>(i) < colors->size(); ++i)
+            if ((*colors)[static_cast<std::size_t>(i)] != clDefault) return false;
+    TDrawingWatch::Tell(TDrawingStep::LineInBulk);
+    // The first and last points draw what they draw besides their segments (the segment entering
+    // the plot, the last pointer) as every point does.
+    DrawPoint(first);
+    std::vector<TLineEnds> lines;
+    lines.reserve(static_cast<std::size_t>(last - first - 1));
+    int px = previous_.X, py = previous_.Y;
+    for (int i = first + 1; i < last; ++i) {
+        int x, y;
+        DrawnPosition(i, x, y);
+        if ((x != px || y != py) && RectsMeet(SegmentBounds(px, py, x, y), outerBounds_)) {
+            TLineEnds line{{px, py}, {x, y}};
+            ClipEnds(line.From.X, line.From.Y, line.To.X, line.To.Y);
+            lines.push_back(line);
+        }
+        px = x;
+        py = y;
+    }
+    if (!lines.empty()) {
+        PrepareLinePen(GetSeriesColor());
+        ParentChart()->Canvas().LinesInOrder(lines.data(), lines.size());
+    }
+    previous_ = {px, py, GetOriginPos(last - 1)};
+    previousColor_ = GetPointColor(last - 1);
+    previousIndex_ = last - 1;
+    DrawPoint(last);
+    return true;
 }
 
 void TCustomSeries::PassPoint(int index, const TPoint& at)

@@ -59,6 +59,8 @@ const TLineCase kCases[] = {
          s.HorizAxisObject()->SetInverted(true);
          s.VertAxisObject()->SetInverted(true);
      }},
+    {"axis starting past the first points", TData::Noisy, false, true,
+     [](TCustomSeries& s) { (s.YMandatory() ? s.HorizAxisObject() : s.VertAxisObject())->SetMinMax(100.5, 800); }},
     // Drawn from the right, the line's last point also draws the segment entering the plot.
     {"inverted axis starting past the first points", TData::Noisy, false, true,
      [](TCustomSeries& s) {
@@ -161,15 +163,16 @@ void Fill(TCustomSeries& series, TData data, int count)
 }
 
 // Every line and area class of the gallery, on every canvas, over the cases: the picture drawn
-// with merged columns and drawing every segment.
-TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
+// with merged columns, or with a plain line's segments handed over in one call, and drawing
+// every segment point by point.
+TEST(LineAndAreaPictures, MergedColumnsAndLinesInBulkPaintWhatEverySegmentPaintsOnEveryCanvas)
 {
     seriesexttest::StartSeriesExtModules();
     const std::vector<const TClassInfo*> classes = LineClasses();
     ASSERT_GE(classes.size(), 4u) << "the gallery lists the line and area classes";
     const std::vector<TCanvasCase> canvases = CanvasCases();
     ASSERT_GE(canvases.size(), 3u);
-    long long mergedPictures = 0;
+    long long mergedPictures = 0, bulkPictures = 0;
     for (const TClassInfo* cls : classes)
         for (const TCanvasCase& canvas : canvases)
             for (const TLineCase& c : kCases) {
@@ -183,9 +186,9 @@ TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
                 // (arrows, pictures) do sums on such positions that overflow, a fault of their own.
                 if (c.Data == TData::NotFinite && !DrawsOnlySegments(*cls)) continue;
                 QImage pictures[2];
-                bool merged[2] = {false, false};
+                bool merged[2] = {false, false}, bulk[2] = {false, false};
                 for (const bool every : {false, true}) {
-                    if (every && !merged[false]) break;
+                    if (every && !merged[false] && !bulk[false]) break;
                     TChart chart;
                     chart.SetBounds(0, 0, 400, 300);
                     ASSERT_TRUE(DrawOn(chart, canvas));
@@ -201,17 +204,25 @@ TEST(LineAndAreaPictures, MergedColumnsPaintWhatEverySegmentPaintsOnEveryCanvas)
                     Fill(*series, c.Data, 1200);
                     // A hover that finds no point changes nothing drawn, but has every segment drawn.
                     if (every) series->GetSelected()->Hover()->SetVisible(true);
-                    const TDrawingWatch watch(
-                        [&](TDrawingStep step) { merged[every] = merged[every] || step == TDrawingStep::ColumnsMerged; });
+                    const TDrawingWatch watch([&](TDrawingStep step) {
+                        merged[every] = merged[every] || step == TDrawingStep::ColumnsMerged;
+                        bulk[every] = bulk[every] || step == TDrawingStep::LineInBulk;
+                    });
                     pictures[every] = Picture(chart);
                 }
                 EXPECT_EQ(merged[false], merges);
-                if (!merged[false]) continue;
+                // A plain line where its columns do not merge.
+                if (cls->Name() == "TLineSeries" && !canvas.SmoothingOff && std::string(c.Name) == "noisy") {
+                    EXPECT_TRUE(bulk[false]);
+                }
+                if (!merged[false] && !bulk[false]) continue;
                 EXPECT_FALSE(merged[true]);
+                EXPECT_FALSE(bulk[true]);
                 EXPECT_EQ(DifferentPixels(pictures[0], pictures[1]), 0);
-                ++mergedPictures;
+                ++(merged[false] ? mergedPictures : bulkPictures);
             }
     EXPECT_GT(mergedPictures, 0);
+    EXPECT_GT(bulkPictures, 0);
 }
 
 // A line of 20,000 points turned into an area: its fill shows the series' colour, not the area
