@@ -5,8 +5,8 @@
 // graph on the same points, antialiased, with its default adaptive sampling. Both have their
 // axis ranges fixed to the data before timing. Timed: the first drawing after the data was set,
 // then the median of 5 full redraws. Both pictures must cover the same envelope and the same
-// share of their plots with the line, else the bench fails; ours must have held its segments
-// back, drawn them in bands and blended the upright ones itself. Also printed: the print
+// share of their plots with the line, else the bench fails; ours must have handed its segments
+// over in one call, held them back, drawn them in bands and blended the upright ones itself. Also printed: the print
 // preview's page of 51 line series of 20,000 noisy points, from opening the dialog to its first
 // paint (median of 3). Last line: "ratio: <ours/peer>" of the redraws.
 #include <QApplication>
@@ -71,13 +71,15 @@ DrawTimings Ours(const std::vector<double>& xs, const std::vector<double>& ys, Q
         chart.Invalidate();
         chart.DrawToCanvas(&painter, rect);
     };
-    int banded = 0, blended = 0;
+    int banded = 0, blended = 0, bulk = 0;
     const TDrawingWatch watch([&](TDrawingStep step) {
         banded += step == TDrawingStep::HeldInBands;
         blended += step == TDrawingStep::UprightLinesBlended;
+        bulk += step == TDrawingStep::LineInBulk;
     });
     const DrawTimings t = TimeDrawing([&] { series->AddXYArrays(xs, ys); }, draw, Redraws);
     if (banded != Redraws + 1) Fail("our series did not draw its segments in bands");
+    if (!area && bulk != Redraws + 1) Fail("our line did not hand its segments over in one call");
     if (!area && blended != Redraws + 1) Fail("our canvas did not blend the upright segments itself");
     return t;
 }

@@ -152,6 +152,12 @@ void TDuvCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
     }
 }
 
+void TDuvCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines)
+{
+    LinesInOrder(lines.data(), lines.size());
+    lines.clear();
+}
+
 void TDuvCanvas::SetSmoothing(bool) {}
 
 void TDuvCanvas::ApplyPenMode(TDuvPen&) {}

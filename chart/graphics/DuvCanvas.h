@@ -95,6 +95,8 @@ public:
     virtual void LinesInAnyOrder(const TLineEnds* lines, std::size_t count);
     // Lines of the current pen in their order, each as MoveTo and LineTo draw it.
     virtual void LinesInOrder(const TLineEnds* lines, std::size_t count);
+    // The same; the canvas may keep the vector's storage, and leaves it empty.
+    virtual void TakeLinesInOrder(std::vector<TLineEnds>& lines);
     virtual TColor GetBackColor() = 0;
     virtual int GetBackMode() = 0;
     virtual QPainter* GetHandle() = 0;

@@ -95,6 +95,7 @@ public:
     void DrawHeldFigures() override;
     void LinesInAnyOrder(const TLineEnds* lines, std::size_t count) override;
     void LinesInOrder(const TLineEnds* lines, std::size_t count) override;
+    void TakeLinesInOrder(std::vector<TLineEnds>& lines) override;
     TColor GetBackColor() override { return backColor_; }
     void SetBackColor(TColor color) override { backColor_ = color; }
     int GetBackMode() override { return backMode_; }
@@ -236,16 +237,19 @@ private:
     struct THeldFigure {
         std::uint32_t First;
         std::uint16_t Style;
-        std::uint8_t Count;  // 2: a line
+        std::uint8_t Count;  // 2: a line; 0: a run of lines, First in heldRuns_
     };
     bool holding_ = false;
     std::vector<THeldFigure> held_;
     std::vector<QPoint> heldPoints_;
     std::vector<QPen> heldPens_;
     std::vector<QBrush> heldBrushes_;
+    std::vector<std::vector<TLineEnds>> heldRuns_;
     QRect heldClip_;
     bool HoldsNow(QPainter*& painter);
     bool HoldLine(const QPointF& p0, const QPointF& p1);
+    // A run of lines held as one figure, the first line looked at as HoldLine looks at it.
+    bool HoldRun(const TLineEnds* lines, std::size_t count);
     bool HoldFill(const QPolygonF& polygon, const QBrush& brush);
     // All corners on one upright or one level line: the figure covers no part of any pixel.
     static bool CoversNoArea(const QPolygonF& polygon);

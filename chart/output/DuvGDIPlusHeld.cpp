@@ -17,6 +17,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "chart/engine/DuvProcs.h"
 #include "chart/graphics/DrawingWatch.h"
@@ -32,6 +33,9 @@ constexpr int MostBands = 8;
 constexpr int Margin = 4;
 // A band in the held figures' band list that reaches none.
 constexpr std::uint8_t Cut = 0xFF;
+// The band list's mark of a run of lines, which keeps its own; and a run's line in no band.
+constexpr std::uint8_t RunBand = 0xFE;
+constexpr std::uint8_t NoBand = 0xFD;
 
 struct TSpan {
     double Low, High;
@@ -49,14 +53,19 @@ bool Uncut(const TSpan& span, int from, int to, int extent)
     return lowSide && highSide;
 }
 
-// Runs work(begin, end) over 0..count cut into a run per thread, on as many threads, and gives
-// back the sum of what the runs returned; on this thread what no other thread could be had for.
+// Runs work(begin, end) (or work(begin, end, run)) over 0..count cut into a run per thread, on as
+// many threads, and gives back the sum of what the runs returned; on this thread what no other thread could be had for.
 template <class TWork>
 std::size_t InRuns(std::size_t count, int threads, const TWork& work)
 {
     const auto runs = static_cast<std::size_t>(threads);
     std::vector<std::size_t> results(runs);
-    const auto run = [&](std::size_t r) { results[r] = work(count * r / runs, count * (r + 1) / runs); };
+    const auto run = [&](std::size_t r) {
+        if constexpr (std::is_invocable_v<TWork, std::size_t, std::size_t, std::size_t>)
+            results[r] = work(count * r / runs, count * (r + 1) / runs, r);
+        else
+            results[r] = work(count * r / runs, count * (r + 1) / runs);
+    };
     std::vector<std::thread> workers;
     std::size_t r = 1;
     try {
@@ -130,21 +139,32 @@ bool TGDIPlusCanvas::HoldLine(const QPointF& p0, const QPointF& p1)
     return true;
 }
 
-void TGDIPlusCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
+bool TGDIPlusCanvas::HoldRun(const TLineEnds* lines, std::size_t count)
 {
     // Held as one by one: what let the first line be held (the painter, the pen) holds for the
     // rest, and the ends are whole pixels.
-    if (count == 0 || !holding_ || !HoldLine(QPointF(lines[0].From.X, lines[0].From.Y), QPointF(lines[0].To.X, lines[0].To.Y)))
-        return TDuvCanvas3D::LinesInOrder(lines, count);
-    const THeldFigure like = held_.back();
-    const std::size_t room = std::min(count, std::size_t{UINT32_MAX / 4} - held_.size() + 1);
-    for (std::size_t k = 1; k < room; ++k) {
-        held_.push_back({static_cast<std::uint32_t>(heldPoints_.size()), like.Style, 2});
-        heldPoints_.emplace_back(lines[k].From.X, lines[k].From.Y);
-        heldPoints_.emplace_back(lines[k].To.X, lines[k].To.Y);
-    }
-    position_ = lines[room - 1].To;
-    if (room < count) TDuvCanvas3D::LinesInOrder(lines + room, count - room);
+    if (count < 2 || !holding_ || heldRuns_.size() >= UINT32_MAX ||
+        !HoldLine(QPointF(lines[0].From.X, lines[0].From.Y), QPointF(lines[0].To.X, lines[0].To.Y)))
+        return false;
+    THeldFigure& run = held_.back();
+    heldPoints_.resize(run.First);
+    run.First = static_cast<std::uint32_t>(heldRuns_.size());
+    run.Count = 0;
+    position_ = lines[count - 1].To;
+    return true;
+}
+
+void TGDIPlusCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
+{
+    if (!HoldRun(lines, count)) return TDuvCanvas3D::LinesInOrder(lines, count);
+    heldRuns_.emplace_back(lines, lines + count);
+}
+
+void TGDIPlusCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines)
+{
+    if (!HoldRun(lines.data(), lines.size())) return TDuvCanvas3D::TakeLinesInOrder(lines);
+    heldRuns_.push_back(std::move(lines));
+    lines.clear();
 }
 
 bool TGDIPlusCanvas::HoldFill(const QPolygonF& polygon, const QBrush& brush)
@@ -174,15 +194,18 @@ void TGDIPlusCanvas::DrawHeld()
     std::vector<QPoint> points;
     std::vector<QPen> pens;
     std::vector<QBrush> brushes;
+    std::vector<std::vector<TLineEnds>> runs;
     figures.swap(held_);
     points.swap(heldPoints_);
     pens.swap(heldPens_);
     brushes.swap(heldBrushes_);
+    runs.swap(heldRuns_);
     if (!painter || figures.empty()) return;
 
     // Draws a figure as the canvas would have; the painter's pen and brush change only as needed.
     // Upright lines of a thin pen go straight into the pixels when the painter moves its figures
-    // by whole pixels only (upright), everything else through the painter (told to upright).
+    // by whole pixels only (upright), everything else through the painter (told to upright, whose
+    // blends waiting there are written first).
     std::atomic<bool> blended{false};
     struct TState {
         int Pen = -1, Brush = -1, Color = -1;
@@ -190,50 +213,75 @@ void TGDIPlusCanvas::DrawHeld()
         std::optional<TUprightLines> Upright;
         QPoint Shift;
     };
-    const auto startUpright = [&](QPainter& p, TState& state, uchar* bits, qsizetype stride, const QRect& clip) {
-        const QTransform world = p.deviceTransform();
-        const auto* device = static_cast<const QImage*>(p.device());
-        if (world.type() > QTransform::TxTranslate || world.dx() != std::round(world.dx()) ||
-            world.dy() != std::round(world.dy()) || !p.testRenderHint(QPainter::Antialiasing) ||
-            !TUprightLines::TakesPicture(device->format()))
-            return;
-        state.Shift = QPoint(static_cast<int>(world.dx()), static_cast<int>(world.dy()));
+    auto* image = static_cast<QImage*>(painter->device());
+    const QTransform world = painter->worldTransform();
+    const int width = image->width(), height = image->height();
+    // Whether a band's painter, or the whole picture's, moves figures by whole pixels only, smoothed,
+    // on a picture whose upright lines the canvas blends itself.
+    const bool uprightWorld = world.type() <= QTransform::TxTranslate && world.dx() == std::round(world.dx()) &&
+                              world.dy() == std::round(world.dy()) && painter->testRenderHint(QPainter::Antialiasing) &&
+                              TUprightLines::TakesPicture(image->format());
+    const QPoint shift = uprightWorld ? QPoint(static_cast<int>(world.dx()), static_cast<int>(world.dy())) : QPoint();
+    // bits: the pixels of a picture whose origin is at offset in the whole one.
+    const auto startUpright = [&](TState& state, uchar* bits, qsizetype stride, const QRect& clip, const QPoint& offset) {
+        if (!uprightWorld) return;
+        state.Shift = shift - offset;
         state.Upright.emplace(bits, stride, clip);
     };
-    // What the painter drew of a figure, and no more than two pixels around it, may move now.
-    const auto forget = [&](TState& state, const THeldFigure& f) {
+    // What the painter draws of a figure lies within two pixels of its corners.
+    const auto settle = [](TState& state, QRect touched) {
+        if (state.Upright) state.Upright->Settle(touched.translated(state.Shift).adjusted(-2, -2, 2, 2));
+    };
+    const auto settleFigure = [&](TState& state, const THeldFigure& f) {
         if (!state.Upright) return;
+        if (f.Count == 0) {
+            state.Upright->Settle();
+            return;
+        }
         const QPoint* at = points.data() + f.First;
         QRect touched(at[0], at[0]);
         for (int i = 1; i < f.Count; ++i) touched |= QRect(at[i], at[i]);
-        state.Upright->Forget(touched.translated(state.Shift).adjusted(-2, -2, 2, 2));
+        settle(state, touched);
     };
     std::vector<char> uprightPens(pens.size());
-    for (std::size_t k = 0; k < pens.size(); ++k)
-        uprightPens[k] = TUprightLines::Takes(pens[k], static_cast<const QImage*>(painter->device())->format());
+    for (std::size_t k = 0; k < pens.size(); ++k) uprightPens[k] = TUprightLines::Takes(pens[k], image->format());
+    const auto drawLine = [&](QPainter& p, TState& state, int style, const QPoint& a, const QPoint& b) {
+        const QPen& pen = pens[static_cast<std::size_t>(style)];
+        bool upright = state.Upright && a.x() == b.x() && a.y() != b.y() && uprightPens[static_cast<std::size_t>(style)];
+        // Each change of colour costs the blend tables: pens that change every few lines stay
+        // the painter's.
+        if (upright && state.Color != style && ++state.Colors * 64 > state.Lines + 4096) {
+            state.Upright.reset();
+            upright = false;
+        }
+        if (upright) {
+            if (state.Color != style) state.Upright->SetColor(qPremultiply(pen.color().rgba()));
+            state.Color = style;
+            ++state.Lines;
+            state.Upright->Draw(a.x() + state.Shift.x(), a.y() + state.Shift.y(), b.y() + state.Shift.y());
+            return;
+        }
+        settle(state, QRect(a, b).normalized());
+        if (state.Pen != style) p.setPen(pen);
+        state.Pen = style;
+        p.drawLine(QLineF(a, b));
+    };
+    const auto lineAt = [](const TLineEnds& line, QPoint& a, QPoint& b) {
+        a = QPoint(line.From.X, line.From.Y);
+        b = QPoint(line.To.X, line.To.Y);
+    };
     const auto draw = [&](QPainter& p, TState& state, const THeldFigure& f) {
         const QPoint* at = points.data() + f.First;
-        if (f.Count == 2) {
-            const QPen& pen = pens[f.Style];
-            bool upright = state.Upright && at[0].x() == at[1].x() && at[0].y() != at[1].y() && uprightPens[f.Style];
-            // Each change of colour costs the blend tables: pens that change every few lines stay
-            // the painter's.
-            if (upright && state.Color != f.Style && ++state.Colors * 64 > state.Lines + 4096) {
-                state.Upright.reset();
-                upright = false;
+        if (f.Count == 0) {
+            QPoint a, b;
+            for (const TLineEnds& line : runs[f.First]) {
+                lineAt(line, a, b);
+                drawLine(p, state, f.Style, a, b);
             }
-            if (upright) {
-                if (state.Color != f.Style) state.Upright->SetColor(qPremultiply(pen.color().rgba()));
-                state.Color = f.Style;
-                ++state.Lines;
-                blended.store(true, std::memory_order_relaxed);
-                state.Upright->Draw(at[0].x() + state.Shift.x(), at[0].y() + state.Shift.y(), at[1].y() + state.Shift.y());
-                return;
-            }
-            if (state.Pen != f.Style) p.setPen(pen);
-            state.Pen = f.Style;
-            p.drawLine(QLineF(at[0], at[1]));
+        } else if (f.Count == 2) {
+            drawLine(p, state, f.Style, at[0], at[1]);
         } else {
+            settleFigure(state, f);
             if (state.Pen != -2) p.setPen(Qt::NoPen);
             state.Pen = -2;
             if (state.Brush != f.Style) p.setBrush(brushes[f.Style]);
@@ -243,7 +291,6 @@ void TGDIPlusCanvas::DrawHeld()
             for (int i = 0; i < f.Count; ++i) polygon.append(QPointF(at[i]));
             p.drawPolygon(polygon, Qt::OddEvenFill);
         }
-        forget(state, f);
     };
     TState mainState;
     const auto drawHere = [&](std::size_t from, std::size_t to) {
@@ -252,7 +299,7 @@ void TGDIPlusCanvas::DrawHeld()
     // The painter is left as drawing the last figure here would leave it.
     const auto leave = [&] {
         const THeldFigure& last = figures.back();
-        if (last.Count == 2) {
+        if (last.Count <= 2) {
             if (mainState.Pen != last.Style) painter->setPen(pens[last.Style]);
         } else {
             painter->setPen(Qt::NoPen);
@@ -260,22 +307,23 @@ void TGDIPlusCanvas::DrawHeld()
         }
     };
 
-    auto* image = static_cast<QImage*>(painter->device());
     // All on this thread: the painter's pixels are this thread's alone.
     const auto drawAllHere = [&] {
-        startUpright(*painter, mainState, const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
-                     painter->hasClipping() ? heldClip_ & image->rect() : image->rect());
+        startUpright(mainState, const_cast<uchar*>(image->constBits()), image->bytesPerLine(),
+                     painter->hasClipping() ? heldClip_ & image->rect() : image->rect(), QPoint());
         drawHere(0, figures.size());
+        if (mainState.Upright) mainState.Upright->Settle();
+        if (mainState.Lines > 0) blended = true;
         leave();
         if (blended) TDrawingWatch::Tell(TDrawingStep::UprightLinesBlended);
     };
+    std::size_t work = figures.size();
+    for (const std::vector<TLineEnds>& run : runs) work += run.size();
     const int threads = std::min(TDuvCPU::CountProcessors(), MostBands);
-    if (threads < 2 || figures.size() < FewFigures) {
+    if (threads < 2 || work < FewFigures) {
         drawAllHere();
         return;
     }
-    const QTransform world = painter->worldTransform();
-    const int width = image->width(), height = image->height();
     // Each figure's device extent across columns and across rows, with the pen's reach.
     std::vector<TSpan> across(figures.size()), down(figures.size());
     std::vector<char> inside(figures.size());
@@ -286,54 +334,75 @@ void TGDIPlusCanvas::DrawHeld()
     for (std::size_t k = 0; k < pens.size(); ++k)
         if (pens[k].widthF() * scale > 1) reaches[k] = pens[k].widthF() * scale;
     const bool moved = world.type() <= QTransform::TxTranslate;
+    const auto device = [&](const QPoint& at) {
+        return moved ? QPointF(at) + QPointF(world.dx(), world.dy()) : world.map(QPointF(at));
+    };
+    // The line's extent across columns and across rows, and whether the whole picture's painter
+    // cuts nothing of it either.
+    const auto lineSpans = [&](const QPoint& a, const QPoint& b, int style, TSpan& x, TSpan& y) {
+        const double reach = reaches[static_cast<std::size_t>(style)];
+        const QPointF p = device(a), q = device(b);
+        x = {std::min(p.x(), q.x()) - reach, std::max(p.x(), q.x()) + reach};
+        y = {std::min(p.y(), q.y()) - reach, std::max(p.y(), q.y()) + reach};
+        return x.Low >= -1 && x.High <= width + 1 && y.Low >= -1 && y.High <= height + 1;
+    };
+    bool anyRun = false;
     InRuns(figures.size(), threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             const THeldFigure& f = figures[k];
-            const double reach = f.Count == 2 ? reaches[f.Style] : 0;
+            if (f.Count == 0) continue;
+            if (f.Count == 2) {
+                inside[k] = lineSpans(points[f.First], points[f.First + 1], f.Style, across[k], down[k]);
+                continue;
+            }
             TSpan x{1e300, -1e300}, y{1e300, -1e300};
             for (int i = 0; i < f.Count; ++i) {
-                const QPointF at(points[f.First + i]);
-                const QPointF p = moved ? at + QPointF(world.dx(), world.dy()) : world.map(at);
-                x = {std::min(x.Low, p.x() - reach), std::max(x.High, p.x() + reach)};
-                y = {std::min(y.Low, p.y() - reach), std::max(y.High, p.y() + reach)};
+                const QPointF p = device(points[f.First + i]);
+                x = {std::min(x.Low, p.x()), std::max(x.High, p.x())};
+                y = {std::min(y.Low, p.y()), std::max(y.High, p.y())};
             }
             across[k] = x;
             down[k] = y;
-            // The whole picture's painter cuts nothing of it either.
             inside[k] = x.Low >= -1 && x.High <= width + 1 && y.Low >= -1 && y.High <= height + 1;
         }
         return std::size_t{0};
     });
-    // Bands of the way that leaves fewer figures for the whole picture.
+    for (const THeldFigure& f : figures) anyRun = anyRun || f.Count == 0;
+    // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
+    // of columns, where their upright lines stay whole.
     const auto edge = [threads](int extent, int band) {
         return static_cast<int>(static_cast<long long>(extent) * band / threads);
     };
+    // The bands a figure spanning span reaches, first to last, or none when a band would cut it.
+    const auto bandsReached = [&](const TSpan& span, int extent, std::uint8_t& first, std::uint8_t& last) {
+        first = last = Cut;
+        // The pixels a figure may set lie within two of its extent.
+        const double low = span.Low - 2, high = span.High + 2;
+        for (int b = 0; b < threads; ++b) {
+            const int from = edge(extent, b), to = edge(extent, b + 1);
+            if (high < from) break;
+            if (to <= from || low >= to) continue;
+            if (first == Cut) first = static_cast<std::uint8_t>(b);
+            last = static_cast<std::uint8_t>(b);
+            if (!Uncut(span, std::max(from - Margin, 0), std::min(to + Margin, extent), extent)) {
+                first = last = Cut;
+                return false;
+            }
+        }
+        return true;
+    };
     const auto bandsOf = [&](const std::vector<TSpan>& spans, int extent, std::vector<std::uint8_t>& first,
                              std::vector<std::uint8_t>& last) {
-        std::vector<int> edges(static_cast<std::size_t>(threads) + 1);
-        for (int b = 0; b <= threads; ++b) edges[static_cast<std::size_t>(b)] = edge(extent, b);
         first.resize(spans.size());
         last.resize(spans.size());
         return InRuns(spans.size(), threads, [&](std::size_t begin, std::size_t end) {
             std::size_t cut = 0;
             for (std::size_t k = begin; k < end; ++k) {
-                first[k] = last[k] = Cut;
-                if (!inside[k]) {
-                    ++cut;
+                if (figures[k].Count == 0) {
+                    first[k] = last[k] = RunBand;
                     continue;
                 }
-                // The pixels a figure may set lie within two of its extent.
-                const double low = spans[k].Low - 2, high = spans[k].High + 2;
-                bool uncut = true;
-                for (int b = 0; b < threads && uncut; ++b) {
-                    const int from = edges[static_cast<std::size_t>(b)], to = edges[static_cast<std::size_t>(b) + 1];
-                    if (high < from) break;
-                    if (to <= from || low >= to) continue;
-                    if (first[k] == Cut) first[k] = static_cast<std::uint8_t>(b);
-                    last[k] = static_cast<std::uint8_t>(b);
-                    uncut = Uncut(spans[k], std::max(from - Margin, 0), std::min(to + Margin, extent), extent);
-                }
-                if (!uncut) {
+                if (!inside[k] || !bandsReached(spans[k], extent, first[k], last[k])) {
                     first[k] = last[k] = Cut;
                     ++cut;
                 }
@@ -343,12 +412,70 @@ void TGDIPlusCanvas::DrawHeld()
     };
     std::vector<std::uint8_t> firstX, lastX, firstY, lastY;
     const std::size_t cutX = bandsOf(across, width, firstX, lastX);
-    const std::size_t cutY = bandsOf(down, height, firstY, lastY);
+    const std::size_t cutY = anyRun ? cutX + 1 : bandsOf(down, height, firstY, lastY);
     const bool columns = cutX <= cutY;
     const std::vector<std::uint8_t>& first = columns ? firstX : firstY;
     const std::vector<std::uint8_t>& last = columns ? lastX : lastY;
     // Many figures for the whole picture make many waits: those draw here in order.
-    if ((columns ? cutX : cutY) * 8 > figures.size()) {
+    if ((columns ? cutX : cutY) * 8 > work) {
+        drawAllHere();
+        return;
+    }
+    // The bands each line of a run reaches, first to last, looked at on the threads: Cut for a line
+    // a band would cut, drawn on the whole picture with every band waiting; NoBand for none.
+    struct TRunBands {
+        std::vector<std::uint8_t> First, Last;
+    };
+    std::vector<TRunBands> runBands(runs.size());
+    std::vector<std::size_t> runStarts(1, 0);  // the runs' lines one after another
+    std::vector<std::size_t> runOf;
+    for (std::size_t k = 0; k < figures.size(); ++k)
+        if (figures[k].Count == 0) {
+            runOf.push_back(k);
+            runStarts.push_back(runStarts.back() + runs[figures[k].First].size());
+            runBands[figures[k].First].First.resize(runs[figures[k].First].size());
+            runBands[figures[k].First].Last.resize(runs[figures[k].First].size());
+        }
+    const std::size_t runLines = runStarts.back();
+    std::vector<std::uint8_t> bandOfColumn(static_cast<std::size_t>(std::max(width, 0)));
+    for (int b = 0; b < threads; ++b)
+        for (int x = edge(width, b); x < edge(width, b + 1); ++x) bandOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(b);
+    const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end) {
+        std::size_t whole = 0;
+        std::size_t r = static_cast<std::size_t>(std::upper_bound(runStarts.begin(), runStarts.end(), begin) - runStarts.begin()) - 1;
+        for (std::size_t at = begin; at < end; ++r) {
+            const THeldFigure& f = figures[runOf[r]];
+            const std::vector<TLineEnds>& run = runs[f.First];
+            TRunBands& bands = runBands[f.First];
+            const bool upright = uprightWorld && uprightPens[f.Style];
+            const std::size_t stop = std::min(end, runStarts[r + 1]);
+            for (std::size_t i = at - runStarts[r]; at < stop; ++at, ++i) {
+                std::uint8_t& from = bands.First[i];
+                std::uint8_t& to = bands.Last[i];
+                QPoint a, b;
+                lineAt(run[i], a, b);
+                if (upright && a.x() == b.x() && a.y() != b.y()) {
+                    // Blended by the bands holding either of its two columns.
+                    const int x = a.x() + shift.x();
+                    from = x > 0 && x <= width ? bandOfColumn[static_cast<std::size_t>(x - 1)] : x == 0 ? 0 : NoBand;
+                    to = x >= 0 && x < width ? bandOfColumn[static_cast<std::size_t>(x)] : x == width ? from : 0;
+                    continue;
+                }
+                TSpan across, down;
+                if (lineSpans(a, b, f.Style, across, down) && bandsReached(across, width, from, to) && from != Cut) continue;
+                // Beside the picture it sets no pixel.
+                if (across.High + 2 < 0 || across.Low - 2 >= width) {
+                    from = NoBand;
+                    to = 0;
+                    continue;
+                }
+                from = to = Cut;
+                ++whole;
+            }
+        }
+        return whole;
+    });
+    if (wholeLines * 8 > runLines + 64 * runs.size()) {
         drawAllHere();
         return;
     }
@@ -361,7 +488,7 @@ void TGDIPlusCanvas::DrawHeld()
     for (std::size_t k = 0; k < figures.size();) {
         const bool whole = first[k] == Cut;
         std::size_t end = k + 1;
-        while (end < figures.size() && (first[end] == Cut) == whole) ++end;
+        while (end < figures.size() && first[end] != RunBand && first[k] != RunBand && (first[end] == Cut) == whole) ++end;
         steps.push_back({k, end, whole});
         k = end;
     }
@@ -393,22 +520,51 @@ void TGDIPlusCanvas::DrawHeld()
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
             p->setClipRect(columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom));
             p->setWorldTransform(world * QTransform::fromTranslate(columns ? -partFrom : 0, columns ? 0 : -partFrom));
-            startUpright(*p, state, columns ? bits + 4 * static_cast<qsizetype>(partFrom) : bits + stride * partFrom,
-                         stride, columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom));
+            startUpright(state, columns ? bits + 4 * static_cast<qsizetype>(partFrom) : bits + stride * partFrom, stride,
+                         columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom),
+                         columns ? QPoint(partFrom, 0) : QPoint(0, partFrom));
         }
+        // A line the bands would cut: waiting blends under it written, then drawn on the whole
+        // picture here while the other bands wait.
+        const auto wholeLine = [&](int style, const QPoint& a, const QPoint& c) {
+            settle(state, QRect(a, c).normalized());
+            stepDone.arrive_and_wait();
+            if (b == 0) drawLine(*painter, mainState, style, a, c);
+            stepDone.arrive_and_wait();
+        };
+        const auto drawRun = [&](const THeldFigure& f) {
+            const std::vector<TLineEnds>& run = runs[f.First];
+            const TRunBands& bands = runBands[f.First];
+            const auto band = static_cast<std::uint8_t>(b);
+            QPoint a, c;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                const std::uint8_t from = bands.First[i];
+                if (from == Cut) {
+                    lineAt(run[i], a, c);
+                    wholeLine(f.Style, a, c);
+                } else if (from <= band && band <= bands.Last[i] && p) {
+                    lineAt(run[i], a, c);
+                    drawLine(*p, state, f.Style, a, c);
+                }
+            }
+        };
         for (const TStep& step : steps) {
-            if (step.Whole) {
+            if (first[step.Begin] == RunBand) {
+                drawRun(figures[step.Begin]);
+            } else if (step.Whole) {
+                // What waits to be blended under the figures is written before they are drawn; the
+                // bands go on when they are.
+                for (std::size_t k = step.Begin; k < step.End; ++k) settleFigure(state, figures[k]);
+                stepDone.arrive_and_wait();
                 if (b == 0) drawHere(step.Begin, step.End);
+                stepDone.arrive_and_wait();
             } else if (p) {
                 for (std::size_t k = step.Begin; k < step.End; ++k)
                     if (first[k] <= b && b <= last[k]) draw(*p, state, figures[k]);
             }
-            // A band's painter writes its pixels at each figure's end: after the step's wait the
-            // next step may draw over them.
-            stepDone.arrive_and_wait();
-            if (step.Whole)
-                for (std::size_t k = step.Begin; k < step.End; ++k) forget(state, figures[k]);
         }
+        if (state.Upright) state.Upright->Settle();
+        if (state.Lines > 0) blended = true;
     };
     std::vector<std::thread> workers;
     try {

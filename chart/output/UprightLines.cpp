@@ -79,7 +79,7 @@ void TUprightLines::Know(std::uint64_t* still, int row, std::uint32_t pixel) con
     for (int c = 0; c < Coverages; ++c) words[c] = (stands >> c) & 1 ? words[c] | bit : words[c] & ~bit;
 }
 
-void TUprightLines::Forget(const QRect& pixels)
+void TUprightLines::Settle(const QRect& pixels)
 {
     const QRect part = pixels & clip_;
     if (part.isEmpty() || still_.empty()) return;

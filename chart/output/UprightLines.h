@@ -31,8 +31,10 @@ public:
     void SetColor(QRgb premultiplied);
     // The line from (x, y0) to (x, y1) of a pen Takes took, y0 != y1, in the picture's pixels.
     void Draw(int x, int y0, int y1);
-    // Something else was drawn over these pixels: what stood still there may move now.
-    void Forget(const QRect& pixels);
+    // Something else is drawn over these pixels next: what stood still there may move.
+    void Settle(const QRect& pixels);
+    // Every blend is in the picture (each is written as its line is drawn).
+    void Settle() {}
 
 private:
     enum TCoverage { End0, Middle0, End1, Middle1, Coverages };

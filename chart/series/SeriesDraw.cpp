@@ -1,4 +1,5 @@
 // Drawing of line, point and area series: segments, stairs, ribbons, bands, areas and pointers.
+#include <array>
 #include <algorithm>
 #include <limits>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "chart/graphics/DuvPenScale.h"
 #include "chart/series/DuvSpline.h"
 #include "chart/series/Series.h"
+#include "chart/series/SeriesParts.h"
 #include "chart/series/SeriesPositions.h"
 #include "platform/core/ComponentReader.h"
 #include "platform/core/ComponentWriter.h"
@@ -395,7 +397,8 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
 {
     const int first = FirstVisibleIndex, last = LastVisibleIndex;
     if (!positions.ValuePixels() || !drawLine_ || drawArea_ || stairs_ || !DrawForwardOnAxis() || first < 0 ||
-        last - first < 2 || last >= PointCount() || GetSeriesColor() == clNone)
+        last - first < 2 || last >= std::min({PointCount(), XValues()->Count(), YValues()->Count()}) ||
+        GetSeriesColor() == clNone)
         return false;
     std::vector<int> custom;
     GetPointDrawOrder(first, last, custom, true);
@@ -408,24 +411,61 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
     // The first and last points draw what they draw besides their segments (the segment entering
     // the plot, the last pointer) as every point does.
     DrawPoint(first);
-    std::vector<TLineEnds> lines;
-    lines.reserve(static_cast<std::size_t>(last - first - 1));
-    int px = previous_.X, py = previous_.Y;
-    for (int i = first + 1; i < last; ++i) {
-        int x, y;
-        DrawnPosition(i, x, y);
-        if ((x != px || y != py) && RectsMeet(SegmentBounds(px, py, x, y), outerBounds_)) {
-            TLineEnds line{{px, py}, {x, y}};
-            ClipEnds(line.From.X, line.From.Y, line.To.X, line.To.Y);
-            lines.push_back(line);
+    // A segment between points well inside the bounds meets them and has no far end to cut.
+    const TRect outer = outerBounds_;
+    const bool near = outer.Left >= -kSeriesFarPixel && outer.Right <= kSeriesFarPixel && outer.Top >= -kSeriesFarPixel &&
+                      outer.Bottom <= kSeriesFarPixel;
+    const auto inside = [&outer, near](int x, int y) {
+        return near && x > outer.Left && x < outer.Right && y > outer.Top && y < outer.Bottom;
+    };
+    // The points between in parts, on the chart's threads, each part's segments from the point
+    // before it, its positions converted as the point-by-point drawing converts them.
+    const TChartAxis& horiz = *HorizAxisObject();
+    const TChartAxis& vert = *VertAxisObject();
+    const double* xs = XValues()->Values();
+    const double* ys = YValues()->Values();
+    const int middle = last - first - 1;
+    // The machine's cores, as the canvas holding the lines draws them, unless the chart says how many.
+    const int cores = ParentChart()->ThreadCount > 0 ? ParentChart()->ThreadCount : std::min(TDuvCPU::CountProcessors(), 8);
+    const int threads = std::clamp(middle / seriesparts::kMinPointsPerPart, 1, cores);
+    const int parts = seriesparts::PartCount(middle, threads);
+    std::vector<std::vector<TLineEnds>> lines(static_cast<std::size_t>(parts));
+    const TPoint start{previous_.X, previous_.Y};
+    seriesparts::RunParts(first + 1, last - 1, parts, threads, [&](int part, int a, int b) {
+        std::vector<TLineEnds>& out = lines[static_cast<std::size_t>(part)];
+        out.reserve(static_cast<std::size_t>(b - a + 1));
+        int px = start.X, py = start.Y;
+        if (a > first + 1) {
+            horiz.CalcPosValues(xs + a - 1, &px, 1);
+            vert.CalcPosValues(ys + a - 1, &py, 1);
         }
-        px = x;
-        py = y;
+        bool previousInside = inside(px, py);
+        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b, [&](int, int x, int y) {
+            const bool in = inside(x, y);
+            if (x != px || y != py) {
+                if (in && previousInside) {
+                    out.push_back({{px, py}, {x, y}});
+                } else if (RectsMeet(SegmentBounds(px, py, x, y), outer)) {
+                    TLineEnds line{{px, py}, {x, y}};
+                    ClipEnds(line.From.X, line.From.Y, line.To.X, line.To.Y);
+                    out.push_back(line);
+                }
+            }
+            px = x;
+            py = y;
+            previousInside = in;
+        });
+    });
+    TCanvas3D& canvas = ParentChart()->Canvas();
+    bool penReady = false;
+    for (std::vector<TLineEnds>& part : lines) {
+        if (part.empty()) continue;
+        if (!penReady) PrepareLinePen(GetSeriesColor());
+        penReady = true;
+        canvas.TakeLinesInOrder(part);
     }
-    if (!lines.empty()) {
-        PrepareLinePen(GetSeriesColor());
-        ParentChart()->Canvas().LinesInOrder(lines.data(), lines.size());
-    }
+    int px, py;
+    DrawnPosition(last - 1, px, py);
     previous_ = {px, py, GetOriginPos(last - 1)};
     previousColor_ = GetPointColor(last - 1);
     previousIndex_ = last - 1;

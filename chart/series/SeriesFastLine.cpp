@@ -6,57 +6,9 @@
 #include "chart/engine/RuRazaziAxis.h"
 #include "chart/engine/RuRazaziSelect.h"
 #include "chart/graphics/DuvConst.h"
+#include "chart/series/SeriesParts.h"
 #include "platform/core/ChangeNotice.h"
 #include "platform/core/ScopeGuard.h"
-
-namespace {
-
-// Below this many points per part, splitting costs more than it saves.
-constexpr int kMinPointsPerPart = 16384;
-
-// Several parts per thread, so that a worker held up by a busy machine delays little.
-int PartCount(int pointCount, int threads)
-{
-    if (threads <= 1) return 1;
-    return std::clamp(pointCount / kMinPointsPerPart, 1, 4 * threads);
-}
-
-// Calls visit(index, x, y) for points a..b with their screen positions, converted a block at a
-// time so that the loop runs over plain arrays.
-template <class F>
-void VisitScreenPoints(const TChartAxis& horiz, const TChartAxis& vert, const double* xs, const double* ys, int a,
-                       int b, F&& visit)
-{
-    constexpr int kBlock = 1024;
-    int px[kBlock], py[kBlock];
-    for (int start = a; start <= b; start += kBlock) {
-        const int n = std::min(kBlock, b - start + 1);
-        horiz.CalcPosValues(xs + start, px, static_cast<std::size_t>(n));
-        vert.CalcPosValues(ys + start, py, static_cast<std::size_t>(n));
-        for (int k = 0; k < n; ++k) visit(start + k, px[k], py[k]);
-    }
-}
-
-// Splits a..b into parts equal ranges and runs part(p, first, last) for each, on threads.
-template <class F>
-void RunParts(int a, int b, int parts, int threads, F&& part)
-{
-    const long long count = static_cast<long long>(b) - a + 1;
-    auto range = [&](int p, int& first, int& last) {
-        first = a + static_cast<int>(count * p / parts);
-        last = a + static_cast<int>(count * (p + 1) / parts) - 1;
-    };
-    TDuvCPU::RunParallelRange(
-        0, parts - 1, tpHigher,
-        [&](TObject*, int p) {
-            int first, last;
-            range(p, first, last);
-            part(p, first, last);
-        },
-        nullptr, threads);
-}
-
-}  // namespace
 
 // One pixel column of consecutive points: its x, the y of its first point and its y range.
 struct TFastLineSeries::TColumnRun {
@@ -169,7 +121,7 @@ int TFastLineSeries::WorkerThreads(int pointCount) const
     const TCustomAxisPanel* chart = ParentChart();
     const int threads = chart ? chart->ThreadCount : 0;
     if (threads <= 1) return 1;
-    return std::clamp(pointCount / kMinPointsPerPart, 1, threads);
+    return std::clamp(pointCount / seriesparts::kMinPointsPerPart, 1, threads);
 }
 
 void TFastLineSeries::ScreenXY(int index, int& x, int& y)
@@ -205,8 +157,10 @@ void TFastLineSeries::PrepareScreenPoints(int start, int last)
     const double* ys = YValues()->Values();
     TPoint* out = prepared_.data();
     const int threads = WorkerThreads(last - start);
-    RunParts(start + 1, last, PartCount(last - start, threads), threads, [&](int, int a, int b) {
-        VisitScreenPoints(horiz, vert, xs, ys, a, b, [out, start](int i, int x, int y) { out[i - start] = {x, y}; });
+    const int parts = seriesparts::PartCount(last - start, threads);
+    seriesparts::RunParts(start + 1, last, parts, threads, [&](int, int a, int b) {
+        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b,
+                                       [out, start](int i, int x, int y) { out[i - start] = {x, y}; });
     });
 }
 
@@ -271,8 +225,9 @@ void TFastLineSeries::DrawAllPoints()
         DrawReduced(startIndex_, last);
     } else if (drawAllPoints_ && TreatNulls() == tnIgnore) {
         if (first <= last)
-            VisitScreenPoints(*HorizAxisObject(), *VertAxisObject(), XValues()->Values(), YValues()->Values(), first,
-                              last, [this](int, int x, int y) { LineSegment(x, y); });
+            seriesparts::VisitScreenPoints(*HorizAxisObject(), *VertAxisObject(), XValues()->Values(),
+                                           YValues()->Values(), first, last,
+                                           [this](int, int x, int y) { LineSegment(x, y); });
     } else {
         for (int i = first; i <= last; ++i) DrawPoint(i);
     }
@@ -455,7 +410,7 @@ bool TFastLineSeries::CanReduceFast(int start, int last) const
 void TFastLineSeries::DrawReduced(int start, int last)
 {
     if (last <= start) return;
-    const int threads = WorkerThreads(last - start + 1), parts = PartCount(last - start + 1, threads);
+    const int threads = WorkerThreads(last - start + 1), parts = seriesparts::PartCount(last - start + 1, threads);
     if (ColumnsAreRuns()) {
         DrawSortedColumns(start, last, parts, threads);
     } else if (drawAllPointsStyle_ == daFirst) {
@@ -564,7 +519,7 @@ void TFastLineSeries::DrawSortedColumns(int start, int last, int partCount, int 
     // Another drawing over the same values (a scroll, a zoom, a pager's band) then reads each
     // column's blocks instead of its values.
     if (spans) YValues()->SummarizeExtremes(start, last);
-    RunParts(0, columns - 1, std::min(partCount, columns), threads, [&](int, int a, int b) {
+    seriesparts::RunParts(0, columns - 1, std::min(partCount, columns), threads, [&](int, int a, int b) {
         for (int c = a; c <= b; ++c) {
             const int first = starts[static_cast<std::size_t>(c)], end = starts[static_cast<std::size_t>(c) + 1] - 1;
             // A column reads its own values only about its two ends (the rest from the blocks'
@@ -598,10 +553,10 @@ void TFastLineSeries::DrawFirstOfColumns(int start, int last, int partCount, int
     const double* xs = XValues()->Values();
     const double* ys = YValues()->Values();
     std::vector<std::vector<TPoint>> parts(static_cast<std::size_t>(partCount));
-    RunParts(start + 1, last, partCount, threads, [&](int p, int a, int b) {
+    seriesparts::RunParts(start + 1, last, partCount, threads, [&](int p, int a, int b) {
         std::vector<TPoint>& out = parts[static_cast<std::size_t>(p)];
         int previousX = horiz.CalcPosValue(xs[a - 1]);
-        VisitScreenPoints(horiz, vert, xs, ys, a, b, [&](int, int x, int y) {
+        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b, [&](int, int x, int y) {
             if (x != previousX) out.push_back({x, y});
             previousX = x;
         });
@@ -618,9 +573,9 @@ void TFastLineSeries::DrawColumnSpans(int start, int last, int partCount, int th
     const double* xs = XValues()->Values();
     const double* ys = YValues()->Values();
     std::vector<std::vector<TColumnRun>> parts(static_cast<std::size_t>(partCount));
-    RunParts(start, last, partCount, threads, [&](int p, int a, int b) {
+    seriesparts::RunParts(start, last, partCount, threads, [&](int p, int a, int b) {
         std::vector<TColumnRun>& out = parts[static_cast<std::size_t>(p)];
-        VisitScreenPoints(horiz, vert, xs, ys, a, b, [&out](int, int x, int y) {
+        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b, [&out](int, int x, int y) {
             if (!out.empty() && out.back().X == x) {
                 TColumnRun& run = out.back();
                 run.MinY = std::min(run.MinY, y);

@@ -52,6 +52,35 @@ QImage DrawnOnCanvas(int w, int h, double scale, const std::function<void(TGDIPl
     return image;
 }
 
+// Lines drawn one by one with LineTo, or gathered and handed over in runs (by copy and by
+// taking the vector, in turns) where anything else comes between.
+class TLinePen {
+public:
+    TLinePen(TGDIPlusCanvas& canvas, bool runs) : canvas_(canvas), runs_(runs) {}
+    void LineTo(const TPoint& from, const TPoint& to)
+    {
+        if (!runs_) return canvas_.LineTo(to.X, to.Y);
+        lines_.push_back({from, to});
+    }
+    // Before anything else is drawn or the pen changes.
+    void Flush()
+    {
+        if (lines_.empty()) return;
+        if (take_)
+            canvas_.TakeLinesInOrder(lines_);
+        else
+            canvas_.LinesInOrder(lines_.data(), lines_.size());
+        lines_.clear();
+        take_ = !take_;
+    }
+
+private:
+    TGDIPlusCanvas& canvas_;
+    bool runs_;
+    bool take_ = false;
+    std::vector<TLineEnds> lines_;
+};
+
 // The calling thread kept to one processor while it lives: the canvas then draws what it held
 // on this thread alone, in order.
 class TOneProcessor {
@@ -82,14 +111,16 @@ private:
 // columns) or to and fro (bands of rows), area pieces under them, long lines across every band
 // and past the picture's edges, pens of their own colours, see-through colours and widths (the
 // widest not held), clipped or not, at the picture's size or scaled as a printout's page is.
-// Held back and drawn at the end, they set every pixel as drawing each at once does.
+// Held back and drawn at the end, one by one or handed over in runs of lines, they set every
+// pixel as drawing each at once does.
 TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
 {
     StartOutputModules();
     std::mt19937 random(20261218);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    int banded = 0;
-    const TDrawingWatch watch([&banded](TDrawingStep step) { banded += step == TDrawingStep::HeldInBands; });
+    int banded[2] = {0, 0};  // one by one, in runs
+    bool runs = false;
+    const TDrawingWatch watch([&](TDrawingStep step) { banded[runs] += step == TDrawingStep::HeldInBands; });
     constexpr double scales[] = {1.0, 1.0, 0.62, 1.37};
     constexpr int cases = 16;
     for (int c = 0; c < cases; ++c) {
@@ -102,9 +133,10 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
         SCOPED_TRACE("case " + std::to_string(c) + ": " + std::to_string(w) + " x " + std::to_string(h) +
                      (upright ? ", upright" : ", level") + (clipped ? ", clipped" : "") + (areas ? ", areas" : "") +
                      ", scale " + std::to_string(scale));
-        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold) {
+        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold, bool runs) {
             std::mt19937 figure(seed);
             const auto take = [&figure](int n) { return static_cast<int>(figure() % static_cast<unsigned>(n)); };
+            TLinePen lines(canvas, runs);
             if (clipped) canvas.ClipToRect(clip);
             if (hold) canvas.HoldFigures();
             // In the picture's coordinates, whatever the scale.
@@ -115,6 +147,7 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
             for (int i = 0; i < figures; ++i) {
                 const int kind = take(400);
                 if (kind < 1) {
+                    lines.Flush();
                     static constexpr TColor colors[] = {clRed, clBlue, 0x40008000, 0x60FF00FF, clBlack};
                     static constexpr int widths[] = {0, 1, 1, 1, 2};
                     canvas.Pen().SetColor(colors[take(5)]);
@@ -125,6 +158,7 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
                 TPoint next = point(i * across / figures + take(3) - 1, take(along + 2) - 1);
                 if (kind < 3) next = {take(w + 40) - 20, take(h + 40) - 20};
                 if (areas && kind % 2 == 0 && kind >= 3) {
+                    lines.Flush();
                     canvas.Pen().SetStyle(psClear);
                     canvas.Brush().SetColor(kind % 4 == 0 ? clYellow : static_cast<TColor>(0x6000FF00));
                     const TPoint base = point(upright ? 0 : 0, along / 2);
@@ -133,17 +167,24 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
                     canvas.Polygon({foot0, last, next, foot1});
                     canvas.Pen().SetStyle(psSolid);
                 }
-                canvas.LineTo(next.X, next.Y);
+                lines.LineTo(last, next);
                 last = next;
             }
+            lines.Flush();
             if (hold) canvas.DrawHeldFigures();
         };
-        const QImage atOnce = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, false); });
-        const QImage held = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, true); });
-        EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
+        const QImage atOnce = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, false, false); });
+        for (const bool inRuns : {false, true}) {
+            SCOPED_TRACE(inRuns ? "in runs" : "one by one");
+            runs = inRuns;
+            const QImage held = DrawnOnCanvas(w, h, scale, [&](TGDIPlusCanvas& canvas) { draw(canvas, true, runs); });
+            runs = false;
+            EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
+        }
     }
     if (TDuvCPU::CountProcessors() > 1) {
-        EXPECT_GE(banded, cases / 3) << "the figures went into the picture in bands";
+        EXPECT_GE(banded[0], cases / 3) << "the figures went into the picture in bands";
+        EXPECT_GE(banded[1], cases / 8) << "the runs went into the picture in bands";
     }
 }
 
@@ -260,7 +301,8 @@ TEST(GDIPlusFills, PiecesOfNoWidthLeaveThePictureOfFillingEveryPiece)
 // most pixels stop changing, blended into the picture by the canvas itself: every pixel is the
 // painter's, whatever the picture's kind and background, the pen's colour, ends and width, the
 // clip, the painter's whole-pixel move and the lines drawn between by the painter, on one thread
-// and in bands. Lines the painter draws otherwise (flat ends, pictures of other kinds) stay its.
+// and in bands, handed over one by one or in runs. Lines the painter draws otherwise (flat ends,
+// pictures of other kinds) stay its.
 TEST(GDIPlusHeldFigures, UprightLinesBlendedByTheCanvasSetThePaintersPixels)
 {
     StartOutputModules();
@@ -291,9 +333,10 @@ TEST(GDIPlusHeldFigures, UprightLinesBlendedByTheCanvasSetThePaintersPixels)
     for (std::size_t c = 0; c < std::size(cases); ++c) {
         const TCase& k = cases[c];
         SCOPED_TRACE("case " + std::to_string(c));
-        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold) {
+        const auto draw = [&](TGDIPlusCanvas& canvas, bool hold, bool runs) {
             std::mt19937 random(static_cast<unsigned>(c) + 7);
             const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            TLinePen pen(canvas, runs);
             if (k.clipped) canvas.ClipToRect({5, 9, w - 11, h - 4});
             if (hold) canvas.HoldFigures();
             canvas.Pen().SetColor(k.color);
@@ -303,34 +346,42 @@ TEST(GDIPlusHeldFigures, UprightLinesBlendedByTheCanvasSetThePaintersPixels)
             canvas.MoveTo(last.X, last.Y);
             for (int i = 0; i < lines; ++i) {
                 // Up and down on one column, a step to the next now and then, and every so often a
-                // line of another colour across the picture and past its edges.
+                // line across the picture and past its edges.
                 TPoint next{last.X, below(h + 20) - 10};
                 if (below(300) == 0) next.X = 2 + (last.X + 1) % (w - 4);
                 const bool across = below(500) == 0;
-                if (across) {
-                    next = {below(w + 20) - 10, below(h + 20) - 10};
+                // Half of them in the line's own pen.
+                const bool green = across && below(2) == 0;
+                if (across) next = {below(w + 20) - 10, below(h + 20) - 10};
+                if (green) {
+                    pen.Flush();
                     canvas.Pen().SetColor(clGreen);
                 }
-                canvas.LineTo(next.X, next.Y);
+                pen.LineTo(last, next);
+                if (green) pen.Flush();
                 canvas.Pen().SetColor(k.color);
                 last = next;
             }
+            pen.Flush();
             if (hold) canvas.DrawHeldFigures();
         };
         std::optional<TOneProcessor> one;
         if (k.oneThread) one.emplace();
-        int blended = 0;
-        QImage held;
-        {
-            const TDrawingWatch watch(
-                [&blended](TDrawingStep step) { blended += step == TDrawingStep::UprightLinesBlended; });
-            held = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, true); }, k.format,
-                                 k.background, k.shift);
+        const QImage atOnce = DrawnOnCanvas(
+            w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, false, false); }, k.format, k.background, k.shift);
+        for (const bool runs : {false, true}) {
+            SCOPED_TRACE(runs ? "in runs" : "one by one");
+            int blended = 0;
+            QImage held;
+            {
+                const TDrawingWatch watch(
+                    [&blended](TDrawingStep step) { blended += step == TDrawingStep::UprightLinesBlended; });
+                held = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, true, runs); }, k.format,
+                                     k.background, k.shift);
+            }
+            EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
+            EXPECT_EQ(blended, k.blended ? 1 : 0);
         }
-        const QImage atOnce = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, false); }, k.format,
-                                            k.background, k.shift);
-        EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
-        EXPECT_EQ(blended, k.blended ? 1 : 0);
     }
 }
 
@@ -373,10 +424,11 @@ TEST(UprightLines, EveryPixelIsThePaintersBlend)
             if (i % 50 == 0) {
                 const QLine across(x, y0, below(w), y1);
                 painter.drawLine(QLineF(across));
+                upright.Settle(QRect(across.p1(), across.p2()).normalized().adjusted(-2, -2, 2, 2));
                 between.drawLine(QLineF(across));
-                upright.Forget(QRect(across.p1(), across.p2()).normalized().adjusted(-2, -2, 2, 2));
             }
         }
+        upright.Settle();
         painter.end();
         between.end();
         ASSERT_EQ(HeldPixelsApart(painted, blended), 0) << "trial " << trial;
