@@ -38,12 +38,16 @@ TUprightLines::TUprightLines(uchar* bits, qsizetype stride, const QRect& clip)
       stride_(stride),
       clip_(clip),
       words_(static_cast<std::size_t>(std::max(clip.height(), 0) + 63) / 64),
-      columnColor_(static_cast<std::size_t>(std::max(clip.width(), 0)))
+      columnColor_(static_cast<std::size_t>(std::max(clip.width(), 0))),
+      rows_(static_cast<std::size_t>(std::max(clip.height(), 0))),
+      waitingMiddle_(columnColor_.size(), -1),
+      listed_(columnColor_.size())
 {
 }
 
 void TUprightLines::SetColor(QRgb premultiplied)
 {
+    Settle();
     for (auto& byte : stands_) byte.fill(0);
     for (int c = 0; c < Coverages; ++c) {
         const unsigned keep = 255 - ByteMul(qAlpha(premultiplied), Alpha[c]);
@@ -55,8 +59,67 @@ void TUprightLines::SetColor(QRgb premultiplied)
             }
         }
     }
-    if (still_.empty()) still_.resize(words_ * Coverages * columnColor_.size());
+    for (int m = 0; m < 2; ++m) {
+        const TTable& once = blended_[m == 0 ? Middle0 : Middle1];
+        std::vector<TTable>& repeats = repeated_[m];
+        repeats.resize(1);
+        for (int byte = 0; byte < 4; ++byte)
+            for (unsigned v = 0; v < 256; ++v) repeats[0][byte][v] = static_cast<std::uint8_t>(v);
+        // A blend done again gives what it gave once more blends ago: the repeats end there.
+        while (static_cast<int>(repeats.size()) <= MostRepeats) {
+            TTable next;
+            for (int byte = 0; byte < 4; ++byte)
+                for (unsigned v = 0; v < 256; ++v) next[byte][v] = once[byte][repeats.back()[byte][v]];
+            if (next == repeats.back()) break;
+            repeats.push_back(next);
+        }
+        counts_[m] = std::max(static_cast<int>(repeats.size()) - 1, 1);
+        if (repeats.size() < 2) repeats.push_back(repeats.back());
+    }
+    if (still_.empty()) {
+        still_.resize(words_ * Coverages * columnColor_.size());
+        waiting_.resize(rows_ * columnColor_.size());
+        waitingRows_.resize(words_ * columnColor_.size());
+    }
     ++color_;
+}
+
+void TUprightLines::Apply(std::uint32_t* pixel, const TTable& table)
+{
+    const std::uint32_t v = *pixel;
+    *pixel = table[0][v & 0xFF] | (table[1][(v >> 8) & 0xFF] << 8) | (table[2][(v >> 16) & 0xFF] << 16) |
+             (static_cast<std::uint32_t>(table[3][v >> 24]) << 24);
+}
+
+void TUprightLines::SettleRow(std::size_t column, std::uint64_t* still, int row)
+{
+    std::uint8_t& count = waiting_[column * rows_ + static_cast<std::size_t>(row)];
+    if (count == 0) return;
+    std::uint32_t* pixel = Pixel(column, row);
+    Apply(pixel, repeated_[waitingMiddle_[column] == Middle0 ? 0 : 1][count]);
+    Know(still, row, *pixel);
+    count = 0;
+    waitingRows_[column * words_ + static_cast<std::size_t>(row / 64)] &= ~(std::uint64_t{1} << (row % 64));
+}
+
+void TUprightLines::SettleColumn(std::size_t column)
+{
+    if (waitingMiddle_[column] == -1) return;
+    std::uint64_t* still = still_.data() + column * Coverages * words_;
+    std::uint64_t* rows = waitingRows_.data() + column * words_;
+    for (std::size_t w = 0; w < words_; ++w)
+        for (std::uint64_t bits = rows[w]; bits; bits &= bits - 1)
+            SettleRow(column, still, static_cast<int>(w * 64) + std::countr_zero(bits));
+    waitingMiddle_[column] = -1;
+}
+
+void TUprightLines::Settle()
+{
+    for (const std::size_t column : waitingColumns_) {
+        SettleColumn(column);
+        listed_[column] = 0;
+    }
+    waitingColumns_.clear();
 }
 
 std::uint64_t* TUprightLines::Still(int x)
@@ -88,6 +151,7 @@ void TUprightLines::Settle(const QRect& pixels)
         const auto column = static_cast<std::size_t>(x - clip_.left());
         // A column not drawn in this colour knows nothing yet.
         if (columnColor_[column] != color_) continue;
+        SettleColumn(column);
         std::uint64_t* still = still_.data() + column * Coverages * words_;
         for (int w = from / 64; w <= to / 64; ++w) {
             const std::uint64_t kept = ~Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
@@ -106,15 +170,31 @@ void TUprightLines::Draw(int x, int y0, int y1)
 void TUprightLines::Column(int x, int low, int high, TCoverage end, TCoverage middle)
 {
     if (x < clip_.left() || x > clip_.right()) return;
+    const auto column = static_cast<std::size_t>(x - clip_.left());
     std::uint64_t* still = Still(x);
-    Blend(still, x, low - 1, end);
-    Blend(still, x, high, end);
+    if (waitingMiddle_[column] != middle) {
+        SettleColumn(column);
+        waitingMiddle_[column] = static_cast<std::int8_t>(middle);
+        if (!listed_[column]) waitingColumns_.push_back(column);
+        listed_[column] = 1;
+    }
+    for (const int y : {low - 1, high}) {
+        if (y < clip_.top() || y > clip_.bottom()) continue;
+        SettleRow(column, still, y - clip_.top());
+        Blend(still, x, y, end);
+    }
+    const int m = middle == Middle0 ? 0 : 1, most = counts_[m];
+    std::uint8_t* counts = waiting_.data() + column * rows_;
+    std::uint64_t* rows = waitingRows_.data() + column * words_;
     const int from = std::max(low, clip_.top()) - clip_.top(), to = std::min(high - 1, clip_.bottom()) - clip_.top();
     for (int w = from / 64; from <= to && w <= to / 64; ++w) {
         std::uint64_t moving = ~still[static_cast<std::size_t>(w) * Coverages + middle] &
                                Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
+        rows[w] |= moving;
         while (moving) {
-            Blend(still, x, clip_.top() + w * 64 + std::countr_zero(moving), middle);
+            const int row = w * 64 + std::countr_zero(moving);
+            // Written when a further blend changes nothing: then it stands still.
+            if (++counts[row] == most) SettleRow(column, still, row);
             moving &= moving - 1;
         }
     }

@@ -9,7 +9,11 @@
 // pen's colour times the coverage, every product rounded as the painter rounds it. Lines of a
 // million points on a picture a thousand pixels wide stack hundreds deep on every column, and
 // after a few of them most pixels reach a value that a further blend of this pen leaves as it
-// is: a pixel known to stand still under a coverage is passed over by it.
+// is: a pixel known to stand still under a coverage is passed over by it. On the way there a
+// pixel's middle blends are counted and written at once (n blends in a row are one look-up in
+// the table of that blend done n times), when the count reaches the blends after which they stop
+// changing, or when something else comes to the pixel (an end row, the column's other middle
+// coverage, the painter).
 #include <QImage>
 #include <QPen>
 #include <QRect>
@@ -26,22 +30,40 @@ public:
 
     // The picture's pixels, rows stride bytes apart, of which only clip is written.
     TUprightLines(uchar* bits, qsizetype stride, const QRect& clip);
+    // Whatever waits is written.
+    ~TUprightLines() { Settle(); }
+    TUprightLines(const TUprightLines&) = delete;
+    TUprightLines& operator=(const TUprightLines&) = delete;
 
-    // The pen's colour, premultiplied: what stood still under the last colour is forgotten.
+    // The pen's colour, premultiplied: what waits in the last colour is written, what stood still
+    // under it is forgotten.
     void SetColor(QRgb premultiplied);
     // The line from (x, y0) to (x, y1) of a pen Takes took, y0 != y1, in the picture's pixels.
     void Draw(int x, int y0, int y1);
-    // Something else is drawn over these pixels next: what stood still there may move.
+    // Something else is drawn over these pixels next: their waiting blends are written now, and
+    // what stood still there may move.
     void Settle(const QRect& pixels);
-    // Every blend is in the picture (each is written as its line is drawn).
-    void Settle() {}
+    // Every waiting blend written.
+    void Settle();
 
 private:
     enum TCoverage { End0, Middle0, End1, Middle1, Coverages };
     static constexpr std::array<std::uint8_t, Coverages> Alpha{63, 127, 64, 128};
+    // Repeats of a middle blend kept in tables.
+    static constexpr int MostRepeats = 32;
+    using TTable = std::array<std::array<std::uint8_t, 256>, 4>;
 
     void Column(int x, int low, int high, TCoverage end, TCoverage middle);
     void Blend(std::uint64_t* still, int x, int y, TCoverage coverage);
+    // Writes the middle blends counted on a row (from the clip's top) or on the whole column.
+    void SettleRow(std::size_t column, std::uint64_t* still, int row);
+    void SettleColumn(std::size_t column);
+    std::uint32_t* Pixel(std::size_t column, int row) const
+    {
+        return reinterpret_cast<std::uint32_t*>(bits_ + stride_ * (clip_.top() + row)) + clip_.left() +
+               static_cast<qsizetype>(column);
+    }
+    static void Apply(std::uint32_t* pixel, const TTable& table);
     // A column's words of bits, the four coverages' words of each 64 rows side by side; those
     // of a colour before are cleared on the way.
     std::uint64_t* Still(int x);
@@ -57,6 +79,18 @@ private:
     std::vector<std::uint32_t> columnColor_;
     std::uint32_t color_ = 0;
     // Each byte's blend under each coverage, and the coverages a byte's value stands still under.
-    std::array<std::array<std::array<std::uint8_t, 256>, 4>, Coverages> blended_{};
+    std::array<TTable, Coverages> blended_{};
     std::array<std::array<std::uint8_t, 256>, 4> stands_{};
+    // A middle blend done n times (repeated_[m][n], m 0 for Middle0 and 1 for Middle1), up to
+    // counts_[m]: where a further blend changes nothing, or MostRepeats.
+    std::array<std::vector<TTable>, 2> repeated_;
+    std::array<int, 2> counts_{};
+    // The middle blends waiting on each pixel (by columns), a bit a row that has some, the
+    // middle coverage they are of (-1: none), and the columns listed as having some.
+    std::size_t rows_;
+    std::vector<std::uint8_t> waiting_;
+    std::vector<std::uint64_t> waitingRows_;
+    std::vector<std::int8_t> waitingMiddle_;
+    std::vector<char> listed_;
+    std::vector<std::size_t> waitingColumns_;
 };
