@@ -204,8 +204,8 @@ void TGDIPlusCanvas::DrawHeld()
 
     // Draws a figure as the canvas would have; the painter's pen and brush change only as needed.
     // Upright lines of a thin pen go straight into the pixels when the painter moves its figures
-    // by whole pixels only (upright), everything else through the painter (told to upright, whose
-    // blends waiting there are written first).
+    // by whole pixels only (upright), everything else through the painter, once the blends waiting
+    // under it are written.
     std::atomic<bool> blended{false};
     struct TState {
         int Pen = -1, Brush = -1, Color = -1;
@@ -369,8 +369,39 @@ void TGDIPlusCanvas::DrawHeld()
     });
     for (const THeldFigure& f : figures) anyRun = anyRun || f.Count == 0;
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
-    // of columns, where their upright lines stay whole.
-    const auto edge = [threads](int extent, int band) {
+    // of columns, where their upright lines stay whole, each band about as many of their lines:
+    // the plot, where they lie, is narrower than the picture.
+    std::vector<int> runEdges;
+    if (anyRun && width > 0) {
+        std::vector<std::vector<std::size_t>> counts(static_cast<std::size_t>(threads));
+        std::vector<const std::vector<TLineEnds>*> all;
+        for (const std::vector<TLineEnds>& run : runs) all.push_back(&run);
+        InRuns(all.size(), threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+            std::vector<std::size_t>& count = counts[part];
+            count.assign(static_cast<std::size_t>(width), 0);
+            for (std::size_t r = begin; r < end; ++r)
+                for (const TLineEnds& line : *all[r]) {
+                    const double x = device(QPoint(line.From.X, line.From.Y)).x();
+                    ++count[static_cast<std::size_t>(std::clamp(x, 0.0, width - 1.0))];
+                }
+            return std::size_t{0};
+        });
+        std::vector<std::size_t> sum(static_cast<std::size_t>(width) + 1);
+        for (int x = 0; x < width; ++x) {
+            sum[static_cast<std::size_t>(x) + 1] = sum[static_cast<std::size_t>(x)];
+            for (const std::vector<std::size_t>& count : counts)
+                if (!count.empty()) sum[static_cast<std::size_t>(x) + 1] += count[static_cast<std::size_t>(x)];
+        }
+        runEdges.assign(static_cast<std::size_t>(threads) + 1, width);
+        for (int b = 0; b < threads; ++b) {
+            const std::size_t share = sum.back() * static_cast<std::size_t>(b) / static_cast<std::size_t>(threads);
+            runEdges[static_cast<std::size_t>(b)] =
+                static_cast<int>(std::lower_bound(sum.begin() + 1, sum.end(), share + (b > 0)) - sum.begin()) - 1;
+        }
+        runEdges[0] = 0;
+    }
+    const auto edge = [threads, &runEdges](int extent, int band) {
+        if (!runEdges.empty()) return runEdges[static_cast<std::size_t>(band)];
         return static_cast<int>(static_cast<long long>(extent) * band / threads);
     };
     // The bands a figure spanning span reaches, first to last, or none when a band would cut it.

@@ -190,7 +190,7 @@ void TUprightLines::Column(int x, int low, int high, TCoverage end, TCoverage mi
     for (int w = from / 64; from <= to && w <= to / 64; ++w) {
         std::uint64_t moving = ~still[static_cast<std::size_t>(w) * Coverages + middle] &
                                Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
-        rows[w] |= moving;
+        if (moving) rows[w] |= moving;
         while (moving) {
             const int row = w * 64 + std::countr_zero(moving);
             // Written when a further blend changes nothing: then it stands still.
