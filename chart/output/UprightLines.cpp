@@ -39,6 +39,7 @@ TUprightLines::TUprightLines(uchar* bits, qsizetype stride, const QRect& clip)
       clip_(clip),
       words_(static_cast<std::size_t>(std::max(clip.height(), 0) + 63) / 64),
       columnColor_(static_cast<std::size_t>(std::max(clip.width(), 0))),
+      summarized_(words_ <= 64),
       rows_(static_cast<std::size_t>(std::max(clip.height(), 0))),
       waitingMiddle_(columnColor_.size(), -1),
       listed_(columnColor_.size())
@@ -78,6 +79,7 @@ void TUprightLines::SetColor(QRgb premultiplied)
     }
     if (still_.empty()) {
         still_.resize(words_ * Coverages * columnColor_.size());
+        if (summarized_) summary_.resize(2 * columnColor_.size());
         waiting_.resize(rows_ * columnColor_.size());
         waitingRows_.resize(words_ * columnColor_.size());
     }
@@ -97,7 +99,7 @@ void TUprightLines::SettleRow(std::size_t column, std::uint64_t* still, int row)
     if (count == 0) return;
     std::uint32_t* pixel = Pixel(column, row);
     Apply(pixel, repeated_[waitingMiddle_[column] == Middle0 ? 0 : 1][count]);
-    Know(still, row, *pixel);
+    Know(column, still, row, *pixel);
     count = 0;
     waitingRows_[column * words_ + static_cast<std::size_t>(row / 64)] &= ~(std::uint64_t{1} << (row % 64));
 }
@@ -128,18 +130,28 @@ std::uint64_t* TUprightLines::Still(int x)
     std::uint64_t* still = still_.data() + column * Coverages * words_;
     if (columnColor_[column] != color_) {
         std::fill(still, still + Coverages * words_, 0);
+        if (summarized_) summary_[column * 2] = summary_[column * 2 + 1] = 0;
         columnColor_[column] = color_;
     }
     return still;
 }
 
-void TUprightLines::Know(std::uint64_t* still, int row, std::uint32_t pixel) const
+void TUprightLines::Know(std::size_t column, std::uint64_t* still, int row, std::uint32_t pixel)
 {
     const unsigned stands = stands_[0][pixel & 0xFF] & stands_[1][(pixel >> 8) & 0xFF] &
                             stands_[2][(pixel >> 16) & 0xFF] & stands_[3][pixel >> 24];
-    std::uint64_t* words = still + static_cast<std::size_t>(row / 64) * Coverages;
+    const int w = row / 64;
+    std::uint64_t* words = still + static_cast<std::size_t>(w) * Coverages;
     const std::uint64_t bit = std::uint64_t{1} << (row % 64);
     for (int c = 0; c < Coverages; ++c) words[c] = (stands >> c) & 1 ? words[c] | bit : words[c] & ~bit;
+    if (!summarized_) return;
+    // The last word has bits for the clip's rows only.
+    const std::uint64_t full =
+        static_cast<std::size_t>(w) + 1 == words_ && rows_ % 64 != 0 ? Bits(0, static_cast<int>(rows_ % 64) - 1) : Ones;
+    const std::uint64_t word = std::uint64_t{1} << w;
+    std::uint64_t* summary = summary_.data() + column * 2;
+    summary[0] = (words[End0] & words[Middle0]) == full ? summary[0] | word : summary[0] & ~word;
+    summary[1] = (words[End1] & words[Middle1]) == full ? summary[1] | word : summary[1] & ~word;
 }
 
 void TUprightLines::Settle(const QRect& pixels)
@@ -157,6 +169,10 @@ void TUprightLines::Settle(const QRect& pixels)
             const std::uint64_t kept = ~Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
             for (int c = 0; c < Coverages; ++c) still[static_cast<std::size_t>(w) * Coverages + c] &= kept;
         }
+        if (summarized_) {
+            summary_[column * 2] &= ~Bits(from / 64, to / 64);
+            summary_[column * 2 + 1] &= ~Bits(from / 64, to / 64);
+        }
     }
 }
 
@@ -172,6 +188,15 @@ void TUprightLines::Column(int x, int low, int high, TCoverage end, TCoverage mi
     if (x < clip_.left() || x > clip_.right()) return;
     const auto column = static_cast<std::size_t>(x - clip_.left());
     std::uint64_t* still = Still(x);
+    // Rows whose every pixel stands still under the line's end and middle coverages, the line's
+    // rows among them: the line changes nothing. (Blends of the other middle coverage waiting in
+    // the column would make those bits old.)
+    if (summarized_ && waitingMiddle_[column] != (middle == Middle0 ? Middle1 : Middle0)) {
+        const int first = std::max(low - 1, clip_.top()) - clip_.top(), last = std::min(high, clip_.bottom()) - clip_.top();
+        if (first > last) return;
+        const std::uint64_t words = Bits(first / 64, last / 64);
+        if ((summary_[column * 2 + (middle == Middle0 ? 0 : 1)] & words) == words) return;
+    }
     if (waitingMiddle_[column] != middle) {
         SettleColumn(column);
         waitingMiddle_[column] = static_cast<std::int8_t>(middle);
@@ -205,10 +230,11 @@ void TUprightLines::Blend(std::uint64_t* still, int x, int y, TCoverage coverage
     if (y < clip_.top() || y > clip_.bottom()) return;
     const int row = y - clip_.top();
     if ((still[static_cast<std::size_t>(row / 64) * Coverages + coverage] >> (row % 64)) & 1) return;
+    const auto column = static_cast<std::size_t>(x - clip_.left());
     auto* pixel = reinterpret_cast<std::uint32_t*>(bits_ + stride_ * y) + x;
     const std::uint32_t v = *pixel;
     const auto& table = blended_[coverage];
     *pixel = table[0][v & 0xFF] | (table[1][(v >> 8) & 0xFF] << 8) | (table[2][(v >> 16) & 0xFF] << 16) |
              (static_cast<std::uint32_t>(table[3][v >> 24]) << 24);
-    Know(still, row, *pixel);
+    Know(column, still, row, *pixel);
 }

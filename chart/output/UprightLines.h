@@ -67,7 +67,7 @@ private:
     // A column's words of bits, the four coverages' words of each 64 rows side by side; those
     // of a colour before are cleared on the way.
     std::uint64_t* Still(int x);
-    void Know(std::uint64_t* still, int row, std::uint32_t pixel) const;
+    void Know(std::size_t column, std::uint64_t* still, int row, std::uint32_t pixel);
 
     uchar* bits_;
     qsizetype stride_;
@@ -78,6 +78,10 @@ private:
     std::vector<std::uint64_t> still_;
     std::vector<std::uint32_t> columnColor_;
     std::uint32_t color_ = 0;
+    // A bit a word of still_ whose rows all stand still under both an end coverage and its middle
+    // one (End0 and Middle0, End1 and Middle1), two words a column (clips of up to 64 words).
+    bool summarized_;
+    std::vector<std::uint64_t> summary_;
     // Each byte's blend under each coverage, and the coverages a byte's value stands still under.
     std::array<TTable, Coverages> blended_{};
     std::array<std::array<std::uint8_t, 256>, 4> stands_{};
