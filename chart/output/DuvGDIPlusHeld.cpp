@@ -54,7 +54,8 @@ bool Uncut(const TSpan& span, int from, int to, int extent)
 }
 
 // Runs work(begin, end) (or work(begin, end, run)) over 0..count cut into a run per thread, on as
-// many threads, and gives back the sum of what the runs returned; on this thread what no other thread could be had for.
+// many threads, and gives back the sum of what the runs returned; on this thread what no other
+// thread could be had for.
 template <class TWork>
 std::size_t InRuns(std::size_t count, int threads, const TWork& work)
 {
@@ -223,7 +224,8 @@ void TGDIPlusCanvas::DrawHeld()
                               TUprightLines::TakesPicture(image->format());
     const QPoint shift = uprightWorld ? QPoint(static_cast<int>(world.dx()), static_cast<int>(world.dy())) : QPoint();
     // bits: the pixels of a picture whose origin is at offset in the whole one.
-    const auto startUpright = [&](TState& state, uchar* bits, qsizetype stride, const QRect& clip, const QPoint& offset) {
+    const auto startUpright = [&](TState& state, uchar* bits, qsizetype stride, const QRect& clip,
+                                  const QPoint& offset) {
         if (!uprightWorld) return;
         state.Shift = shift - offset;
         state.Upright.emplace(bits, stride, clip);
@@ -247,7 +249,8 @@ void TGDIPlusCanvas::DrawHeld()
     for (std::size_t k = 0; k < pens.size(); ++k) uprightPens[k] = TUprightLines::Takes(pens[k], image->format());
     const auto drawLine = [&](QPainter& p, TState& state, int style, const QPoint& a, const QPoint& b) {
         const QPen& pen = pens[static_cast<std::size_t>(style)];
-        bool upright = state.Upright && a.x() == b.x() && a.y() != b.y() && uprightPens[static_cast<std::size_t>(style)];
+        bool upright =
+            state.Upright && a.x() == b.x() && a.y() != b.y() && uprightPens[static_cast<std::size_t>(style)];
         // Each change of colour costs the blend tables: pens that change every few lines stay
         // the painter's.
         if (upright && state.Color != style && ++state.Colors * 64 > state.Lines + 4096) {
@@ -347,7 +350,10 @@ void TGDIPlusCanvas::DrawHeld()
         return x.Low >= -1 && x.High <= width + 1 && y.Low >= -1 && y.High <= height + 1;
     };
     bool anyRun = false;
-    InRuns(figures.size(), threads, [&](std::size_t begin, std::size_t end) {
+    // Figures besides runs are few where runs are many: threads of their own cost more than they do.
+    const int figureThreads =
+        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), 1 + figures.size() / FewFigures));
+    InRuns(figures.size(), figureThreads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) {
             const THeldFigure& f = figures[k];
             if (f.Count == 0) continue;
@@ -426,7 +432,7 @@ void TGDIPlusCanvas::DrawHeld()
                              std::vector<std::uint8_t>& last) {
         first.resize(spans.size());
         last.resize(spans.size());
-        return InRuns(spans.size(), threads, [&](std::size_t begin, std::size_t end) {
+        return InRuns(spans.size(), figureThreads, [&](std::size_t begin, std::size_t end) {
             std::size_t cut = 0;
             for (std::size_t k = begin; k < end; ++k) {
                 if (figures[k].Count == 0) {
@@ -470,10 +476,12 @@ void TGDIPlusCanvas::DrawHeld()
     const std::size_t runLines = runStarts.back();
     std::vector<std::uint8_t> bandOfColumn(static_cast<std::size_t>(std::max(width, 0)));
     for (int b = 0; b < threads; ++b)
-        for (int x = edge(width, b); x < edge(width, b + 1); ++x) bandOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(b);
+        for (int x = edge(width, b); x < edge(width, b + 1); ++x)
+            bandOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(b);
     const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end) {
         std::size_t whole = 0;
-        std::size_t r = static_cast<std::size_t>(std::upper_bound(runStarts.begin(), runStarts.end(), begin) - runStarts.begin()) - 1;
+        const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), begin);
+        std::size_t r = static_cast<std::size_t>(found - runStarts.begin()) - 1;
         for (std::size_t at = begin; at < end; ++r) {
             const THeldFigure& f = figures[runOf[r]];
             const std::vector<TLineEnds>& run = runs[f.First];
@@ -493,7 +501,8 @@ void TGDIPlusCanvas::DrawHeld()
                     continue;
                 }
                 TSpan across, down;
-                if (lineSpans(a, b, f.Style, across, down) && bandsReached(across, width, from, to) && from != Cut) continue;
+                if (lineSpans(a, b, f.Style, across, down) && bandsReached(across, width, from, to) && from != Cut)
+                    continue;
                 // Beside the picture it sets no pixel.
                 if (across.High + 2 < 0 || across.Low - 2 >= width) {
                     from = NoBand;
@@ -519,7 +528,8 @@ void TGDIPlusCanvas::DrawHeld()
     for (std::size_t k = 0; k < figures.size();) {
         const bool whole = first[k] == Cut;
         std::size_t end = k + 1;
-        while (end < figures.size() && first[end] != RunBand && first[k] != RunBand && (first[end] == Cut) == whole) ++end;
+        while (end < figures.size() && first[end] != RunBand && first[k] != RunBand && (first[end] == Cut) == whole)
+            ++end;
         steps.push_back({k, end, whole});
         k = end;
     }
@@ -551,8 +561,8 @@ void TGDIPlusCanvas::DrawHeld()
             p->setCompositionMode(QPainter::CompositionMode_SourceOver);
             p->setClipRect(columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom));
             p->setWorldTransform(world * QTransform::fromTranslate(columns ? -partFrom : 0, columns ? 0 : -partFrom));
-            startUpright(state, columns ? bits + 4 * static_cast<qsizetype>(partFrom) : bits + stride * partFrom, stride,
-                         columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom),
+            startUpright(state, columns ? bits + 4 * static_cast<qsizetype>(partFrom) : bits + stride * partFrom,
+                         stride, columns ? own.translated(-partFrom, 0) : own.translated(0, -partFrom),
                          columns ? QPoint(partFrom, 0) : QPoint(0, partFrom));
         }
         // A line the bands would cut: waiting blends under it written, then drawn on the whole

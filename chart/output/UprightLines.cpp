@@ -192,7 +192,8 @@ void TUprightLines::Column(int x, int low, int high, TCoverage end, TCoverage mi
     // rows among them: the line changes nothing. (Blends of the other middle coverage waiting in
     // the column would make those bits old.)
     if (summarized_ && waitingMiddle_[column] != (middle == Middle0 ? Middle1 : Middle0)) {
-        const int first = std::max(low - 1, clip_.top()) - clip_.top(), last = std::min(high, clip_.bottom()) - clip_.top();
+        const int first = std::max(low - 1, clip_.top()) - clip_.top(),
+                  last = std::min(high, clip_.bottom()) - clip_.top();
         if (first > last) return;
         const std::uint64_t words = Bits(first / 64, last / 64);
         if ((summary_[column * 2 + (middle == Middle0 ? 0 : 1)] & words) == words) return;

@@ -413,8 +413,8 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
     DrawPoint(first);
     // A segment between points well inside the bounds meets them and has no far end to cut.
     const TRect outer = outerBounds_;
-    const bool near = outer.Left >= -kSeriesFarPixel && outer.Right <= kSeriesFarPixel && outer.Top >= -kSeriesFarPixel &&
-                      outer.Bottom <= kSeriesFarPixel;
+    const bool near = outer.Left >= -kSeriesFarPixel && outer.Right <= kSeriesFarPixel &&
+                      outer.Top >= -kSeriesFarPixel && outer.Bottom <= kSeriesFarPixel;
     const auto inside = [&outer, near](int x, int y) {
         return near && x > outer.Left && x < outer.Right && y > outer.Top && y < outer.Bottom;
     };
@@ -426,7 +426,8 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
     const double* ys = YValues()->Values();
     const int middle = last - first - 1;
     // The machine's cores, as the canvas holding the lines draws them, unless the chart says how many.
-    const int cores = ParentChart()->ThreadCount > 0 ? ParentChart()->ThreadCount : std::min(TDuvCPU::CountProcessors(), 8);
+    const int cores =
+        ParentChart()->ThreadCount > 0 ? ParentChart()->ThreadCount : std::min(TDuvCPU::CountProcessors(), 8);
     const int threads = std::clamp(middle / seriesparts::kMinPointsPerPart, 1, cores);
     const int parts = seriesparts::PartCount(middle, threads);
     std::vector<std::vector<TLineEnds>> lines(static_cast<std::size_t>(parts));

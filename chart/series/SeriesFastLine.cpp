@@ -159,8 +159,9 @@ void TFastLineSeries::PrepareScreenPoints(int start, int last)
     const int threads = WorkerThreads(last - start);
     const int parts = seriesparts::PartCount(last - start, threads);
     seriesparts::RunParts(start + 1, last, parts, threads, [&](int, int a, int b) {
-        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b,
-                                       [out, start](int i, int x, int y) { out[i - start] = {x, y}; });
+        seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b, [out, start](int i, int x, int y) {
+            out[i - start] = {x, y};
+        });
     });
 }
 

@@ -376,8 +376,9 @@ TEST(GDIPlusHeldFigures, UprightLinesBlendedByTheCanvasSetThePaintersPixels)
             {
                 const TDrawingWatch watch(
                     [&blended](TDrawingStep step) { blended += step == TDrawingStep::UprightLinesBlended; });
-                held = DrawnOnCanvas(w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, true, runs); }, k.format,
-                                     k.background, k.shift);
+                held = DrawnOnCanvas(
+                    w, h, 1.0, [&](TGDIPlusCanvas& canvas) { draw(canvas, true, runs); }, k.format, k.background,
+                    k.shift);
             }
             EXPECT_EQ(HeldPixelsApart(held, atOnce), 0);
             EXPECT_EQ(blended, k.blended ? 1 : 0);
