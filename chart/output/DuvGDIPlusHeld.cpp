@@ -10,8 +10,10 @@
 // the whole picture, with every band waiting.
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
+#include <climits>
 #include <cmath>
 #include <latch>
 #include <optional>
@@ -273,14 +275,29 @@ void TGDIPlusCanvas::DrawHeld()
         a = QPoint(line.From.X, line.From.Y);
         b = QPoint(line.To.X, line.To.Y);
     };
+    // Draws the run's line i and gives the index after it, or, when the line went to the upright
+    // blending, after the upright lines on its column that follow it, which go there together.
+    const auto drawRunLine = [&](QPainter& p, TState& state, int style, const std::vector<TLineEnds>& run,
+                                 std::size_t i) {
+        QPoint a, b;
+        lineAt(run[i], a, b);
+        drawLine(p, state, style, a, b);
+        if (!state.Upright || state.Color != style || a.x() != b.x() || a.y() == b.y() ||
+            !uprightPens[static_cast<std::size_t>(style)])
+            return i + 1;
+        std::size_t end = i + 1;
+        while (end < run.size() && run[end].From.X == a.x() && run[end].To.X == a.x() &&
+               run[end].From.Y != run[end].To.Y)
+            ++end;
+        state.Upright->Draw(a.x() + state.Shift.x(), run.data() + i + 1, end - i - 1, state.Shift.y());
+        state.Lines += end - i - 1;
+        return end;
+    };
     const auto draw = [&](QPainter& p, TState& state, const THeldFigure& f) {
         const QPoint* at = points.data() + f.First;
         if (f.Count == 0) {
-            QPoint a, b;
-            for (const TLineEnds& line : runs[f.First]) {
-                lineAt(line, a, b);
-                drawLine(p, state, f.Style, a, b);
-            }
+            const std::vector<TLineEnds>& run = runs[f.First];
+            for (std::size_t i = 0; i < run.size();) i = drawRunLine(p, state, f.Style, run, i);
         } else if (f.Count == 2) {
             drawLine(p, state, f.Style, at[0], at[1]);
         } else {
@@ -462,6 +479,8 @@ void TGDIPlusCanvas::DrawHeld()
     // a band would cut, drawn on the whole picture with every band waiting; NoBand for none.
     struct TRunBands {
         std::vector<std::uint8_t> First, Last;
+        // Each band's lines lie in Begin..End (End excluded), with every line for the whole picture.
+        std::array<std::size_t, MostBands> Begin, End;
     };
     std::vector<TRunBands> runBands(runs.size());
     std::vector<std::size_t> runStarts(1, 0);  // the runs' lines one after another
@@ -478,7 +497,12 @@ void TGDIPlusCanvas::DrawHeld()
     for (int b = 0; b < threads; ++b)
         for (int x = edge(width, b); x < edge(width, b + 1); ++x)
             bandOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(b);
-    const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end) {
+    // Each thread's first and last line of each band in each run.
+    struct TReach {
+        std::size_t Begin = SIZE_MAX, End = 0;
+    };
+    std::vector<TReach> lineReaches(static_cast<std::size_t>(threads) * runs.size() * MostBands);
+    const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
         std::size_t whole = 0;
         const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), begin);
         std::size_t r = static_cast<std::size_t>(found - runStarts.begin()) - 1;
@@ -488,30 +512,63 @@ void TGDIPlusCanvas::DrawHeld()
             TRunBands& bands = runBands[f.First];
             const bool upright = uprightWorld && uprightPens[f.Style];
             const std::size_t stop = std::min(end, runStarts[r + 1]);
+            TReach* reach = lineReaches.data() + (part * runs.size() + f.First) * MostBands;
+            // Where the lines' bands begin and end: lines one after another with the same bands
+            // are taken together.
+            struct {
+                std::uint8_t From = NoBand, To = 0;
+                std::size_t Begin = 0, End = 0;
+            } same;
+            const auto reached = [&] {
+                if (same.From == NoBand) return;
+                for (int b = same.From == Cut ? 0 : same.From; b <= (same.From == Cut ? threads - 1 : same.To); ++b) {
+                    reach[b].Begin = std::min(reach[b].Begin, same.Begin);
+                    reach[b].End = std::max(reach[b].End, same.End);
+                }
+            };
+            // The column of the upright line before: upright lines on it have its bands.
+            int uprightX = INT_MIN;
             for (std::size_t i = at - runStarts[r]; at < stop; ++at, ++i) {
                 std::uint8_t& from = bands.First[i];
                 std::uint8_t& to = bands.Last[i];
+                const TLineEnds& line = run[i];
+                if (line.From.X == uprightX && line.To.X == uprightX && line.From.Y != line.To.Y) {
+                    from = same.From;
+                    to = same.To;
+                    same.End = i + 1;
+                    continue;
+                }
+                uprightX = INT_MIN;
                 QPoint a, b;
-                lineAt(run[i], a, b);
+                lineAt(line, a, b);
                 if (upright && a.x() == b.x() && a.y() != b.y()) {
                     // Blended by the bands holding either of its two columns.
                     const int x = a.x() + shift.x();
                     from = x > 0 && x <= width ? bandOfColumn[static_cast<std::size_t>(x - 1)] : x == 0 ? 0 : NoBand;
                     to = x >= 0 && x < width ? bandOfColumn[static_cast<std::size_t>(x)] : x == width ? from : 0;
-                    continue;
+                    uprightX = a.x();
+                } else {
+                    TSpan across, down;
+                    if (!lineSpans(a, b, f.Style, across, down) || !bandsReached(across, width, from, to) ||
+                        from == Cut) {
+                        // Beside the picture it sets no pixel.
+                        if (across.High + 2 < 0 || across.Low - 2 >= width) {
+                            from = NoBand;
+                            to = 0;
+                        } else {
+                            from = to = Cut;
+                            ++whole;
+                        }
+                    }
                 }
-                TSpan across, down;
-                if (lineSpans(a, b, f.Style, across, down) && bandsReached(across, width, from, to) && from != Cut)
-                    continue;
-                // Beside the picture it sets no pixel.
-                if (across.High + 2 < 0 || across.Low - 2 >= width) {
-                    from = NoBand;
-                    to = 0;
-                    continue;
+                if (from != same.From || to != same.To) {
+                    reached();
+                    same = {from, to, i, i + 1};
+                } else {
+                    same.End = i + 1;
                 }
-                from = to = Cut;
-                ++whole;
             }
+            reached();
         }
         return whole;
     });
@@ -519,6 +576,17 @@ void TGDIPlusCanvas::DrawHeld()
         drawAllHere();
         return;
     }
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (int b = 0; b < threads; ++b) {
+            TReach all;
+            for (int part = 0; part < threads; ++part) {
+                const TReach& reach = lineReaches[(static_cast<std::size_t>(part) * runs.size() + r) * MostBands +
+                                                  static_cast<std::size_t>(b)];
+                all = {std::min(all.Begin, reach.Begin), std::max(all.End, reach.End)};
+            }
+            runBands[r].Begin[static_cast<std::size_t>(b)] = std::min(all.Begin, all.End);
+            runBands[r].End[static_cast<std::size_t>(b)] = all.End;
+        }
     // Steps: runs drawn in bands, and runs of cut figures drawn on the whole picture between.
     struct TStep {
         std::size_t Begin, End;
@@ -578,15 +646,17 @@ void TGDIPlusCanvas::DrawHeld()
             const TRunBands& bands = runBands[f.First];
             const auto band = static_cast<std::uint8_t>(b);
             QPoint a, c;
-            for (std::size_t i = 0; i < run.size(); ++i) {
+            for (std::size_t i = bands.Begin[b]; i < bands.End[b];) {
                 const std::uint8_t from = bands.First[i];
                 if (from == Cut) {
                     lineAt(run[i], a, c);
                     wholeLine(f.Style, a, c);
                 } else if (from <= band && band <= bands.Last[i] && p) {
-                    lineAt(run[i], a, c);
-                    drawLine(*p, state, f.Style, a, c);
+                    // Upright lines following on the line's column are in its band too.
+                    i = drawRunLine(*p, state, f.Style, run, i);
+                    continue;
                 }
+                ++i;
             }
         };
         for (const TStep& step : steps) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +42,7 @@ TUprightLines::TUprightLines(uchar* bits, qsizetype stride, const QRect& clip)
       words_(static_cast<std::size_t>(std::max(clip.height(), 0) + 63) / 64),
       columnColor_(static_cast<std::size_t>(std::max(clip.width(), 0))),
       summarized_(words_ <= 64),
+      lastWord_(clip.height() % 64 != 0 ? Bits(0, clip.height() % 64 - 1) : Ones),
       rows_(static_cast<std::size_t>(std::max(clip.height(), 0))),
       waitingMiddle_(columnColor_.size(), -1),
       listed_(columnColor_.size())
@@ -49,14 +52,14 @@ TUprightLines::TUprightLines(uchar* bits, qsizetype stride, const QRect& clip)
 void TUprightLines::SetColor(QRgb premultiplied)
 {
     Settle();
-    for (auto& byte : stands_) byte.fill(0);
+    for (auto& byte : known_) byte.fill(0);
     for (int c = 0; c < Coverages; ++c) {
         const unsigned keep = 255 - ByteMul(qAlpha(premultiplied), Alpha[c]);
         for (int byte = 0; byte < 4; ++byte) {
             const unsigned pen = ByteMul((premultiplied >> (8 * byte)) & 0xFF, Alpha[c]);
             for (unsigned v = 0; v < 256; ++v) {
                 blended_[c][byte][v] = static_cast<std::uint8_t>(pen + ByteMul(v, keep));
-                if (blended_[c][byte][v] == v) stands_[byte][v] |= 1 << c;
+                if (blended_[c][byte][v] != v) known_[byte][v] |= 1 << c;
             }
         }
     }
@@ -76,12 +79,20 @@ void TUprightLines::SetColor(QRgb premultiplied)
         }
         counts_[m] = std::max(static_cast<int>(repeats.size()) - 1, 1);
         if (repeats.size() < 2) repeats.push_back(repeats.back());
+        // The blends each byte's value takes to stand still under it, at least one and at most the
+        // repeats kept.
+        for (int byte = 0; byte < 4; ++byte)
+            for (unsigned v = 0; v < 256; ++v) {
+                int n = 0;
+                for (unsigned b = v; n < std::min(counts_[m], MostSteps) && once[byte][b] != b; b = once[byte][b]) ++n;
+                known_[byte][v] |= ((std::uint64_t{1} << std::max(n, 1)) - 1) << (m == 0 ? Steps0 : Steps1);
+            }
     }
     if (still_.empty()) {
         still_.resize(words_ * Coverages * columnColor_.size());
         if (summarized_) summary_.resize(2 * columnColor_.size());
         waiting_.resize(rows_ * columnColor_.size());
-        waitingRows_.resize(words_ * columnColor_.size());
+        targets_.resize(2 * rows_ * columnColor_.size());
     }
     ++color_;
 }
@@ -101,17 +112,20 @@ void TUprightLines::SettleRow(std::size_t column, std::uint64_t* still, int row)
     Apply(pixel, repeated_[waitingMiddle_[column] == Middle0 ? 0 : 1][count]);
     Know(column, still, row, *pixel);
     count = 0;
-    waitingRows_[column * words_ + static_cast<std::size_t>(row / 64)] &= ~(std::uint64_t{1} << (row % 64));
 }
 
 void TUprightLines::SettleColumn(std::size_t column)
 {
     if (waitingMiddle_[column] == -1) return;
     std::uint64_t* still = still_.data() + column * Coverages * words_;
-    std::uint64_t* rows = waitingRows_.data() + column * words_;
-    for (std::size_t w = 0; w < words_; ++w)
-        for (std::uint64_t bits = rows[w]; bits; bits &= bits - 1)
-            SettleRow(column, still, static_cast<int>(w * 64) + std::countr_zero(bits));
+    const std::uint8_t* counts = waiting_.data() + column * rows_;
+    // Eight counts at a time: most are none.
+    for (std::size_t row = 0; row < rows_; row += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, counts + row, std::min<std::size_t>(8, rows_ - row));
+        for (std::size_t r = row; eight; eight >>= 8, ++r)
+            if (eight & 0xFF) SettleRow(column, still, static_cast<int>(r));
+    }
     waitingMiddle_[column] = -1;
 }
 
@@ -130,6 +144,9 @@ std::uint64_t* TUprightLines::Still(int x)
     std::uint64_t* still = still_.data() + column * Coverages * words_;
     if (columnColor_[column] != color_) {
         std::fill(still, still + Coverages * words_, 0);
+        std::uint8_t* targets = targets_.data() + column * 2 * rows_;
+        std::fill(targets, targets + rows_, static_cast<std::uint8_t>(counts_[0]));
+        std::fill(targets + rows_, targets + 2 * rows_, static_cast<std::uint8_t>(counts_[1]));
         if (summarized_) summary_[column * 2] = summary_[column * 2 + 1] = 0;
         columnColor_[column] = color_;
     }
@@ -138,16 +155,22 @@ std::uint64_t* TUprightLines::Still(int x)
 
 void TUprightLines::Know(std::size_t column, std::uint64_t* still, int row, std::uint32_t pixel)
 {
-    const unsigned stands = stands_[0][pixel & 0xFF] & stands_[1][(pixel >> 8) & 0xFF] &
-                            stands_[2][(pixel >> 16) & 0xFF] & stands_[3][pixel >> 24];
+    // The bytes' marks together: a coverage a byte moves under moves the pixel; the pixel takes
+    // the most steps of its bytes.
+    const std::uint64_t known = known_[0][pixel & 0xFF] | known_[1][(pixel >> 8) & 0xFF] |
+                                known_[2][(pixel >> 16) & 0xFF] | known_[3][pixel >> 24];
+    std::uint8_t* targets = targets_.data() + column * 2 * rows_ + static_cast<std::size_t>(row);
+    targets[0] = static_cast<std::uint8_t>(std::bit_width((known >> Steps0) & ((std::uint64_t{1} << MostSteps) - 1)));
+    targets[rows_] = static_cast<std::uint8_t>(std::bit_width(known >> Steps1));
     const int w = row / 64;
     std::uint64_t* words = still + static_cast<std::size_t>(w) * Coverages;
     const std::uint64_t bit = std::uint64_t{1} << (row % 64);
-    for (int c = 0; c < Coverages; ++c) words[c] = (stands >> c) & 1 ? words[c] | bit : words[c] & ~bit;
+    words[End0] = (words[End0] | bit) ^ (bit & -(known & 1));
+    words[Middle0] = (words[Middle0] | bit) ^ (bit & -((known >> 1) & 1));
+    words[End1] = (words[End1] | bit) ^ (bit & -((known >> 2) & 1));
+    words[Middle1] = (words[Middle1] | bit) ^ (bit & -((known >> 3) & 1));
     if (!summarized_) return;
-    // The last word has bits for the clip's rows only.
-    const std::uint64_t full =
-        static_cast<std::size_t>(w) + 1 == words_ && rows_ % 64 != 0 ? Bits(0, static_cast<int>(rows_ % 64) - 1) : Ones;
+    const std::uint64_t full = static_cast<std::size_t>(w) + 1 == words_ ? lastWord_ : Ones;
     const std::uint64_t word = std::uint64_t{1} << w;
     std::uint64_t* summary = summary_.data() + column * 2;
     summary[0] = (words[End0] & words[Middle0]) == full ? summary[0] | word : summary[0] & ~word;
@@ -178,64 +201,70 @@ void TUprightLines::Settle(const QRect& pixels)
 
 void TUprightLines::Draw(int x, int y0, int y1)
 {
-    const int low = std::min(y0, y1), high = std::max(y0, y1);
-    Column(x - 1, low, high, End0, Middle0);
-    Column(x, low, high, End1, Middle1);
+    const TLineEnds line{{x, y0}, {x, y1}};
+    Draw(x, &line, 1, 0);
 }
 
-void TUprightLines::Column(int x, int low, int high, TCoverage end, TCoverage middle)
+void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int dy)
 {
-    if (x < clip_.left() || x > clip_.right()) return;
-    const auto column = static_cast<std::size_t>(x - clip_.left());
-    std::uint64_t* still = Still(x);
-    // Rows whose every pixel stands still under the line's end and middle coverages, the line's
-    // rows among them: the line changes nothing. (Blends of the other middle coverage waiting in
-    // the column would make those bits old.)
-    if (summarized_ && waitingMiddle_[column] != (middle == Middle0 ? Middle1 : Middle0)) {
-        const int first = std::max(low - 1, clip_.top()) - clip_.top(),
-                  last = std::min(high, clip_.bottom()) - clip_.top();
-        if (first > last) return;
-        const std::uint64_t words = Bits(first / 64, last / 64);
-        if ((summary_[column * 2 + (middle == Middle0 ? 0 : 1)] & words) == words) return;
+    for (const auto& [column, end, middle] : {std::tuple{x - 1, End0, Middle0}, std::tuple{x, End1, Middle1}}) {
+        if (column < clip_.left() || column > clip_.right()) continue;
+        const auto at = static_cast<std::size_t>(column - clip_.left());
+        std::uint64_t* still = Still(column);
+        // Standing, with what stays the same along the column taken out.
+        const std::uint64_t* summary = summarized_ ? &summary_[at * 2 + (middle == Middle0 ? 0 : 1)] : nullptr;
+        const std::int8_t other = middle == Middle0 ? Middle1 : Middle0;
+        const int top = clip_.top(), bottom = clip_.bottom();
+        for (std::size_t k = 0; k < count; ++k) {
+            const int y0 = lines[k].From.Y + dy, y1 = lines[k].To.Y + dy;
+            const int low = std::min(y0, y1), high = std::max(y0, y1);
+            if (summary && waitingMiddle_[at] != other) {
+                const int first = std::max(low - 1, top) - top, last = std::min(high, bottom) - top;
+                if (first > last) continue;
+                const std::uint64_t words = Bits(first / 64, last / 64);
+                if ((*summary & words) == words) continue;
+            }
+            Moving(at, still, low, high, end, middle);
+        }
     }
+}
+
+void TUprightLines::Moving(std::size_t column, std::uint64_t* still, int low, int high, TCoverage end, TCoverage middle)
+{
     if (waitingMiddle_[column] != middle) {
         SettleColumn(column);
         waitingMiddle_[column] = static_cast<std::int8_t>(middle);
         if (!listed_[column]) waitingColumns_.push_back(column);
         listed_[column] = 1;
     }
+    std::uint8_t* counts = waiting_.data() + column * rows_;
     for (const int y : {low - 1, high}) {
         if (y < clip_.top() || y > clip_.bottom()) continue;
-        SettleRow(column, still, y - clip_.top());
-        Blend(still, x, y, end);
+        const int row = y - clip_.top();
+        // Nothing waits there and the end's blend changes nothing.
+        if (counts[row] == 0 && (still[static_cast<std::size_t>(row / 64) * Coverages + end] >> (row % 64)) & 1)
+            continue;
+        SettleRow(column, still, row);
+        Blend(still, column, row, end);
     }
-    const int m = middle == Middle0 ? 0 : 1, most = counts_[m];
-    std::uint8_t* counts = waiting_.data() + column * rows_;
-    std::uint64_t* rows = waitingRows_.data() + column * words_;
+    const std::uint8_t* targets = targets_.data() + (column * 2 + (middle == Middle0 ? 0 : 1)) * rows_;
     const int from = std::max(low, clip_.top()) - clip_.top(), to = std::min(high - 1, clip_.bottom()) - clip_.top();
     for (int w = from / 64; from <= to && w <= to / 64; ++w) {
         std::uint64_t moving = ~still[static_cast<std::size_t>(w) * Coverages + middle] &
                                Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
-        if (moving) rows[w] |= moving;
         while (moving) {
             const int row = w * 64 + std::countr_zero(moving);
             // Written when a further blend changes nothing: then it stands still.
-            if (++counts[row] == most) SettleRow(column, still, row);
+            if (++counts[row] == targets[row]) SettleRow(column, still, row);
             moving &= moving - 1;
         }
     }
 }
 
-void TUprightLines::Blend(std::uint64_t* still, int x, int y, TCoverage coverage)
+void TUprightLines::Blend(std::uint64_t* still, std::size_t column, int row, TCoverage coverage)
 {
-    if (y < clip_.top() || y > clip_.bottom()) return;
-    const int row = y - clip_.top();
     if ((still[static_cast<std::size_t>(row / 64) * Coverages + coverage] >> (row % 64)) & 1) return;
-    const auto column = static_cast<std::size_t>(x - clip_.left());
-    auto* pixel = reinterpret_cast<std::uint32_t*>(bits_ + stride_ * y) + x;
-    const std::uint32_t v = *pixel;
-    const auto& table = blended_[coverage];
-    *pixel = table[0][v & 0xFF] | (table[1][(v >> 8) & 0xFF] << 8) | (table[2][(v >> 16) & 0xFF] << 16) |
-             (static_cast<std::uint32_t>(table[3][v >> 24]) << 24);
+    std::uint32_t* pixel = Pixel(column, row);
+    Apply(pixel, blended_[coverage]);
     Know(column, still, row, *pixel);
 }

@@ -17,9 +17,12 @@
 #include <QImage>
 #include <QPen>
 #include <QRect>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "chart/graphics/DuvCanvas.h"
 
 class TUprightLines {
 public:
@@ -40,6 +43,10 @@ public:
     void SetColor(QRgb premultiplied);
     // The line from (x, y0) to (x, y1) of a pen Takes took, y0 != y1, in the picture's pixels.
     void Draw(int x, int y0, int y1);
+    // The lines, each from (x, From.Y + dy) to (x, To.Y + dy), as Draw draws them one after
+    // another: a column's pixels are changed by its lines alone, so each column takes all of them
+    // in turn.
+    void Draw(int x, const TLineEnds* lines, std::size_t count, int dy);
     // Something else is drawn over these pixels next: their waiting blends are written now, and
     // what stood still there may move.
     void Settle(const QRect& pixels);
@@ -53,8 +60,8 @@ private:
     static constexpr int MostRepeats = 32;
     using TTable = std::array<std::array<std::uint8_t, 256>, 4>;
 
-    void Column(int x, int low, int high, TCoverage end, TCoverage middle);
-    void Blend(std::uint64_t* still, int x, int y, TCoverage coverage);
+    void Moving(std::size_t column, std::uint64_t* still, int low, int high, TCoverage end, TCoverage middle);
+    void Blend(std::uint64_t* still, std::size_t column, int row, TCoverage coverage);
     // Writes the middle blends counted on a row (from the clip's top) or on the whole column.
     void SettleRow(std::size_t column, std::uint64_t* still, int row);
     void SettleColumn(std::size_t column);
@@ -81,19 +88,28 @@ private:
     // A bit a word of still_ whose rows all stand still under both an end coverage and its middle
     // one (End0 and Middle0, End1 and Middle1), two words a column (clips of up to 64 words).
     bool summarized_;
+    // The bits of the clip's rows in a column's last word.
+    std::uint64_t lastWord_;
     std::vector<std::uint64_t> summary_;
     // Each byte's blend under each coverage, and the coverages a byte's value stands still under.
     std::array<TTable, Coverages> blended_{};
-    std::array<std::array<std::uint8_t, 256>, 4> stands_{};
+    // For each byte's value: a bit for each coverage it moves under (in their order), and how many
+    // blends of each middle coverage it takes to stand still under it (at least one, at most
+    // counts_ or MostSteps), as that many low bits from Steps0 and Steps1.
+    static constexpr int Steps0 = 4, Steps1 = 32, MostSteps = 28;
+    std::array<std::array<std::uint64_t, 256>, 4> known_{};
     // A middle blend done n times (repeated_[m][n], m 0 for Middle0 and 1 for Middle1), up to
     // counts_[m]: where a further blend changes nothing, or MostRepeats.
     std::array<std::vector<TTable>, 2> repeated_;
     std::array<int, 2> counts_{};
-    // The middle blends waiting on each pixel (by columns), a bit a row that has some, the
-    // middle coverage they are of (-1: none), and the columns listed as having some.
+    // For each pixel (by columns, each middle coverage's rows in turn) the blends of the middle
+    // coverage it takes to stand still: its count is written when it gets there. A pixel not
+    // known in the colour waits counts_.
+    std::vector<std::uint8_t> targets_;
+    // The middle blends waiting on each pixel (by columns), the middle coverage they are of
+    // (-1: none), and the columns listed as having some.
     std::size_t rows_;
     std::vector<std::uint8_t> waiting_;
-    std::vector<std::uint64_t> waitingRows_;
     std::vector<std::int8_t> waitingMiddle_;
     std::vector<char> listed_;
     std::vector<std::size_t> waitingColumns_;
