@@ -399,11 +399,16 @@ void TGDIPlusCanvas::DrawHeld()
         std::vector<std::vector<std::size_t>> counts(static_cast<std::size_t>(threads));
         std::vector<const std::vector<TLineEnds>*> all;
         for (const std::vector<TLineEnds>& run : runs) all.push_back(&run);
+        // Some 65,536 lines looked at are enough to share them out: other edges change no pixel.
+        std::size_t lines = 0;
+        for (const std::vector<TLineEnds>& run : runs) lines += run.size();
+        const std::size_t every = std::max<std::size_t>(lines / 65536, 1);
         InRuns(all.size(), threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
             std::vector<std::size_t>& count = counts[part];
             count.assign(static_cast<std::size_t>(width), 0);
             for (std::size_t r = begin; r < end; ++r)
-                for (const TLineEnds& line : *all[r]) {
+                for (std::size_t i = 0; i < all[r]->size(); i += every) {
+                    const TLineEnds& line = (*all[r])[i];
                     const double x = device(QPoint(line.From.X, line.From.Y)).x();
                     ++count[static_cast<std::size_t>(std::clamp(x, 0.0, width - 1.0))];
                 }
