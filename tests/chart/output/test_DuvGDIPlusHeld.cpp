@@ -215,6 +215,8 @@ TEST(GDIPlusHeldFigures, ANoisyLineOrAreaDrawsInBandsAsOnOneThread)
         chart.SetDefaultCanvas("TGDIPlusCanvas");
         chart.SelectCanvasClass();
         ASSERT_NE(dynamic_cast<TGDIPlusCanvas*>(&chart.Canvas()), nullptr);
+        // Straight into the picture: a headless chart has no window to show a buffer in.
+        chart.Canvas().SetBufferedDisplay(false);
         TChartSeries* series = make(chart);
         series->SetParentChart(&chart);
         series->Marks().SetVisible(false);
