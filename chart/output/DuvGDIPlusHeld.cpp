@@ -31,6 +31,10 @@ namespace {
 // Fewer figures than this are drawn at once on this thread: the threads cost more.
 constexpr std::size_t FewFigures = 2048;
 constexpr int MostBands = 8;
+// Runs of lines go in this many bands a thread, taken by the threads as each is free, so that a
+// thread the machine holds up delays little; MostRunBands at most.
+constexpr int BandsPerThread = 3;
+constexpr int MostRunBands = MostBands * BandsPerThread;
 // How far a band's picture reaches past the band: more than a figure's pixels lie from it.
 constexpr int Margin = 4;
 // A band in the held figures' band list that reaches none.
@@ -391,6 +395,7 @@ void TGDIPlusCanvas::DrawHeld()
         return std::size_t{0};
     });
     for (const THeldFigure& f : figures) anyRun = anyRun || f.Count == 0;
+    const int bands = anyRun ? threads * BandsPerThread : threads;
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
     // of columns, where their upright lines stay whole, each band about as many of their lines:
     // the plot, where they lie, is narrower than the picture.
@@ -420,24 +425,24 @@ void TGDIPlusCanvas::DrawHeld()
             for (const std::vector<std::size_t>& count : counts)
                 if (!count.empty()) sum[static_cast<std::size_t>(x) + 1] += count[static_cast<std::size_t>(x)];
         }
-        runEdges.assign(static_cast<std::size_t>(threads) + 1, width);
-        for (int b = 0; b < threads; ++b) {
-            const std::size_t share = sum.back() * static_cast<std::size_t>(b) / static_cast<std::size_t>(threads);
+        runEdges.assign(static_cast<std::size_t>(bands) + 1, width);
+        for (int b = 0; b < bands; ++b) {
+            const std::size_t share = sum.back() * static_cast<std::size_t>(b) / static_cast<std::size_t>(bands);
             runEdges[static_cast<std::size_t>(b)] =
                 static_cast<int>(std::lower_bound(sum.begin() + 1, sum.end(), share + (b > 0)) - sum.begin()) - 1;
         }
         runEdges[0] = 0;
     }
-    const auto edge = [threads, &runEdges](int extent, int band) {
+    const auto edge = [bands, &runEdges](int extent, int band) {
         if (!runEdges.empty()) return runEdges[static_cast<std::size_t>(band)];
-        return static_cast<int>(static_cast<long long>(extent) * band / threads);
+        return static_cast<int>(static_cast<long long>(extent) * band / bands);
     };
     // The bands a figure spanning span reaches, first to last, or none when a band would cut it.
     const auto bandsReached = [&](const TSpan& span, int extent, std::uint8_t& first, std::uint8_t& last) {
         first = last = Cut;
         // The pixels a figure may set lie within two of its extent.
         const double low = span.Low - 2, high = span.High + 2;
-        for (int b = 0; b < threads; ++b) {
+        for (int b = 0; b < bands; ++b) {
             const int from = edge(extent, b), to = edge(extent, b + 1);
             if (high < from) break;
             if (to <= from || low >= to) continue;
@@ -485,7 +490,7 @@ void TGDIPlusCanvas::DrawHeld()
     struct TRunBands {
         std::vector<std::uint8_t> First, Last;
         // Each band's lines lie in Begin..End (End excluded), with every line for the whole picture.
-        std::array<std::size_t, MostBands> Begin, End;
+        std::array<std::size_t, MostRunBands> Begin, End;
     };
     std::vector<TRunBands> runBands(runs.size());
     std::vector<std::size_t> runStarts(1, 0);  // the runs' lines one after another
@@ -499,14 +504,14 @@ void TGDIPlusCanvas::DrawHeld()
         }
     const std::size_t runLines = runStarts.back();
     std::vector<std::uint8_t> bandOfColumn(static_cast<std::size_t>(std::max(width, 0)));
-    for (int b = 0; b < threads; ++b)
+    for (int b = 0; b < bands; ++b)
         for (int x = edge(width, b); x < edge(width, b + 1); ++x)
             bandOfColumn[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(b);
     // Each thread's first and last line of each band in each run.
     struct TReach {
         std::size_t Begin = SIZE_MAX, End = 0;
     };
-    std::vector<TReach> lineReaches(static_cast<std::size_t>(threads) * runs.size() * MostBands);
+    std::vector<TReach> lineReaches(static_cast<std::size_t>(threads) * runs.size() * MostRunBands);
     const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
         std::size_t whole = 0;
         const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), begin);
@@ -514,10 +519,10 @@ void TGDIPlusCanvas::DrawHeld()
         for (std::size_t at = begin; at < end; ++r) {
             const THeldFigure& f = figures[runOf[r]];
             const std::vector<TLineEnds>& run = runs[f.First];
-            TRunBands& bands = runBands[f.First];
+            TRunBands& lineBands = runBands[f.First];
             const bool upright = uprightWorld && uprightPens[f.Style];
             const std::size_t stop = std::min(end, runStarts[r + 1]);
-            TReach* reach = lineReaches.data() + (part * runs.size() + f.First) * MostBands;
+            TReach* reach = lineReaches.data() + (part * runs.size() + f.First) * MostRunBands;
             // Where the lines' bands begin and end: lines one after another with the same bands
             // are taken together.
             struct {
@@ -526,7 +531,7 @@ void TGDIPlusCanvas::DrawHeld()
             } same;
             const auto reached = [&] {
                 if (same.From == NoBand) return;
-                for (int b = same.From == Cut ? 0 : same.From; b <= (same.From == Cut ? threads - 1 : same.To); ++b) {
+                for (int b = same.From == Cut ? 0 : same.From; b <= (same.From == Cut ? bands - 1 : same.To); ++b) {
                     reach[b].Begin = std::min(reach[b].Begin, same.Begin);
                     reach[b].End = std::max(reach[b].End, same.End);
                 }
@@ -534,8 +539,8 @@ void TGDIPlusCanvas::DrawHeld()
             // The column of the upright line before: upright lines on it have its bands.
             int uprightX = INT_MIN;
             for (std::size_t i = at - runStarts[r]; at < stop; ++at, ++i) {
-                std::uint8_t& from = bands.First[i];
-                std::uint8_t& to = bands.Last[i];
+                std::uint8_t& from = lineBands.First[i];
+                std::uint8_t& to = lineBands.Last[i];
                 const TLineEnds& line = run[i];
                 if (line.From.X == uprightX && line.To.X == uprightX && line.From.Y != line.To.Y) {
                     from = same.From;
@@ -582,10 +587,10 @@ void TGDIPlusCanvas::DrawHeld()
         return;
     }
     for (std::size_t r = 0; r < runs.size(); ++r)
-        for (int b = 0; b < threads; ++b) {
+        for (int b = 0; b < bands; ++b) {
             TReach all;
             for (int part = 0; part < threads; ++part) {
-                const TReach& reach = lineReaches[(static_cast<std::size_t>(part) * runs.size() + r) * MostBands +
+                const TReach& reach = lineReaches[(static_cast<std::size_t>(part) * runs.size() + r) * MostRunBands +
                                                   static_cast<std::size_t>(b)];
                 all = {std::min(all.Begin, reach.Begin), std::max(all.End, reach.End)};
             }
@@ -606,6 +611,12 @@ void TGDIPlusCanvas::DrawHeld()
         steps.push_back({k, end, whole});
         k = end;
     }
+    // Without figures for the whole picture the bands need not wait for each other: the threads
+    // take them one by one. Else each thread draws as many bands side by side, all waiting
+    // around what is drawn on the whole picture.
+    bool free = wholeLines == 0 && anyRun;
+    for (const TStep& step : steps) free = free && !step.Whole;
+    const int group = free ? 1 : bands / threads;
     const QRect clip = painter->hasClipping() ? heldClip_ : QRect();
     uchar* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
@@ -613,11 +624,11 @@ void TGDIPlusCanvas::DrawHeld()
     std::barrier<> stepDone(threads);
     std::latch started(1);
     std::atomic<bool> alone{false};
+    // Draws bands b * group to b * group + group - 1 as one.
     const auto band = [&](int b) {
-        started.wait();
-        if (alone) return;
+        const int low = b * group, high = low + group - 1;
         const int extent = columns ? width : height;
-        const int from = edge(extent, b), to = edge(extent, b + 1);
+        const int from = edge(extent, low), to = edge(extent, high + 1);
         // The band's picture reaches a margin past the band on either side, where its painter
         // does not write: a figure there is not cut.
         const int partFrom = std::max(from - Margin, 0), partTo = std::min(to + Margin, extent);
@@ -648,15 +659,19 @@ void TGDIPlusCanvas::DrawHeld()
         };
         const auto drawRun = [&](const THeldFigure& f) {
             const std::vector<TLineEnds>& run = runs[f.First];
-            const TRunBands& bands = runBands[f.First];
-            const auto band = static_cast<std::uint8_t>(b);
+            const TRunBands& reach = runBands[f.First];
+            std::size_t begin = SIZE_MAX, end = 0;
+            for (int k = low; k <= high; ++k) {
+                begin = std::min(begin, reach.Begin[static_cast<std::size_t>(k)]);
+                end = std::max(end, reach.End[static_cast<std::size_t>(k)]);
+            }
             QPoint a, c;
-            for (std::size_t i = bands.Begin[b]; i < bands.End[b];) {
-                const std::uint8_t from = bands.First[i];
+            for (std::size_t i = begin; i < end;) {
+                const std::uint8_t from = reach.First[i];
                 if (from == Cut) {
                     lineAt(run[i], a, c);
                     wholeLine(f.Style, a, c);
-                } else if (from <= band && band <= bands.Last[i] && p) {
+                } else if (from <= high && low <= reach.Last[i] && p) {
                     // Upright lines following on the line's column are in its band too.
                     i = drawRunLine(*p, state, f.Style, run, i);
                     continue;
@@ -676,16 +691,24 @@ void TGDIPlusCanvas::DrawHeld()
                 stepDone.arrive_and_wait();
             } else if (p) {
                 for (std::size_t k = step.Begin; k < step.End; ++k)
-                    if (first[k] <= b && b <= last[k]) draw(*p, state, figures[k]);
+                    if (first[k] <= high && low <= last[k]) draw(*p, state, figures[k]);
             }
         }
         if (state.Upright) state.Upright->Settle();
         if (state.Lines > 0) blended = true;
     };
+    std::atomic<int> next{threads};
+    const auto take = [&](int b) {
+        started.wait();
+        if (alone) return;
+        band(b);
+        if (free)
+            for (int more = next++; more < bands; more = next++) band(more);
+    };
     std::vector<std::thread> workers;
     try {
         workers.reserve(static_cast<std::size_t>(threads - 1));
-        for (int b = 1; b < threads; ++b) workers.emplace_back(band, b);
+        for (int b = 1; b < threads; ++b) workers.emplace_back(take, b);
     } catch (const std::system_error&) {
         // No thread for a band: the started ones end at once and all is drawn here.
         alone = true;
@@ -697,7 +720,7 @@ void TGDIPlusCanvas::DrawHeld()
         return;
     }
     TDrawingWatch::Tell(TDrawingStep::HeldInBands);
-    band(0);
+    take(0);
     for (std::thread& worker : workers) worker.join();
     leave();
     if (blended) TDrawingWatch::Tell(TDrawingStep::UprightLinesBlended);
