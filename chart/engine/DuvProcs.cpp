@@ -15,6 +15,7 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -1001,6 +1002,72 @@ void DuvProcsFinalization()
 
 // ---------------------------------------------------------------- parallel preparation
 
+struct TPooledThread::TWorker {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::function<void()> Job;
+    bool Running = false;  // a job given and not yet ended
+};
+
+namespace {
+
+// Workers waiting for a job. Never freed: the process's end ends them where they wait.
+std::mutex idleLock;
+auto* const idleWorkers = new std::vector<TPooledThread::TWorker*>;
+
+}  // namespace
+
+void TPooledThread::Serve(TWorker* worker)
+{
+    std::unique_lock lock(worker->Lock);
+    for (;;) {
+        worker->Changed.wait(lock, [worker] { return worker->Running; });
+        std::function<void()> job = std::move(worker->Job);
+        lock.unlock();
+        job();
+        // What the job holds goes before the job counts as ended.
+        job = nullptr;
+        lock.lock();
+        worker->Running = false;
+        worker->Changed.notify_all();
+    }
+}
+
+TPooledThread::TPooledThread(std::function<void()> job)
+{
+    TWorker* worker = nullptr;
+    {
+        const std::lock_guard lock(idleLock);
+        if (!idleWorkers->empty()) {
+            worker = idleWorkers->back();
+            idleWorkers->pop_back();
+        }
+    }
+    if (!worker) {
+        auto made = std::make_unique<TWorker>();
+        std::thread(Serve, made.get()).detach();
+        worker = made.release();
+    }
+    {
+        const std::lock_guard lock(worker->Lock);
+        worker->Job = std::move(job);
+        worker->Running = true;
+    }
+    worker->Changed.notify_all();
+    worker_ = worker;
+}
+
+void TPooledThread::join()
+{
+    if (!worker_) return;
+    {
+        std::unique_lock lock(worker_->Lock);
+        worker_->Changed.wait(lock, [this] { return !worker_->Running; });
+    }
+    const std::lock_guard lock(idleLock);
+    idleWorkers->push_back(std::exchange(worker_, nullptr));
+}
+
 TParallel::TParallel(TParallelGroup& group, int workerIndex, std::int64_t firstIndex, const TParallelProc& proc,
                      TObject* data)
     : Proc(proc), CurrentIndex(firstIndex), WorkerIndex(workerIndex), Group(&group), Data(data)
@@ -1043,7 +1110,7 @@ void TParallelGroup::Run(int threads, TThreadPriority, const TParallelProc& proc
     for (int i = 0; i < threads; ++i) Workers.push_back(std::make_unique<TParallel>(*this, i, StartIndex + i, proc, data));
     RunningCount = threads;
     NextIndex = StartIndex + threads - 1;
-    std::vector<std::thread> running;
+    std::vector<TPooledThread> running;
     running.reserve(Workers.size());
     for (std::size_t i = 0; i < Workers.size(); ++i) {
         try {
@@ -1059,7 +1126,7 @@ void TParallelGroup::Run(int threads, TThreadPriority, const TParallelProc& proc
             break;
         }
     }
-    for (std::thread& thread : running) thread.join();
+    for (TPooledThread& thread : running) thread.join();
     assert(RunningCount == 0);
     Workers.clear();
     if (firstError_) std::rethrow_exception(firstError_);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "chart/graphics/DuvTypes.h"
@@ -184,6 +185,26 @@ void DuvProcsFinalization();
 QB_ENUM(TThreadPriority, tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical)
 
 using TParallelProc = std::function<void(TObject* data, int index)>;
+
+// A thread for one job, taken from the threads kept waiting between jobs (a new one when none
+// waits): starting one costs a wake, not a thread's making, which the drawing's passes pay a few
+// times a redraw. As std::thread, it throws std::system_error when no thread can be had and is
+// joined before it goes; its job's thread-local state may be a former job's thread's.
+class TPooledThread {
+public:
+    explicit TPooledThread(std::function<void()> job);
+    TPooledThread(TPooledThread&& other) noexcept : worker_(std::exchange(other.worker_, nullptr)) {}
+    TPooledThread& operator=(TPooledThread&&) = delete;
+    ~TPooledThread() { join(); }
+    // Back when the job has ended.
+    void join();
+    // A kept thread and its job.
+    struct TWorker;
+
+private:
+    static void Serve(TWorker* worker);
+    TWorker* worker_;
+};
 
 class TParallelGroup;
 

@@ -73,15 +73,16 @@ std::size_t InRuns(std::size_t count, int threads, const TWork& work)
         else
             results[r] = work(count * r / runs, count * (r + 1) / runs);
     };
-    std::vector<std::thread> workers;
+    std::vector<TPooledThread> workers;
+    workers.reserve(runs);
     std::size_t r = 1;
     try {
-        for (; r < runs; ++r) workers.emplace_back(run, r);
+        for (; r < runs; ++r) workers.emplace_back([&run, r] { run(r); });
     } catch (const std::system_error&) {
     }
     for (std::size_t left = r; left < runs; ++left) run(left);
     run(0);
-    for (std::thread& worker : workers) worker.join();
+    for (TPooledThread& worker : workers) worker.join();
     std::size_t sum = 0;
     for (const std::size_t result : results) sum += result;
     return sum;
@@ -705,23 +706,23 @@ void TGDIPlusCanvas::DrawHeld()
         if (free)
             for (int more = next++; more < bands; more = next++) band(more);
     };
-    std::vector<std::thread> workers;
+    std::vector<TPooledThread> workers;
     try {
         workers.reserve(static_cast<std::size_t>(threads - 1));
-        for (int b = 1; b < threads; ++b) workers.emplace_back(take, b);
+        for (int b = 1; b < threads; ++b) workers.emplace_back([&take, b] { take(b); });
     } catch (const std::system_error&) {
         // No thread for a band: the started ones end at once and all is drawn here.
         alone = true;
     }
     started.count_down();
     if (alone) {
-        for (std::thread& worker : workers) worker.join();
+        for (TPooledThread& worker : workers) worker.join();
         drawAllHere();
         return;
     }
     TDrawingWatch::Tell(TDrawingStep::HeldInBands);
     take(0);
-    for (std::thread& worker : workers) worker.join();
+    for (TPooledThread& worker : workers) worker.join();
     leave();
     if (blended) TDrawingWatch::Tell(TDrawingStep::UprightLinesBlended);
 }

@@ -3,13 +3,19 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "chart/engine/DuvProcs.h"
 
@@ -81,6 +87,51 @@ TEST(DuvCPU, WorkerExceptionReachesTheCallerAfterAllWorkersEnded)
     }
     EXPECT_EQ(inside, 0);     // no worker still running
     EXPECT_LT(calls, 1000);   // the others stopped taking indexes
+}
+
+// Jobs that wait for each other each have a thread of their own, however many wait in the pool;
+// the threads are taken again by the next jobs, also by a job starting jobs; join returns when
+// the job has ended.
+TEST(DuvCPU, PooledThreadsRunTogetherAndAreTakenAgain)
+{
+    constexpr int jobs = 6;
+    std::mutex lock;
+    // The threads of the jobs of a round, and of every job so far.
+    std::set<std::thread::id> round, seen;
+    const auto ranOn = [&](bool outer) {
+        const std::lock_guard guard(lock);
+        if (outer) round.insert(std::this_thread::get_id());
+        seen.insert(std::this_thread::get_id());
+    };
+    const auto run = [&] {
+        round.clear();
+        std::barrier<> together(jobs);
+        std::atomic<int> ended{0};
+        std::vector<TPooledThread> threads;
+        for (int k = 0; k < jobs; ++k)
+            threads.emplace_back([&] {
+                together.arrive_and_wait();
+                ranOn(true);
+                // A job's own job.
+                std::atomic<bool> inner{false};
+                TPooledThread([&] {
+                    ranOn(false);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    inner = true;
+                }).join();
+                EXPECT_TRUE(inner);
+                ++ended;
+            });
+        for (TPooledThread& thread : threads) thread.join();
+        EXPECT_EQ(ended, jobs);
+        EXPECT_EQ(round.size(), static_cast<std::size_t>(jobs));
+        EXPECT_EQ(round.count(std::this_thread::get_id()), 0u);
+    };
+    run();
+    const std::set<std::thread::id> before = seen;
+    run();
+    // Each job of the second round ran on a thread the pool kept.
+    EXPECT_TRUE(std::includes(before.begin(), before.end(), round.begin(), round.end()));
 }
 
 TEST(DuvCPU, CountProcessorsPrint)
