@@ -152,7 +152,7 @@ void TDuvCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
     }
 }
 
-void TDuvCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines)
+void TDuvCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines, const TLinesKnown&)
 {
     LinesInOrder(lines.data(), lines.size());
     lines.clear();

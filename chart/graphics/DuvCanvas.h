@@ -51,6 +51,17 @@ struct TLineEnds {
     TPoint From, To;
 };
 
+// What a caller knows of lines it hands over together; by default nothing. A canvas may find a
+// part's lines from it without looking at every line, so a wrong claim draws a wrong picture.
+struct TLinesKnown {
+    // Every line runs left to right (From.X <= To.X) and starts at or right of where the line
+    // before it ended.
+    bool Forward = false;
+    // Every end lies within these (inclusive), and no line spans more than Widest columns.
+    int MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+    int Widest = 0;
+};
+
 class TDuvCanvas {
 public:
     TDuvCanvas();
@@ -95,8 +106,9 @@ public:
     virtual void LinesInAnyOrder(const TLineEnds* lines, std::size_t count);
     // Lines of the current pen in their order, each as MoveTo and LineTo draw it.
     virtual void LinesInOrder(const TLineEnds* lines, std::size_t count);
-    // The same; the canvas may keep the vector's storage, and leaves it empty.
-    virtual void TakeLinesInOrder(std::vector<TLineEnds>& lines);
+    // The same, with what the caller knows of them; the canvas may keep the vector's storage,
+    // and leaves it empty.
+    virtual void TakeLinesInOrder(std::vector<TLineEnds>& lines, const TLinesKnown& known);
     virtual TColor GetBackColor() = 0;
     virtual int GetBackMode() = 0;
     virtual QPainter* GetHandle() = 0;

@@ -95,7 +95,7 @@ public:
     void DrawHeldFigures() override;
     void LinesInAnyOrder(const TLineEnds* lines, std::size_t count) override;
     void LinesInOrder(const TLineEnds* lines, std::size_t count) override;
-    void TakeLinesInOrder(std::vector<TLineEnds>& lines) override;
+    void TakeLinesInOrder(std::vector<TLineEnds>& lines, const TLinesKnown& known) override;
     TColor GetBackColor() override { return backColor_; }
     void SetBackColor(TColor color) override { backColor_ = color; }
     int GetBackMode() override { return backMode_; }
@@ -245,6 +245,7 @@ private:
     std::vector<QPen> heldPens_;
     std::vector<QBrush> heldBrushes_;
     std::vector<std::vector<TLineEnds>> heldRuns_;
+    std::vector<TLinesKnown> heldRunsKnown_;
     QRect heldClip_;
     bool HoldsNow(QPainter*& painter);
     bool HoldLine(const QPointF& p0, const QPointF& p1);

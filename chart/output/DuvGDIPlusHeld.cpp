@@ -59,13 +59,13 @@ bool Uncut(const TSpan& span, int from, int to, int extent)
     return lowSide && highSide;
 }
 
-// Runs work(begin, end) (or work(begin, end, run)) over 0..count cut into a run per thread, on as
-// many threads, and gives back the sum of what the runs returned; on this thread what no other
-// thread could be had for.
+// Runs work(begin, end) (or work(begin, end, run)) over 0..count cut into a run per thread (none
+// empty, but for nothing at all), on as many threads, and gives back the sum of what the runs
+// returned; on this thread what no other thread could be had for.
 template <class TWork>
 std::size_t InRuns(std::size_t count, int threads, const TWork& work)
 {
-    const auto runs = static_cast<std::size_t>(threads);
+    const std::size_t runs = std::clamp<std::size_t>(count, 1, static_cast<std::size_t>(threads));
     std::vector<std::size_t> results(runs);
     const auto run = [&](std::size_t r) {
         if constexpr (std::is_invocable_v<TWork, std::size_t, std::size_t, std::size_t>)
@@ -166,12 +166,14 @@ void TGDIPlusCanvas::LinesInOrder(const TLineEnds* lines, std::size_t count)
 {
     if (!HoldRun(lines, count)) return TDuvCanvas3D::LinesInOrder(lines, count);
     heldRuns_.emplace_back(lines, lines + count);
+    heldRunsKnown_.emplace_back();
 }
 
-void TGDIPlusCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines)
+void TGDIPlusCanvas::TakeLinesInOrder(std::vector<TLineEnds>& lines, const TLinesKnown& known)
 {
-    if (!HoldRun(lines.data(), lines.size())) return TDuvCanvas3D::TakeLinesInOrder(lines);
+    if (!HoldRun(lines.data(), lines.size())) return TDuvCanvas3D::TakeLinesInOrder(lines, known);
     heldRuns_.push_back(std::move(lines));
+    heldRunsKnown_.push_back(known);
     lines.clear();
 }
 
@@ -203,11 +205,13 @@ void TGDIPlusCanvas::DrawHeld()
     std::vector<QPen> pens;
     std::vector<QBrush> brushes;
     std::vector<std::vector<TLineEnds>> runs;
+    std::vector<TLinesKnown> runsKnown;
     figures.swap(held_);
     points.swap(heldPoints_);
     pens.swap(heldPens_);
     brushes.swap(heldBrushes_);
     runs.swap(heldRuns_);
+    runsKnown.swap(heldRunsKnown_);
     if (!painter || figures.empty()) return;
 
     // Draws a figure as the canvas would have; the painter's pen and brush change only as needed.
@@ -397,11 +401,52 @@ void TGDIPlusCanvas::DrawHeld()
     });
     for (const THeldFigure& f : figures) anyRun = anyRun || f.Count == 0;
     const int bands = anyRun ? threads * BandsPerThread : threads;
+    // Runs known to go left to right, of thin pens, moved by whole pixels and all inside the
+    // picture: none of their lines is cut by a band of columns, and a band's lines follow each
+    // other in the run, found without looking at every line.
+    const bool wholeShift = moved && world.dx() == std::round(world.dx()) && world.dy() == std::round(world.dy());
+    const int dx = wholeShift ? static_cast<int>(world.dx()) : 0, dy = wholeShift ? static_cast<int>(world.dy()) : 0;
+    std::vector<char> forward(runs.size());
+    bool forwardAll = anyRun;  // and each run starting where the one before ended, or right of it
+    int runsEnd = INT_MIN;
+    for (const THeldFigure& f : figures) {
+        if (f.Count != 0) continue;
+        const TLinesKnown& known = runsKnown[f.First];
+        forward[f.First] = wholeShift && known.Forward && known.Widest <= 2 && reaches[f.Style] == 0 &&
+                           known.MinX + dx >= 0 && known.MaxX + dx < width && known.MinY + dy >= 0 &&
+                           known.MaxY + dy < height;
+        const std::vector<TLineEnds>& run = runs[f.First];
+        forwardAll = forwardAll && forward[f.First] && run.front().From.X >= runsEnd;
+        runsEnd = run.back().To.X;
+    }
+    // The runs' lines one after another; and those of the runs not known to go forward.
+    std::vector<std::size_t> runStarts(1, 0), slowStarts(1, 0);
+    std::vector<std::size_t> runOf, slowOf;
+    for (std::size_t k = 0; k < figures.size(); ++k)
+        if (figures[k].Count == 0) {
+            runOf.push_back(k);
+            runStarts.push_back(runStarts.back() + runs[figures[k].First].size());
+            if (forward[figures[k].First]) continue;
+            slowOf.push_back(k);
+            slowStarts.push_back(slowStarts.back() + runs[figures[k].First].size());
+        }
+    const std::size_t runLines = runStarts.back();
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
     // of columns, where their upright lines stay whole, each band about as many of their lines:
     // the plot, where they lie, is narrower than the picture.
     std::vector<int> runEdges;
-    if (anyRun && width > 0) {
+    if (forwardAll && width > 0) {
+        // Each band starts at the column of its share's first line.
+        runEdges.assign(static_cast<std::size_t>(bands) + 1, width);
+        runEdges[0] = 0;
+        for (int b = 1; b < bands; ++b) {
+            const std::size_t share = runLines * static_cast<std::size_t>(b) / static_cast<std::size_t>(bands);
+            const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), share);
+            const auto r = static_cast<std::size_t>(found - runStarts.begin()) - 1;
+            const TLineEnds& line = runs[figures[runOf[r]].First][share - runStarts[r]];
+            runEdges[static_cast<std::size_t>(b)] = line.From.X + dx;
+        }
+    } else if (anyRun && width > 0) {
         std::vector<std::vector<std::size_t>> counts(static_cast<std::size_t>(threads));
         std::vector<const std::vector<TLineEnds>*> all;
         for (const std::vector<TLineEnds>& run : runs) all.push_back(&run);
@@ -486,24 +531,19 @@ void TGDIPlusCanvas::DrawHeld()
         drawAllHere();
         return;
     }
-    // The bands each line of a run reaches, first to last, looked at on the threads: Cut for a line
-    // a band would cut, drawn on the whole picture with every band waiting; NoBand for none.
+    // The bands each line of a run not known to go forward reaches, first to last, looked at on
+    // the threads: Cut for a line a band would cut, drawn on the whole picture with every band
+    // waiting; NoBand for none.
     struct TRunBands {
         std::vector<std::uint8_t> First, Last;
         // Each band's lines lie in Begin..End (End excluded), with every line for the whole picture.
         std::array<std::size_t, MostRunBands> Begin, End;
     };
     std::vector<TRunBands> runBands(runs.size());
-    std::vector<std::size_t> runStarts(1, 0);  // the runs' lines one after another
-    std::vector<std::size_t> runOf;
-    for (std::size_t k = 0; k < figures.size(); ++k)
-        if (figures[k].Count == 0) {
-            runOf.push_back(k);
-            runStarts.push_back(runStarts.back() + runs[figures[k].First].size());
-            runBands[figures[k].First].First.resize(runs[figures[k].First].size());
-            runBands[figures[k].First].Last.resize(runs[figures[k].First].size());
-        }
-    const std::size_t runLines = runStarts.back();
+    for (const std::size_t k : slowOf) {
+        runBands[figures[k].First].First.resize(runs[figures[k].First].size());
+        runBands[figures[k].First].Last.resize(runs[figures[k].First].size());
+    }
     std::vector<std::uint8_t> bandOfColumn(static_cast<std::size_t>(std::max(width, 0)));
     for (int b = 0; b < bands; ++b)
         for (int x = edge(width, b); x < edge(width, b + 1); ++x)
@@ -512,17 +552,18 @@ void TGDIPlusCanvas::DrawHeld()
     struct TReach {
         std::size_t Begin = SIZE_MAX, End = 0;
     };
+    const std::size_t unknown = slowStarts.back();
     std::vector<TReach> lineReaches(static_cast<std::size_t>(threads) * runs.size() * MostRunBands);
-    const std::size_t wholeLines = InRuns(runLines, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
+    const std::size_t wholeLines = InRuns(unknown, threads, [&](std::size_t begin, std::size_t end, std::size_t part) {
         std::size_t whole = 0;
-        const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), begin);
-        std::size_t r = static_cast<std::size_t>(found - runStarts.begin()) - 1;
+        const auto found = std::upper_bound(slowStarts.begin(), slowStarts.end(), begin);
+        std::size_t r = static_cast<std::size_t>(found - slowStarts.begin()) - 1;
         for (std::size_t at = begin; at < end; ++r) {
-            const THeldFigure& f = figures[runOf[r]];
+            const THeldFigure& f = figures[slowOf[r]];
             const std::vector<TLineEnds>& run = runs[f.First];
             TRunBands& lineBands = runBands[f.First];
             const bool upright = uprightWorld && uprightPens[f.Style];
-            const std::size_t stop = std::min(end, runStarts[r + 1]);
+            const std::size_t stop = std::min(end, slowStarts[r + 1]);
             TReach* reach = lineReaches.data() + (part * runs.size() + f.First) * MostRunBands;
             // Where the lines' bands begin and end: lines one after another with the same bands
             // are taken together.
@@ -539,7 +580,7 @@ void TGDIPlusCanvas::DrawHeld()
             };
             // The column of the upright line before: upright lines on it have its bands.
             int uprightX = INT_MIN;
-            for (std::size_t i = at - runStarts[r]; at < stop; ++at, ++i) {
+            for (std::size_t i = at - slowStarts[r]; at < stop; ++at, ++i) {
                 std::uint8_t& from = lineBands.First[i];
                 std::uint8_t& to = lineBands.Last[i];
                 const TLineEnds& line = run[i];
@@ -587,8 +628,9 @@ void TGDIPlusCanvas::DrawHeld()
         drawAllHere();
         return;
     }
-    for (std::size_t r = 0; r < runs.size(); ++r)
+    for (const std::size_t k : slowOf)
         for (int b = 0; b < bands; ++b) {
+            const std::size_t r = figures[k].First;
             TReach all;
             for (int part = 0; part < threads; ++part) {
                 const TReach& reach = lineReaches[(static_cast<std::size_t>(part) * runs.size() + r) * MostRunBands +
@@ -660,6 +702,19 @@ void TGDIPlusCanvas::DrawHeld()
         };
         const auto drawRun = [&](const THeldFigure& f) {
             const std::vector<TLineEnds>& run = runs[f.First];
+            if (forward[f.First]) {
+                if (!p) return;
+                // The lines reaching the band (within two pixels of it): from the first ending
+                // there to the last starting there.
+                const auto begin = std::partition_point(
+                    run.begin(), run.end(), [&](const TLineEnds& line) { return line.To.X + dx + 2 < from; });
+                const auto end = std::partition_point(begin, run.end(),
+                                                      [&](const TLineEnds& line) { return line.From.X + dx - 2 < to; });
+                const auto last = static_cast<std::size_t>(end - run.begin());
+                for (auto i = static_cast<std::size_t>(begin - run.begin()); i < last;)
+                    i = drawRunLine(*p, state, f.Style, run, i);
+                return;
+            }
             const TRunBands& reach = runBands[f.First];
             std::size_t begin = SIZE_MAX, end = 0;
             for (int k = low; k <= high; ++k) {

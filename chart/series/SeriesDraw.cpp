@@ -1,6 +1,7 @@
 // Drawing of line, point and area series: segments, stairs, ribbons, bands, areas and pointers.
 #include <array>
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <cmath>
 #if defined(__SSE2__)
@@ -431,10 +432,15 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
     const int threads = std::clamp(middle / seriesparts::kMinPointsPerPart, 1, cores);
     const int parts = seriesparts::PartCount(middle, threads);
     std::vector<std::vector<TLineEnds>> lines(static_cast<std::size_t>(parts));
+    std::vector<TLinesKnown> known(static_cast<std::size_t>(parts));
     const TPoint start{previous_.X, previous_.Y};
     seriesparts::RunParts(first + 1, last - 1, parts, threads, [&](int part, int a, int b) {
         std::vector<TLineEnds>& out = lines[static_cast<std::size_t>(part)];
         out.reserve(static_cast<std::size_t>(b - a + 1));
+        // The steps from point to point across, and the clipped lines' ends: the lines inside lie
+        // within outer.
+        int lowStep = 0, highStep = 0;
+        int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
         int px = start.X, py = start.Y;
         if (a > first + 1) {
             horiz.CalcPosValues(xs + a - 1, &px, 1);
@@ -443,6 +449,8 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
         bool previousInside = inside(px, py);
         seriesparts::VisitScreenPoints(horiz, vert, xs, ys, a, b, [&](int, int x, int y) {
             const bool in = inside(x, y);
+            lowStep = std::min(lowStep, x - px);
+            highStep = std::max(highStep, x - px);
             if (x != px || y != py) {
                 if (in && previousInside) {
                     out.push_back({{px, py}, {x, y}});
@@ -450,20 +458,33 @@ bool TCustomSeries::DrawLineInBulk(const TBatchPositions& positions)
                     TLineEnds line{{px, py}, {x, y}};
                     ClipEnds(line.From.X, line.From.Y, line.To.X, line.To.Y);
                     out.push_back(line);
+                    minX = std::min({minX, line.From.X, line.To.X});
+                    maxX = std::max({maxX, line.From.X, line.To.X});
+                    minY = std::min({minY, line.From.Y, line.To.Y});
+                    maxY = std::max({maxY, line.From.Y, line.To.Y});
                 }
             }
             px = x;
             py = y;
             previousInside = in;
         });
+        // Points left to right make lines left to right, each starting where the one before ended
+        // (or right of it, past a line left out), a clipped one within its points.
+        TLinesKnown& told = known[static_cast<std::size_t>(part)];
+        told.Forward = lowStep >= 0;
+        told.Widest = highStep;
+        told.MinX = near ? std::min(minX, outer.Left + 1) : minX;
+        told.MaxX = near ? std::max(maxX, outer.Right - 1) : maxX;
+        told.MinY = near ? std::min(minY, outer.Top + 1) : minY;
+        told.MaxY = near ? std::max(maxY, outer.Bottom - 1) : maxY;
     });
     TCanvas3D& canvas = ParentChart()->Canvas();
     bool penReady = false;
-    for (std::vector<TLineEnds>& part : lines) {
-        if (part.empty()) continue;
+    for (std::size_t part = 0; part < lines.size(); ++part) {
+        if (lines[part].empty()) continue;
         if (!penReady) PrepareLinePen(GetSeriesColor());
         penReady = true;
-        canvas.TakeLinesInOrder(part);
+        canvas.TakeLinesInOrder(lines[part], known[part]);
     }
     int px, py;
     DrawnPosition(last - 1, px, py);

@@ -4,6 +4,9 @@
 #include <sched.h>
 
 #include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -67,7 +70,7 @@ public:
     {
         if (lines_.empty()) return;
         if (take_)
-            canvas_.TakeLinesInOrder(lines_);
+            canvas_.TakeLinesInOrder(lines_, Known(lines_));
         else
             canvas_.LinesInOrder(lines_.data(), lines_.size());
         lines_.clear();
@@ -79,6 +82,23 @@ private:
     bool runs_;
     bool take_ = false;
     std::vector<TLineEnds> lines_;
+
+    // What a caller knows of the lines and tells with them.
+    static TLinesKnown Known(const std::vector<TLineEnds>& lines)
+    {
+        TLinesKnown known{true, INT_MAX, INT_MIN, INT_MAX, INT_MIN, 0};
+        int lastTo = INT_MIN;
+        for (const TLineEnds& line : lines) {
+            known.Forward = known.Forward && line.From.X <= line.To.X && line.From.X >= lastTo;
+            lastTo = line.To.X;
+            known.MinX = std::min({known.MinX, line.From.X, line.To.X});
+            known.MaxX = std::max({known.MaxX, line.From.X, line.To.X});
+            known.MinY = std::min({known.MinY, line.From.Y, line.To.Y});
+            known.MaxY = std::max({known.MaxY, line.From.Y, line.To.Y});
+            known.Widest = std::max(known.Widest, std::abs(line.To.X - line.From.X));
+        }
+        return known;
+    }
 };
 
 // The calling thread kept to one processor while it lives: the canvas then draws what it held
@@ -127,12 +147,14 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
         const int w = 60 + below(160), h = 50 + below(120);
         const double scale = scales[c % 4];
         const bool upright = c % 2 == 0, clipped = below(2) == 1, areas = below(3) == 0;
+        // Left to right within the picture, as a line series' points go.
+        const bool forward = c % 4 == 0;
         const TRect clip{below(20), below(20), w - below(20), h - below(20)};
         const int figures = 2200 + below(600);
         const unsigned seed = static_cast<unsigned>(random());
         SCOPED_TRACE("case " + std::to_string(c) + ": " + std::to_string(w) + " x " + std::to_string(h) +
-                     (upright ? ", upright" : ", level") + (clipped ? ", clipped" : "") + (areas ? ", areas" : "") +
-                     ", scale " + std::to_string(scale));
+                     (upright ? ", upright" : ", level") + (forward ? ", forward" : "") + (clipped ? ", clipped" : "") +
+                     (areas ? ", areas" : "") + ", scale " + std::to_string(scale));
         const auto draw = [&](TGDIPlusCanvas& canvas, bool hold, bool runs) {
             std::mt19937 figure(seed);
             const auto take = [&figure](int n) { return static_cast<int>(figure() % static_cast<unsigned>(n)); };
@@ -155,8 +177,9 @@ TEST(GDIPlusHeldFigures, HeldFiguresSetThePixelsOfDrawingEachAtOnce)
                     continue;
                 }
                 // Noise along the bands' way, a step across now and then.
-                TPoint next = point(i * across / figures + take(3) - 1, take(along + 2) - 1);
-                if (kind < 3) next = {take(w + 40) - 20, take(h + 40) - 20};
+                TPoint next = forward ? point(i * across / figures, take(along))
+                                      : point(i * across / figures + take(3) - 1, take(along + 2) - 1);
+                if (kind < 3 && !forward) next = {take(w + 40) - 20, take(h + 40) - 20};
                 if (areas && kind % 2 == 0 && kind >= 3) {
                     lines.Flush();
                     canvas.Pen().SetStyle(psClear);
