@@ -215,16 +215,64 @@ void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int d
         const std::uint64_t* summary = summarized_ ? &summary_[at * 2 + (middle == Middle0 ? 0 : 1)] : nullptr;
         const std::int8_t other = middle == Middle0 ? Middle1 : Middle0;
         const int top = clip_.top(), bottom = clip_.bottom();
+        // The longest stretch of rows (from the clip's top) standing still under both coverages,
+        // looked up anew now and then: it only grows while the column takes these lines, and a
+        // line within it changes nothing.
+        int stillFrom = 0, stillTo = -1, unseen = 0;
+        const auto lookUp = [&] {
+            stillFrom = 0;
+            stillTo = -1;
+            int start = -1;
+            const auto close = [&](int after) {
+                if (start >= 0 && after - 1 - start > stillTo - stillFrom) {
+                    stillFrom = start;
+                    stillTo = after - 1;
+                }
+                start = -1;
+            };
+            for (std::size_t w = 0; w < words_; ++w) {
+                std::uint64_t bits = still[w * Coverages + end] & still[w * Coverages + middle];
+                if (w + 1 == words_) bits &= lastWord_;
+                const int base = static_cast<int>(w) * 64;
+                for (int r = 0; r < 64;) {
+                    const std::uint64_t rest = bits >> r;
+                    if (rest & 1) {
+                        if (start < 0) start = base + r;
+                        r += std::countr_one(rest);
+                    } else {
+                        close(base + r);
+                        r += rest == 0 ? 64 - r : std::countr_zero(rest);
+                    }
+                }
+            }
+            close(static_cast<int>(words_) * 64);
+        };
+        // Blends of the other middle coverage waiting here are written first, by Moving.
+        if (waitingMiddle_[at] != other) lookUp();
         for (std::size_t k = 0; k < count; ++k) {
             const int y0 = lines[k].From.Y + dy, y1 = lines[k].To.Y + dy;
             const int low = std::min(y0, y1), high = std::max(y0, y1);
+            const int first = std::max(low - 1, top) - top, last = std::min(high, bottom) - top;
+            if (first >= stillFrom && last <= stillTo) continue;
             if (summary && waitingMiddle_[at] != other) {
-                const int first = std::max(low - 1, top) - top, last = std::min(high, bottom) - top;
                 if (first > last) continue;
-                const std::uint64_t words = Bits(first / 64, last / 64);
-                if ((*summary & words) == words) continue;
+                // The words between from the summary, the end words (whose other rows may well
+                // move, as the picture's top and bottom rows do) row by row.
+                const int w0 = first / 64, w1 = last / 64;
+                const std::uint64_t* head = still + static_cast<std::size_t>(w0) * Coverages;
+                const std::uint64_t* tail = still + static_cast<std::size_t>(w1) * Coverages;
+                const std::uint64_t headRows = Bits(first % 64, w0 == w1 ? last % 64 : 63);
+                const std::uint64_t tailRows = w0 == w1 ? 0 : Bits(0, last % 64);
+                const std::uint64_t between = w1 - w0 >= 2 ? Bits(w0 + 1, w1 - 1) : 0;
+                if ((head[end] & head[middle] & headRows) == headRows &&
+                    (tail[end] & tail[middle] & tailRows) == tailRows && (*summary & between) == between)
+                    continue;
             }
             Moving(at, still, low, high, end, middle);
+            if (++unseen == 16) {
+                unseen = 0;
+                lookUp();
+            }
         }
     }
 }
