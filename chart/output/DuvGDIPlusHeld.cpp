@@ -32,9 +32,11 @@ namespace {
 constexpr std::size_t FewFigures = 2048;
 constexpr int MostBands = 8;
 // Runs of lines go in this many bands a thread, taken by the threads as each is free, so that a
-// thread the machine holds up delays little; MostRunBands at most.
+// thread the machine holds up delays little; runs alone known to go forward in more, each smaller
+// than the one before, so that the last ones taken are short. MostRunBands at most.
 constexpr int BandsPerThread = 3;
-constexpr int MostRunBands = MostBands * BandsPerThread;
+constexpr int ShrinkingBandsPerThread = 4;
+constexpr int MostRunBands = MostBands * ShrinkingBandsPerThread;
 // How far a band's picture reaches past the band: more than a figure's pixels lie from it.
 constexpr int Margin = 4;
 // A band in the held figures' band list that reaches none.
@@ -400,7 +402,6 @@ void TGDIPlusCanvas::DrawHeld()
         return std::size_t{0};
     });
     for (const THeldFigure& f : figures) anyRun = anyRun || f.Count == 0;
-    const int bands = anyRun ? threads * BandsPerThread : threads;
     // Runs known to go left to right, of thin pens, moved by whole pixels and all inside the
     // picture: none of their lines is cut by a band of columns, and a band's lines follow each
     // other in the run, found without looking at every line.
@@ -431,16 +432,22 @@ void TGDIPlusCanvas::DrawHeld()
             slowStarts.push_back(slowStarts.back() + runs[figures[k].First].size());
         }
     const std::size_t runLines = runStarts.back();
+    const bool shrinking = forwardAll && runOf.size() == figures.size();
+    const int bands = anyRun ? threads * (shrinking ? ShrinkingBandsPerThread : BandsPerThread) : threads;
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
     // of columns, where their upright lines stay whole, each band about as many of their lines:
     // the plot, where they lie, is narrower than the picture.
     std::vector<int> runEdges;
     if (forwardAll && width > 0) {
-        // Each band starts at the column of its share's first line.
+        // Each band starts at the column of its share's first line; shrinking, band b has
+        // bands - b parts of the lines.
         runEdges.assign(static_cast<std::size_t>(bands) + 1, width);
         runEdges[0] = 0;
+        const auto n = static_cast<std::size_t>(bands);
         for (int b = 1; b < bands; ++b) {
-            const std::size_t share = runLines * static_cast<std::size_t>(b) / static_cast<std::size_t>(bands);
+            const auto k = static_cast<std::size_t>(b);
+            const std::size_t share =
+                shrinking ? runLines * (k * n - k * (k - 1) / 2) / (n * (n + 1) / 2) : runLines * k / n;
             const auto found = std::upper_bound(runStarts.begin(), runStarts.end(), share);
             const auto r = static_cast<std::size_t>(found - runStarts.begin()) - 1;
             const TLineEnds& line = runs[figures[runOf[r]].First][share - runStarts[r]];

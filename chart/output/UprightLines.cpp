@@ -19,6 +19,23 @@ constexpr std::uint64_t Ones = ~std::uint64_t{0};
 // The bits first to last of a word.
 constexpr std::uint64_t Bits(int first, int last) { return (Ones >> (63 - last)) & (Ones << first); }
 
+// Each bit of a byte as a byte of 0 or 1, in their order.
+constexpr std::array<std::uint64_t, 256> Spread = [] {
+    std::array<std::uint64_t, 256> spread{};
+    for (unsigned mask = 0; mask < 256; ++mask)
+        for (int bit = 0; bit < 8; ++bit)
+            if ((mask >> bit) & 1) spread[mask] |= std::uint64_t{1} << (8 * bit);
+    return spread;
+}();
+
+// A bit for each byte of x that is zero.
+constexpr unsigned ZeroBytes(std::uint64_t x)
+{
+    constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t zero = ~(((x & low) + low) | x | low);
+    return static_cast<unsigned>(((zero >> 7) * 0x0102040810204080) >> 56);
+}
+
 }  // namespace
 
 bool TUprightLines::TakesPicture(QImage::Format format)
@@ -91,8 +108,9 @@ void TUprightLines::SetColor(QRgb premultiplied)
     if (still_.empty()) {
         still_.resize(words_ * Coverages * columnColor_.size());
         if (summarized_) summary_.resize(2 * columnColor_.size());
-        waiting_.resize(rows_ * columnColor_.size());
-        targets_.resize(2 * rows_ * columnColor_.size());
+        // Eight counts and targets are read and written together: the last ones' go past.
+        waiting_.resize(rows_ * columnColor_.size() + 8);
+        targets_.resize(2 * rows_ * columnColor_.size() + 8);
     }
     ++color_;
 }
@@ -298,14 +316,27 @@ void TUprightLines::Moving(std::size_t column, std::uint64_t* still, int low, in
     const std::uint8_t* targets = targets_.data() + (column * 2 + (middle == Middle0 ? 0 : 1)) * rows_;
     const int from = std::max(low, clip_.top()) - clip_.top(), to = std::min(high - 1, clip_.bottom()) - clip_.top();
     for (int w = from / 64; from <= to && w <= to / 64; ++w) {
-        std::uint64_t moving = ~still[static_cast<std::size_t>(w) * Coverages + middle] &
-                               Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
-        while (moving) {
-            const int row = w * 64 + std::countr_zero(moving);
-            // Written when a further blend changes nothing: then it stands still.
-            if (++counts[row] == targets[row]) SettleRow(column, still, row);
-            moving &= moving - 1;
+        const std::uint64_t moving = ~still[static_cast<std::size_t>(w) * Coverages + middle] &
+                                     Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
+        // Counted eight rows at a time (no count passes its target, at most MostRepeats); a row
+        // is written when a further blend changes nothing, and then stands still.
+        std::uint64_t reached = 0;
+        for (std::uint64_t rest = moving; rest;) {
+            const int eighth = std::countr_zero(rest) / 8;
+            const auto mask = static_cast<unsigned>(moving >> (8 * eighth)) & 0xFF;
+            std::uint8_t* eight = counts + w * 64 + 8 * eighth;
+            std::uint64_t counted, goal;
+            std::memcpy(&counted, eight, 8);
+            std::memcpy(&goal, targets + w * 64 + 8 * eighth, 8);
+            counted += Spread[mask];
+            std::memcpy(eight, &counted, 8);
+            reached |= static_cast<std::uint64_t>(ZeroBytes(counted ^ goal) & mask) << (8 * eighth);
+            rest &= ~(std::uint64_t{0xFF} << (8 * eighth));
         }
+        // Their pixels lie a row apart each: all asked for before the first is written.
+        for (std::uint64_t ask = reached; ask; ask &= ask - 1)
+            __builtin_prefetch(Pixel(column, w * 64 + std::countr_zero(ask)), 1);
+        for (; reached; reached &= reached - 1) SettleRow(column, still, w * 64 + std::countr_zero(reached));
     }
 }
 
