@@ -233,40 +233,11 @@ void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int d
         const std::uint64_t* summary = summarized_ ? &summary_[at * 2 + (middle == Middle0 ? 0 : 1)] : nullptr;
         const std::int8_t other = middle == Middle0 ? Middle1 : Middle0;
         const int top = clip_.top(), bottom = clip_.bottom();
-        // The longest stretch of rows (from the clip's top) standing still under both coverages,
-        // looked up anew now and then: it only grows while the column takes these lines, and a
-        // line within it changes nothing.
+        // A line within the longest stretch of still rows changes nothing; the stretch only grows
+        // while the column takes these lines, and is looked up anew now and then.
         int stillFrom = 0, stillTo = -1, unseen = 0;
-        const auto lookUp = [&] {
-            stillFrom = 0;
-            stillTo = -1;
-            int start = -1;
-            const auto close = [&](int after) {
-                if (start >= 0 && after - 1 - start > stillTo - stillFrom) {
-                    stillFrom = start;
-                    stillTo = after - 1;
-                }
-                start = -1;
-            };
-            for (std::size_t w = 0; w < words_; ++w) {
-                std::uint64_t bits = still[w * Coverages + end] & still[w * Coverages + middle];
-                if (w + 1 == words_) bits &= lastWord_;
-                const int base = static_cast<int>(w) * 64;
-                for (int r = 0; r < 64;) {
-                    const std::uint64_t rest = bits >> r;
-                    if (rest & 1) {
-                        if (start < 0) start = base + r;
-                        r += std::countr_one(rest);
-                    } else {
-                        close(base + r);
-                        r += rest == 0 ? 64 - r : std::countr_zero(rest);
-                    }
-                }
-            }
-            close(static_cast<int>(words_) * 64);
-        };
         // Blends of the other middle coverage waiting here are written first, by Moving.
-        if (waitingMiddle_[at] != other) lookUp();
+        if (waitingMiddle_[at] != other) LongestStill(still, end, middle, stillFrom, stillTo);
         for (std::size_t k = 0; k < count; ++k) {
             const int y0 = lines[k].From.Y + dy, y1 = lines[k].To.Y + dy;
             const int low = std::min(y0, y1), high = std::max(y0, y1);
@@ -289,10 +260,40 @@ void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int d
             Moving(at, still, low, high, end, middle);
             if (++unseen == 16) {
                 unseen = 0;
-                lookUp();
+                LongestStill(still, end, middle, stillFrom, stillTo);
             }
         }
     }
+}
+
+void TUprightLines::LongestStill(const std::uint64_t* still, TCoverage end, TCoverage middle, int& from, int& to) const
+{
+    from = 0;
+    to = -1;
+    int start = -1;
+    const auto close = [&](int after) {
+        if (start >= 0 && after - 1 - start > to - from) {
+            from = start;
+            to = after - 1;
+        }
+        start = -1;
+    };
+    for (std::size_t w = 0; w < words_; ++w) {
+        std::uint64_t bits = still[w * Coverages + end] & still[w * Coverages + middle];
+        if (w + 1 == words_) bits &= lastWord_;
+        const int base = static_cast<int>(w) * 64;
+        for (int r = 0; r < 64;) {
+            const std::uint64_t rest = bits >> r;
+            if (rest & 1) {
+                if (start < 0) start = base + r;
+                r += std::countr_one(rest);
+            } else {
+                close(base + r);
+                r += rest == 0 ? 64 - r : std::countr_zero(rest);
+            }
+        }
+    }
+    close(static_cast<int>(words_) * 64);
 }
 
 void TUprightLines::Moving(std::size_t column, std::uint64_t* still, int low, int high, TCoverage end, TCoverage middle)

@@ -60,6 +60,9 @@ private:
     static constexpr int MostRepeats = 32;
     using TTable = std::array<std::array<std::uint8_t, 256>, 4>;
 
+    // The longest stretch of rows (from the clip's top) of the column standing still under both
+    // coverages, from to to (none: to < from).
+    void LongestStill(const std::uint64_t* still, TCoverage end, TCoverage middle, int& from, int& to) const;
     void Moving(std::size_t column, std::uint64_t* still, int low, int high, TCoverage end, TCoverage middle);
     void Blend(std::uint64_t* still, std::size_t column, int row, TCoverage coverage);
     // Writes the middle blends counted on a row (from the clip's top) or on the whole column.
