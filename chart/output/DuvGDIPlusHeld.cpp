@@ -760,13 +760,14 @@ void TGDIPlusCanvas::DrawHeld()
         if (state.Upright) state.Upright->Settle();
         if (state.Lines > 0) blended = true;
     };
-    std::atomic<int> next{threads};
+    // Free bands go to whichever thread asks first, the first ones too: a thread woken late
+    // takes what is left.
+    std::atomic<int> next{0};
     const auto take = [&](int b) {
         started.wait();
         if (alone) return;
-        band(b);
-        if (free)
-            for (int more = next++; more < bands; more = next++) band(more);
+        if (!free) return band(b);
+        for (int more = next++; more < bands; more = next++) band(more);
     };
     std::vector<TPooledThread> workers;
     try {

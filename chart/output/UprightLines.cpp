@@ -58,7 +58,6 @@ TUprightLines::TUprightLines(uchar* bits, qsizetype stride, const QRect& clip)
       clip_(clip),
       words_(static_cast<std::size_t>(std::max(clip.height(), 0) + 63) / 64),
       columnColor_(static_cast<std::size_t>(std::max(clip.width(), 0))),
-      summarized_(words_ <= 64),
       lastWord_(clip.height() % 64 != 0 ? Bits(0, clip.height() % 64 - 1) : Ones),
       rows_(static_cast<std::size_t>(std::max(clip.height(), 0))),
       waitingMiddle_(columnColor_.size(), -1),
@@ -107,7 +106,6 @@ void TUprightLines::SetColor(QRgb premultiplied)
     }
     if (still_.empty()) {
         still_.resize(words_ * Coverages * columnColor_.size());
-        if (summarized_) summary_.resize(2 * columnColor_.size());
         // Eight counts and targets are read and written together: the last ones' go past.
         waiting_.resize(rows_ * columnColor_.size() + 8);
         targets_.resize(2 * rows_ * columnColor_.size() + 8);
@@ -165,7 +163,6 @@ std::uint64_t* TUprightLines::Still(int x)
         std::uint8_t* targets = targets_.data() + column * 2 * rows_;
         std::fill(targets, targets + rows_, static_cast<std::uint8_t>(counts_[0]));
         std::fill(targets + rows_, targets + 2 * rows_, static_cast<std::uint8_t>(counts_[1]));
-        if (summarized_) summary_[column * 2] = summary_[column * 2 + 1] = 0;
         columnColor_[column] = color_;
     }
     return still;
@@ -187,12 +184,6 @@ void TUprightLines::Know(std::size_t column, std::uint64_t* still, int row, std:
     words[Middle0] = (words[Middle0] | bit) ^ (bit & -((known >> 1) & 1));
     words[End1] = (words[End1] | bit) ^ (bit & -((known >> 2) & 1));
     words[Middle1] = (words[Middle1] | bit) ^ (bit & -((known >> 3) & 1));
-    if (!summarized_) return;
-    const std::uint64_t full = static_cast<std::size_t>(w) + 1 == words_ ? lastWord_ : Ones;
-    const std::uint64_t word = std::uint64_t{1} << w;
-    std::uint64_t* summary = summary_.data() + column * 2;
-    summary[0] = (words[End0] & words[Middle0]) == full ? summary[0] | word : summary[0] & ~word;
-    summary[1] = (words[End1] & words[Middle1]) == full ? summary[1] | word : summary[1] & ~word;
 }
 
 void TUprightLines::Settle(const QRect& pixels)
@@ -210,10 +201,6 @@ void TUprightLines::Settle(const QRect& pixels)
             const std::uint64_t kept = ~Bits(std::max(from - w * 64, 0), std::min(to - w * 64, 63));
             for (int c = 0; c < Coverages; ++c) still[static_cast<std::size_t>(w) * Coverages + c] &= kept;
         }
-        if (summarized_) {
-            summary_[column * 2] &= ~Bits(from / 64, to / 64);
-            summary_[column * 2 + 1] &= ~Bits(from / 64, to / 64);
-        }
     }
 }
 
@@ -229,8 +216,6 @@ void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int d
         if (column < clip_.left() || column > clip_.right()) continue;
         const auto at = static_cast<std::size_t>(column - clip_.left());
         std::uint64_t* still = Still(column);
-        // Standing, with what stays the same along the column taken out.
-        const std::uint64_t* summary = summarized_ ? &summary_[at * 2 + (middle == Middle0 ? 0 : 1)] : nullptr;
         const std::int8_t other = middle == Middle0 ? Middle1 : Middle0;
         const int top = clip_.top(), bottom = clip_.bottom();
         // A line within the longest stretch of still rows changes nothing; the stretch only grows
@@ -243,19 +228,16 @@ void TUprightLines::Draw(int x, const TLineEnds* lines, std::size_t count, int d
             const int low = std::min(y0, y1), high = std::max(y0, y1);
             const int first = std::max(low - 1, top) - top, last = std::min(high, bottom) - top;
             if (first >= stillFrom && last <= stillTo) continue;
-            if (summary && waitingMiddle_[at] != other) {
+            if (waitingMiddle_[at] != other) {
                 if (first > last) continue;
-                // The words between from the summary, the end words (whose other rows may well
-                // move, as the picture's top and bottom rows do) row by row.
-                const int w0 = first / 64, w1 = last / 64;
-                const std::uint64_t* head = still + static_cast<std::size_t>(w0) * Coverages;
-                const std::uint64_t* tail = still + static_cast<std::size_t>(w1) * Coverages;
-                const std::uint64_t headRows = Bits(first % 64, w0 == w1 ? last % 64 : 63);
-                const std::uint64_t tailRows = w0 == w1 ? 0 : Bits(0, last % 64);
-                const std::uint64_t between = w1 - w0 >= 2 ? Bits(w0 + 1, w1 - 1) : 0;
-                if ((head[end] & head[middle] & headRows) == headRows &&
-                    (tail[end] & tail[middle] & tailRows) == tailRows && (*summary & between) == between)
-                    continue;
+                // Every row of the line standing still.
+                bool standing = true;
+                for (int w = first / 64; standing && w <= last / 64; ++w) {
+                    const std::uint64_t rows = Bits(std::max(first - w * 64, 0), std::min(last - w * 64, 63));
+                    const std::uint64_t* words = still + static_cast<std::size_t>(w) * Coverages;
+                    standing = (words[end] & words[middle] & rows) == rows;
+                }
+                if (standing) continue;
             }
             Moving(at, still, low, high, end, middle);
             if (++unseen == 16) {

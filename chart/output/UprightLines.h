@@ -88,12 +88,8 @@ private:
     std::vector<std::uint64_t> still_;
     std::vector<std::uint32_t> columnColor_;
     std::uint32_t color_ = 0;
-    // A bit a word of still_ whose rows all stand still under both an end coverage and its middle
-    // one (End0 and Middle0, End1 and Middle1), two words a column (clips of up to 64 words).
-    bool summarized_;
     // The bits of the clip's rows in a column's last word.
     std::uint64_t lastWord_;
-    std::vector<std::uint64_t> summary_;
     // Each byte's blend under each coverage, and the coverages a byte's value stands still under.
     std::array<TTable, Coverages> blended_{};
     // For each byte's value: a bit for each coverage it moves under (in their order), and how many
