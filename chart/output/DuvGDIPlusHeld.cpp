@@ -432,7 +432,13 @@ void TGDIPlusCanvas::DrawHeld()
             slowStarts.push_back(slowStarts.back() + runs[figures[k].First].size());
         }
     const std::size_t runLines = runStarts.back();
-    const bool shrinking = forwardAll && runOf.size() == figures.size();
+    // Shrinking bands want every band free: beside the runs only lines no band cuts (inside the
+    // picture, of thin pens, at most two columns across, as a run's are).
+    bool shrinking = forwardAll;
+    for (std::size_t k = 0; k < figures.size() && shrinking; ++k)
+        shrinking = figures[k].Count == 0 ||
+                    (figures[k].Count == 2 && inside[k] && across[k].High - across[k].Low <= 2 &&
+                     reaches[figures[k].Style] == 0);
     const int bands = anyRun ? threads * (shrinking ? ShrinkingBandsPerThread : BandsPerThread) : threads;
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
     // of columns, where their upright lines stay whole, each band about as many of their lines:
