@@ -436,9 +436,8 @@ void TGDIPlusCanvas::DrawHeld()
     // picture, of thin pens, at most two columns across, as a run's are).
     bool shrinking = forwardAll;
     for (std::size_t k = 0; k < figures.size() && shrinking; ++k)
-        shrinking = figures[k].Count == 0 ||
-                    (figures[k].Count == 2 && inside[k] && across[k].High - across[k].Low <= 2 &&
-                     reaches[figures[k].Style] == 0);
+        shrinking = figures[k].Count == 0 || (figures[k].Count == 2 && inside[k] &&
+                                              across[k].High - across[k].Low <= 2 && reaches[figures[k].Style] == 0);
     const int bands = anyRun ? threads * (shrinking ? ShrinkingBandsPerThread : BandsPerThread) : threads;
     // Bands of the way that leaves fewer figures for the whole picture; runs of lines go in bands
     // of columns, where their upright lines stay whole, each band about as many of their lines:
